@@ -1,0 +1,41 @@
+#include "app/static_handler.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "http/static_files.h"
+
+namespace tavrimo::app {
+
+namespace beast_http = boost::beast::http;
+
+http::Handler MakeStaticHandler(std::filesystem::path root) {
+  return [root = std::move(root)](const http::Request& request, const http::RequestContext&) {
+    if (request.method() != beast_http::verb::get && request.method() != beast_http::verb::head) {
+      return http::MakeResponse(request, beast_http::status::method_not_allowed,
+                                "method not allowed\n", "text/plain");
+    }
+    auto exists = [](const std::filesystem::path& p) {
+      std::error_code ec;
+      return std::filesystem::is_regular_file(p, ec);
+    };
+    auto path = http::ResolveStaticPath(request.target(), root, exists);
+    if (!path || !exists(*path)) {
+      return http::MakeResponse(request, beast_http::status::not_found, "not found\n",
+                                "text/plain");
+    }
+    std::ifstream in(*path, std::ios::binary);
+    std::ostringstream body;
+    body << in.rdbuf();
+    auto response = http::MakeResponse(request, beast_http::status::ok, body.str(),
+                                       http::ContentTypeFor(path->filename().string()));
+    // Hashed asset names never change; the document itself must always be re-read.
+    const bool hashed = path->parent_path().filename() == "assets";
+    response.set(beast_http::field::cache_control,
+                 hashed ? "public, max-age=31536000, immutable" : "no-cache");
+    if (request.method() == beast_http::verb::head) response.body().clear();
+    return response;
+  };
+}
+
+}  // namespace tavrimo::app

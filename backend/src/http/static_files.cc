@@ -1,0 +1,92 @@
+#include "http/static_files.h"
+
+#include <array>
+#include <utility>
+
+namespace tavrimo::http {
+namespace {
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool EndsWith(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+}  // namespace
+
+std::optional<std::string> PercentDecode(std::string_view path) {
+  std::string out;
+  out.reserve(path.size());
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    char c = path[i];
+    if (c == '%') {
+      if (i + 2 >= path.size()) return std::nullopt;
+      int hi = HexValue(path[i + 1]);
+      int lo = HexValue(path[i + 2]);
+      if (hi < 0 || lo < 0) return std::nullopt;
+      c = static_cast<char>(hi * 16 + lo);
+      i += 2;
+    }
+    if (c == '\0') return std::nullopt;
+    out.push_back(c);
+  }
+  return out;
+}
+
+std::optional<std::filesystem::path> ResolveStaticPath(
+    std::string_view target, const std::filesystem::path& root,
+    const std::function<bool(const std::filesystem::path&)>& file_exists) {
+  std::string_view path = target.substr(0, target.find_first_of("?#"));
+  auto decoded = PercentDecode(path);
+  if (!decoded) return std::nullopt;
+  std::string key = std::move(*decoded);
+  if (!key.empty() && key.back() == '/') key.pop_back();
+  while (!key.empty() && key.front() == '/') key.erase(key.begin());
+
+  const auto index = root / "index.html";
+  if (key.empty()) return index;
+
+  std::filesystem::path relative(key);
+  for (const auto& part : relative) {
+    if (part == ".." || part == "." || part.has_root_directory() || part.has_root_name()) {
+      return std::nullopt;
+    }
+  }
+  auto exact = root / relative;
+  if (file_exists(exact)) return exact;
+  auto html = root / (key + ".html");
+  if (file_exists(html)) return html;
+  return index;
+}
+
+std::string_view ContentTypeFor(std::string_view file_name) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kTypes{{
+      {".html", "text/html; charset=utf-8"},
+      {".js", "text/javascript; charset=utf-8"},
+      {".mjs", "text/javascript; charset=utf-8"},
+      {".css", "text/css; charset=utf-8"},
+      {".json", "application/json"},
+      {".svg", "image/svg+xml"},
+      {".png", "image/png"},
+      {".jpg", "image/jpeg"},
+      {".ico", "image/x-icon"},
+      {".woff2", "font/woff2"},
+      {".woff", "font/woff"},
+      {".wasm", "application/wasm"},
+      {".txt", "text/plain; charset=utf-8"},
+      {".map", "application/json"},
+      {".pdf", "application/pdf"},
+      {".webp", "image/webp"},
+  }};
+  for (const auto& [ext, type] : kTypes) {
+    if (EndsWith(file_name, ext)) return type;
+  }
+  return "application/octet-stream";
+}
+
+}  // namespace tavrimo::http

@@ -1,0 +1,59 @@
+#include "http/static_files.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace tavrimo::http {
+namespace {
+
+struct ResolveCase {
+  const char* target;
+  const char* expected;  // relative to root; nullptr = refused
+};
+
+class ResolveStaticPathTest : public ::testing::TestWithParam<ResolveCase> {};
+
+TEST_P(ResolveStaticPathTest, ResolvesWithFallback) {
+  const std::filesystem::path root = "/srv/ui";
+  const std::set<std::filesystem::path> files = {root / "index.html", root / "assets/app-1a2b.js",
+                                                 root / "about.html", root / "with space.txt"};
+  auto exists = [&](const std::filesystem::path& p) { return files.count(p) > 0; };
+  const auto& c = GetParam();
+  auto resolved = ResolveStaticPath(c.target, root, exists);
+  if (c.expected == nullptr) {
+    EXPECT_FALSE(resolved.has_value()) << c.target;
+  } else {
+    ASSERT_TRUE(resolved.has_value()) << c.target;
+    EXPECT_EQ(*resolved, root / c.expected) << c.target;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResolveStaticPathTest,
+    ::testing::Values(ResolveCase{"/", "index.html"}, ResolveCase{"", "index.html"},
+                      ResolveCase{"/assets/app-1a2b.js", "assets/app-1a2b.js"},
+                      ResolveCase{"/assets/app-1a2b.js?v=1", "assets/app-1a2b.js"},
+                      ResolveCase{"/about", "about.html"}, ResolveCase{"/about/", "about.html"},
+                      ResolveCase{"/requests/abc-123", "index.html"},
+                      ResolveCase{"/dashboard", "index.html"},
+                      ResolveCase{"/with%20space.txt", "with space.txt"},
+                      ResolveCase{"/../etc/passwd", nullptr},
+                      ResolveCase{"/assets/%2e%2e/%2e%2e/secret", nullptr},
+                      ResolveCase{"/bad%zzescape", nullptr}, ResolveCase{"/nul%00byte", nullptr}));
+
+TEST(PercentDecodeTest, DecodesAndRejects) {
+  EXPECT_EQ(PercentDecode("/a%2Fb%41"), "/a/bA");
+  EXPECT_FALSE(PercentDecode("/trailing%4").has_value());
+  EXPECT_FALSE(PercentDecode("%").has_value());
+}
+
+TEST(ContentTypeTest, KnownAndUnknownExtensions) {
+  EXPECT_EQ(ContentTypeFor("index.html"), "text/html; charset=utf-8");
+  EXPECT_EQ(ContentTypeFor("app-1.js"), "text/javascript; charset=utf-8");
+  EXPECT_EQ(ContentTypeFor("font.woff2"), "font/woff2");
+  EXPECT_EQ(ContentTypeFor("blob.bin"), "application/octet-stream");
+}
+
+}  // namespace
+}  // namespace tavrimo::http

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Tavrimo needs.
+# Idempotent and non-interactive; safe to run as root on a machine where `apt-get update`
+# has never run. Without root it uses sudo when available.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake pkg-config ninja-build git ca-certificates curl
+  clang-format clang-tidy
+  # host: GTK, WebKitGTK, tray, notifications, assets
+  libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libayatana-appindicator3-dev
+  libdbus-1-dev libbrotli-dev brotli
+  # backend: HTTP/WebSocket, storage, crypto, JSON
+  libboost-dev libboost-system-dev libboost-program-options-dev
+  libsqlite3-dev sqlite3 libssl-dev libsodium-dev nlohmann-json3-dev
+  tesseract-ocr tesseract-ocr-eng libtesseract-dev libleptonica-dev poppler-utils
+  # tests and benchmarks
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  xvfb xauth dbus dbus-x11 webkit2gtk-driver chromium
+  notification-daemon libnotify-bin
+  fonts-dejavu-core
+  # interface toolchain
+  nodejs npm
+)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+# The machine's own Node.js (newer than Debian's) counts as present.
+if command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1; then
+  filtered=()
+  for p in "${missing[@]}"; do
+    case "$p" in nodejs|npm) ;; *) filtered+=("$p") ;; esac
+  done
+  missing=("${filtered[@]+"${filtered[@]}"}")
+fi
+
+if [ "${#missing[@]}" -eq 0 ]; then
+  echo "system packages: all present"
+  exit 0
+fi
+
+echo "system packages: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+echo "system packages: done"
