@@ -1,0 +1,117 @@
+#pragma once
+// A thin RAII layer over SQLite. Every value reaches SQL through bound parameters; there is no
+// API that splices text into a statement. One `Database` is one connection: use it from one
+// thread at a time (the store keeps a small pool).
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "core/result.h"
+
+namespace tavrimo::db {
+
+/// A value bound to or read from a statement.
+using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
+
+class Statement {
+ public:
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  Statement(Statement&&) noexcept = default;
+  Statement& operator=(Statement&&) noexcept = default;
+
+  /// Binds parameters 1..n in order.
+  Status BindAll(const std::vector<Value>& values);
+  Status Bind(int index, const Value& value);
+  /// Steps once: true when a row is available, false when done.
+  Result<bool> Step();
+  /// Runs to completion, ignoring rows.
+  Status Run();
+  void Reset();
+
+  int ColumnCount() const;
+  std::string ColumnName(int i) const;
+  bool IsNull(int i) const;
+  std::int64_t Int(int i) const;
+  double Real(int i) const;
+  std::string Text(int i) const;
+  Value Column(int i) const;
+
+ private:
+  friend class Database;
+  struct Finalizer {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+  };
+  Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  sqlite3* db_ = nullptr;
+  std::unique_ptr<sqlite3_stmt, Finalizer> stmt_;
+};
+
+using Row = std::vector<Value>;
+
+class Database {
+ public:
+  /// Opens (creating) a database file in WAL mode with foreign keys on and a busy timeout.
+  static Result<Database> Open(const std::filesystem::path& file);
+  /// A private in-memory database, for tests.
+  static Result<Database> OpenInMemory();
+
+  Database(Database&&) noexcept = default;
+  Database& operator=(Database&&) noexcept = default;
+
+  Result<Statement> Prepare(std::string_view sql);
+  /// Runs one or more statements without parameters (schema set-up only).
+  Status ExecScript(std::string_view sql);
+  /// Prepares, binds and runs one statement.
+  Status Exec(std::string_view sql, const std::vector<Value>& params = {});
+  /// Prepares, binds and collects every row.
+  Result<std::vector<Row>> Query(std::string_view sql, const std::vector<Value>& params = {});
+  /// The first row, or nullopt.
+  Result<std::optional<Row>> QueryOne(std::string_view sql, const std::vector<Value>& params = {});
+
+  std::int64_t Changes() const;
+  std::int64_t LastInsertRowId() const;
+  sqlite3* handle() const { return db_.get(); }
+
+ private:
+  struct Closer {
+    void operator()(sqlite3* d) const { sqlite3_close_v2(d); }
+  };
+  explicit Database(sqlite3* db) : db_(db) {}
+  static Result<Database> Configure(sqlite3* raw, bool wal);
+  std::unique_ptr<sqlite3, Closer> db_;
+};
+
+/// BEGIN IMMEDIATE on construction; ROLLBACK on destruction unless Commit() succeeded.
+class Transaction {
+ public:
+  static Result<Transaction> Begin(Database& db);
+  Transaction(Transaction&& other) noexcept;
+  Transaction& operator=(Transaction&&) = delete;
+  Transaction(const Transaction&) = delete;
+  ~Transaction();
+  Status Commit();
+
+ private:
+  explicit Transaction(Database& db) : db_(&db) {}
+  Database* db_;
+  bool done_ = false;
+};
+
+/// Applies numbered migrations once each, recording them in `schema_migrations` under `scope`
+/// (so several modules can keep their own tables in one database).
+struct Migration {
+  int version;
+  std::string_view sql;
+};
+Status Migrate(Database& db, std::string_view scope, const std::vector<Migration>& migrations);
+
+}  // namespace tavrimo::db
