@@ -1,0 +1,43 @@
+#pragma once
+// What the user pool needs to know about tenants and memberships, which live in the data
+// store. The data service implements this interface; the user pool's tests use a fake.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+
+namespace tavrimo::auth {
+
+struct MembershipInfo {
+  std::string membership_id;
+  std::string tenant_id;
+  std::string user_id;
+  std::string email;
+  std::vector<std::string> roles;
+  std::vector<std::string> dept_scope;
+  std::string status;  // "active", "invited", "deactivated", …
+};
+
+struct TenantInfo {
+  std::string tenant_id;
+  std::string name;
+  std::string slug;
+  bool require_mfa = false;
+};
+
+class Directory {
+ public:
+  virtual ~Directory() = default;
+  /// The membership of a user (one tenant per user in this system), or nullopt.
+  virtual Result<std::optional<MembershipInfo>> FindMembershipByUserId(
+      const std::string& user_id) = 0;
+  virtual Result<std::optional<TenantInfo>> FindTenant(const std::string& tenant_id) = 0;
+  /// Creates a tenant record; answers its id. Slug must be unique (Conflict otherwise).
+  virtual Result<std::string> CreateTenant(const std::string& name, const std::string& slug) = 0;
+  /// Creates the membership record for a user; answers its id.
+  virtual Result<std::string> CreateMembership(const MembershipInfo& membership) = 0;
+};
+
+}  // namespace tavrimo::auth
