@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Benchmarks (never part of the tests): each prints its measurements; none fails on a time.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh run
+for b in bench/*.sh host/bench/*.sh backend/bench/*.sh; do
+  [ -f "$b" ] || continue
+  echo "==> $b"
+  bash "$b" || echo "(benchmark $b failed)"
+done
+(cd ui && for s in $(node -e 'const p=require("./package.json");console.log(Object.keys(p.scripts).filter(k=>k.startsWith("bench:")).join(" "))'); do
+  echo "==> npm run $s"; npm run --silent "$s" || echo "(benchmark $s failed)"; done)

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs Tavrimo: the backend with a seeded demo agency, then the desktop
+# program. Without a display it prints the interface's address and keeps serving.
+#   TAVRIMO_DATA  data directory (default: ~/.local/share/tavrimo-demo)
+#   TAVRIMO_PORT  backend port (default: 8787)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+data=${TAVRIMO_DATA:-${XDG_DATA_HOME:-$HOME/.local/share}/tavrimo-demo}
+port=${TAVRIMO_PORT:-8787}
+url="http://127.0.0.1:$port"
+backend=build/backend/tavrimo_backend
+mkdir -p "$data"
+data=$(cd "$data" && pwd)
+
+# The backend first: the interface's configuration document comes from it.
+bash scripts/build.sh run
+has() { "$backend" --help 2>&1 | grep -q "^  $1"; }
+
+seed_note=""
+if has seed-demo; then
+  if [ ! -f "$data/.demo-seeded" ]; then
+    "$backend" seed-demo --data "$data" | tee "$data/demo-sign-in.txt"
+    touch "$data/.demo-seeded"
+  fi
+  seed_note=$(cat "$data/demo-sign-in.txt" 2>/dev/null || true)
+fi
+if has config; then
+  "$backend" config --data "$data" --url "$url" > "$data/amplify_outputs.json"
+  # Rebuild the interface (and the host that embeds it) with this backend's address.
+  TAVRIMO_OUTPUTS="$data/amplify_outputs.json" bash scripts/build.sh run
+fi
+
+"$backend" serve --data "$data" --listen "127.0.0.1:$port" --ui "$PWD/ui/dist" &
+backend_pid=$!
+trap 'kill $backend_pid 2>/dev/null || true' EXIT INT TERM
+for _ in $(seq 1 100); do
+  curl -fsS "$url/health" >/dev/null 2>&1 && break
+  kill -0 $backend_pid 2>/dev/null || { echo "the backend did not start" >&2; exit 1; }
+  sleep 0.1
+done
+
+echo
+echo "Tavrimo interface: $url/"
+[ -n "$seed_note" ] && printf '%s\n' "$seed_note"
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x build/host/tavrimo_shell ]; then
+  build/host/tavrimo_shell
+else
+  echo "No display: open the address above in a browser. Press Ctrl+C to stop."
+  wait $backend_pid
+fi

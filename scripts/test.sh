@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Runs every test: C++ (GoogleTest through CTest, including the desktop host end to end under
+# Xvfb), the interface's type check, lint and unit tests, the backend conformance tests with the
+# real aws-amplify client, and the browser end-to-end tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+start=$(date +%s)
+step() { printf '\n==> %s (%ss)\n' "$1" "$(( $(date +%s) - start ))"; }
+
+step "build (sanitizers on)"
+bash scripts/build.sh test
+
+step "C++ tests"
+(cd build-test && ctest --output-on-failure -j 2 --timeout 600)
+
+export TAVRIMO_BACKEND_BIN="$PWD/build-test/backend/tavrimo_backend"
+cd ui
+step "interface type check"
+npx tsc --noEmit -p tsconfig.json
+step "interface lint"
+npx eslint . --max-warnings 0
+step "interface unit tests"
+npx vitest run
+if [ -f vitest.conformance.config.ts ]; then
+  step "backend conformance (aws-amplify client)"
+  npx vitest run --config vitest.conformance.config.ts
+fi
+step "end to end (system Chromium)"
+npx vitest run --config vitest.e2e.config.ts
+step "all tests passed"

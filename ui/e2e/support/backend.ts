@@ -1,0 +1,129 @@
+import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { backendBinary, uiRoot } from './paths';
+
+export interface RunningBackend {
+  baseUrl: string;
+  dataDir: string;
+  /** Everything `seed-demo` printed (sign-in names and roles), empty when not seeded. */
+  seedOutput: string;
+  stop(): Promise<void>;
+}
+
+export function freePort(): Promise<number> {
+  return new Promise((resolvePort, reject) => {
+    const server = createServer();
+    server.unref();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const address = server.address();
+      const port = typeof address === 'object' && address ? address.port : 0;
+      server.close(() => resolvePort(port));
+    });
+  });
+}
+
+function run(bin: string, args: string[]): { ok: boolean; stdout: string; stderr: string } {
+  const result = spawnSync(bin, args, { encoding: 'utf8', timeout: 120_000 });
+  return { ok: result.status === 0, stdout: result.stdout ?? '', stderr: result.stderr ?? '' };
+}
+
+/** Whether the backend binary offers a sub-command (older builds may not). */
+export function backendHasCommand(name: string): boolean {
+  const help = run(backendBinary(), ['--help']);
+  return `${help.stdout}\n${help.stderr}`.includes(`  ${name}`);
+}
+
+async function waitForHealth(baseUrl: string, child: ChildProcess): Promise<void> {
+  const deadline = Date.now() + 20_000;
+  while (Date.now() < deadline) {
+    if (child.exitCode !== null) throw new Error(`backend exited with ${child.exitCode}`);
+    try {
+      const response = await fetch(`${baseUrl}/health`);
+      if (response.ok) return;
+    } catch {
+      // not listening yet
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error(`backend at ${baseUrl} did not become healthy`);
+}
+
+/**
+ * Builds the interface for a backend address into `outDir`; with `withConfig` false the build
+ * carries no backend configuration.
+ */
+export function buildInterface(outDir: string, outputsFile: string | null): void {
+  const env: NodeJS.ProcessEnv = { ...process.env, TAVRIMO_UI_OUT: outDir };
+  if (outputsFile) env.TAVRIMO_OUTPUTS = outputsFile;
+  else delete env.TAVRIMO_OUTPUTS;
+  const result = spawnSync('npx', ['vite', 'build', '--logLevel', 'warn'], {
+    cwd: uiRoot,
+    env,
+    encoding: 'utf8',
+    timeout: 300_000,
+  });
+  if (result.status !== 0) throw new Error(`interface build failed:\n${result.stderr}`);
+}
+
+/**
+ * Starts a freshly seeded backend on a free port serving an interface built for it.
+ * `uiDir` given → serve that build as is; otherwise build one configured for this backend.
+ */
+export async function startBackend(options: { seed?: boolean; uiDir?: string } = {}): Promise<RunningBackend> {
+  const bin = backendBinary();
+  const dataDir = mkdtempSync(join(tmpdir(), 'tavrimo-e2e-'));
+  const port = await freePort();
+  const baseUrl = `http://127.0.0.1:${port}`;
+
+  let seedOutput = '';
+  if (options.seed !== false && backendHasCommand('seed-demo')) {
+    const seeded = run(bin, ['seed-demo', '--data', dataDir]);
+    if (!seeded.ok) throw new Error(`seed-demo failed: ${seeded.stderr}`);
+    seedOutput = seeded.stdout;
+  }
+
+  let uiDir = options.uiDir;
+  if (!uiDir) {
+    let outputsFile: string | null = null;
+    if (backendHasCommand('config')) {
+      const config = run(bin, ['config', '--data', dataDir, '--url', baseUrl]);
+      if (!config.ok) throw new Error(`config failed: ${config.stderr}`);
+      outputsFile = join(dataDir, 'amplify_outputs.json');
+      writeFileSync(outputsFile, config.stdout);
+    }
+    uiDir = join(dataDir, 'ui');
+    buildInterface(uiDir, outputsFile);
+  }
+
+  const child = spawn(bin, ['serve', '--data', dataDir, '--listen', `127.0.0.1:${port}`, '--ui', uiDir], {
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let log = '';
+  child.stdout?.on('data', (d: Buffer) => (log += d.toString()));
+  child.stderr?.on('data', (d: Buffer) => (log += d.toString()));
+  try {
+    await waitForHealth(baseUrl, child);
+  } catch (error) {
+    child.kill('SIGKILL');
+    throw new Error(`${String(error)}\n${log}`);
+  }
+
+  return {
+    baseUrl,
+    dataDir,
+    seedOutput,
+    async stop() {
+      if (child.exitCode === null) {
+        const exited = new Promise((r) => child.once('exit', r));
+        child.kill('SIGTERM');
+        await Promise.race([exited, new Promise((r) => setTimeout(r, 5000))]);
+        if (child.exitCode === null) child.kill('SIGKILL');
+      }
+      rmSync(dataDir, { recursive: true, force: true });
+    },
+  };
+}
