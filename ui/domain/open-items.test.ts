@@ -1,0 +1,69 @@
+import { describe, expect, it } from 'vitest';
+import { calendarDate } from './calendar-date';
+import { buildOpenItems, type OpenItemSource } from './open-items';
+import { tenantCalendar } from './tenant-calendar';
+
+const today = calendarDate('2026-12-01');
+const req = (id: string, over: Partial<OpenItemSource>): OpenItemSource => ({
+  id,
+  displayId: `REQ-2026-${id}`,
+  status: 'routed',
+  requesterName: `Requester ${id}`,
+  ...over,
+});
+
+describe('buildOpenItems', () => {
+  const items = buildOpenItems(
+    [
+      req('0001', { initialResponseDue: '2026-12-10' }),
+      req('0002', {
+        initialResponseDue: '2026-11-20',
+        substantiveResponseDue: '2026-12-02',
+        assignedRao: 'jdoe',
+      }),
+      req('0003', { status: 'closed', appealed: true, appealWindowEnds: '2026-11-30' }),
+      req('0004', { status: 'withdrawn', initialResponseDue: '2026-11-01' }),
+      req('0005', { status: 'intake', requesterName: '' }),
+      req('0006', {
+        status: 'responded',
+        initialResponseDue: '2026-11-25',
+        appealed: true,
+        appealWindowEnds: 'soon',
+      }),
+      req('0007', { status: 'assembling', initialResponseDue: '2026-12-03' }),
+    ],
+    tenantCalendar(),
+    today,
+  );
+
+  it('lists open requests and appeals, worst light first, then by due date, undated last', () => {
+    expect(items.map((i) => [i.key, i.light, i.due ?? null])).toEqual([
+      ['0006', 'over', '2026-11-25'],
+      ['0003-appeal', 'over', '2026-11-30'],
+      ['0002', 'warn', '2026-12-02'],
+      ['0007', 'warn', '2026-12-03'],
+      ['0001', 'ok', '2026-12-10'],
+      ['0005', 'neutral', null],
+      ['0006-appeal', 'neutral', null],
+    ]);
+  });
+
+  it('prefers the final due date and carries the owner and requester', () => {
+    const item = items.find((i) => i.key === '0002');
+    expect(item).toEqual({
+      key: '0002',
+      requestId: '0002',
+      displayId: 'REQ-2026-0002',
+      kind: 'request',
+      who: 'Requester 0002',
+      due: '2026-12-02',
+      light: 'warn',
+      owner: 'jdoe',
+    });
+    expect(items.find((i) => i.key === '0005')?.who).toBe('—');
+    expect(items.find((i) => i.key === '0003-appeal')).toMatchObject({
+      kind: 'appeal',
+      requestId: '0003',
+    });
+  });
+});
