@@ -1,11 +1,22 @@
-import { productName } from '../domain/product';
+import { StrictMode } from 'react';
+import { BrowserRouter } from 'react-router-dom';
+import { BridgeProvider } from './bridge/bridge-context';
+import type { DesktopBridge } from './bridge/desktop-bridge';
+import { ShellRoot } from './entry/shell-root';
 
-/** The shell root. Later work replaces the placeholder with entry routing. */
-export function App() {
+export interface AppProps {
+  bridge: DesktopBridge;
+  backendConfigured: boolean;
+}
+
+export function App({ bridge, backendConfigured }: AppProps) {
   return (
-    <main className="app-root" aria-labelledby="app-title">
-      <h1 id="app-title">{productName}</h1>
-      <p>Records requests, deadlines and releases for your agency.</p>
-    </main>
+    <StrictMode>
+      <BridgeProvider bridge={bridge}>
+        <BrowserRouter basename="/">
+          <ShellRoot backendConfigured={backendConfigured} />
+        </BrowserRouter>
+      </BridgeProvider>
+    </StrictMode>
   );
 }

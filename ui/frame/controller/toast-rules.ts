@@ -1,0 +1,144 @@
+/**
+ * Which desk events become desktop notifications, what they say, and when
+ * the user's preferences and quiet hours hold them back.
+ */
+
+export type GlanceLight = 'ok' | 'warn' | 'over';
+
+export interface DeskEventItem {
+  type: string;
+  occurredAt?: string | null;
+  actor?: string | null;
+  requestId: string | null;
+  workOrderId: string | null;
+  fileNodeId: string | null;
+  appealId: string | null;
+  deepLink: string | null;
+  payloadJson: unknown;
+}
+
+export interface Toast {
+  title: string;
+  body: string;
+  deepLink: string;
+}
+
+export interface ToastPreferences {
+  desktopToastsEnabled?: boolean;
+  quietHoursStart?: string;
+  quietHoursEnd?: string;
+  quietHoursTz?: string;
+}
+
+interface EventRow {
+  title: string;
+  body: string;
+  light: Exclude<GlanceLight, 'ok'> | null;
+}
+
+export const EVENT_TABLE: Readonly<Record<string, EventRow>> = {
+  'deadline.approaching': { title: 'Deadline approaching', body: 'A statutory deadline is due soon', light: 'warn' },
+  'deadline.due': { title: 'Deadline due today', body: 'A statutory deadline is due today', light: 'warn' },
+  'deadline.overdue': { title: 'Deadline overdue', body: 'A statutory deadline is OVERDUE', light: 'over' },
+  'internal.approaching': {
+    title: 'Work-order deadline approaching',
+    body: 'A department work order is due soon',
+    light: 'warn',
+  },
+  'internal.due': { title: 'Work-order deadline due today', body: 'A department work order is due today', light: 'warn' },
+  'internal.overdue': { title: 'Work-order deadline overdue', body: 'A department work order is OVERDUE', light: 'over' },
+  'workorder.transitioned': { title: 'Work order routed to you', body: 'A department work order was routed', light: null },
+  'file.cleared': { title: 'File cleared for release', body: 'A file was cleared in review', light: null },
+  'appeal.received': { title: 'Appeal received', body: 'A new appeal was filed', light: null },
+};
+
+function own(type: string): EventRow | undefined {
+  return Object.prototype.hasOwnProperty.call(EVENT_TABLE, type) ? EVENT_TABLE[type] : undefined;
+}
+
+/** The light an event moves the glance by, or null. */
+export function lightOfEvent(type: string): 'warn' | 'over' | null {
+  return own(type)?.light ?? null;
+}
+
+function payloadObject(payload: unknown): Record<string, unknown> | null {
+  let value = payload;
+  if (typeof payload === 'string') {
+    try {
+      value = JSON.parse(payload);
+    } catch {
+      return null;
+    }
+  }
+  return typeof value === 'object' && value !== null && !Array.isArray(value)
+    ? (value as Record<string, unknown>)
+    : null;
+}
+
+function routedTransition(payload: unknown): boolean {
+  const doc = payloadObject(payload);
+  if (!doc) return false;
+  const toState = doc.toState;
+  const target = typeof toState === 'string' && toState !== '' ? toState : doc.to;
+  return target === 'routed';
+}
+
+/** The notification for an event, or null when the event raises none. */
+export function toastForEvent(event: DeskEventItem): Toast | null {
+  const row = own(event.type);
+  if (!row) return null;
+  if (event.type === 'workorder.transitioned' && !routedTransition(event.payloadJson)) return null;
+  const body = event.requestId ? `${row.body} (request ${event.requestId})` : row.body;
+  let deepLink = '/';
+  if (event.deepLink) deepLink = event.deepLink;
+  else if (event.requestId) deepLink = `/requests/${event.requestId}`;
+  else if (event.appealId) deepLink = `/appeals/${event.appealId}`;
+  return { title: row.title, body, deepLink };
+}
+
+/** Minutes since midnight of an "HH:MM" text, or null when it is not one. */
+export function parseClockTime(text: string | undefined): number | null {
+  if (typeof text !== 'string' || text.length !== 5 || text[2] !== ':') return null;
+  const hh = text.slice(0, 2);
+  const mm = text.slice(3);
+  if (!/^\d\d$/.test(hh) || !/^\d\d$/.test(mm)) return null;
+  const h = Number(hh);
+  const m = Number(mm);
+  if (h > 23 || m > 59) return null;
+  return h * 60 + m;
+}
+
+/** Minute of the day at `now` in the zone (empty or unknown zone: UTC). */
+export function minuteOfDayIn(now: Date, timeZone: string | undefined): number {
+  const read = (zone: string): number => {
+    const parts = new Intl.DateTimeFormat('en-US', {
+      timeZone: zone,
+      hour: '2-digit',
+      minute: '2-digit',
+      hourCycle: 'h23',
+    }).formatToParts(now);
+    const hour = Number(parts.find((p) => p.type === 'hour')?.value ?? 0) % 24;
+    const minute = Number(parts.find((p) => p.type === 'minute')?.value ?? 0);
+    return hour * 60 + minute;
+  };
+  const zone = timeZone && timeZone.trim() !== '' ? timeZone : 'UTC';
+  try {
+    return read(zone);
+  } catch {
+    return read('UTC');
+  }
+}
+
+export function inQuietHours(prefs: ToastPreferences, now: Date): boolean {
+  const start = parseClockTime(prefs.quietHoursStart);
+  const end = parseClockTime(prefs.quietHoursEnd);
+  if (start === null || end === null || start === end) return false;
+  const minute = minuteOfDayIn(now, prefs.quietHoursTz);
+  return start < end ? start <= minute && minute < end : minute >= start || minute < end;
+}
+
+export function isToastSuppressed(type: string, prefs: ToastPreferences, now: Date): boolean {
+  if (prefs.desktopToastsEnabled === false) return true;
+  if (type === 'deadline.due' || type === 'deadline.overdue') return false;
+  return inQuietHours(prefs, now);
+}

@@ -1,0 +1,60 @@
+/**
+ * The workspace route table: the one place where screens plug in. A route
+ * whose `screen` is still null shows the not-found card.
+ */
+import { lazy, type ComponentType, type LazyExoticComponent } from 'react';
+
+export type Screen = ComponentType | LazyExoticComponent<ComponentType>;
+
+export interface WorkspaceRoute {
+  path: string;
+  /** Replace the history entry and go here instead. */
+  redirect?: string;
+  screen?: Screen | null;
+  /** Shown only with `canAdmin`; otherwise the not-found page. */
+  adminOnly?: boolean;
+}
+
+/** Matched in this order. Plug screens in with React.lazy(() => import('…')). */
+export const WORKSPACE_ROUTES: readonly WorkspaceRoute[] = [
+  { path: '/', redirect: '/dashboard' },
+  { path: '/dashboard', screen: lazy(() => import('../../workflow/dashboard/dashboard-screen')) },
+  { path: '/intake', screen: null },
+  { path: '/import', screen: null },
+  { path: '/triage', screen: null },
+  { path: '/campaigns', screen: null },
+  { path: '/requests/:id', screen: null },
+  { path: '/requests/:id/timeline', screen: null },
+  { path: '/requesters/:id', screen: null },
+  { path: '/respond', screen: null },
+  { path: '/review', screen: null },
+  { path: '/review/inbox/:containerId', screen: null },
+  { path: '/appeals', screen: null },
+  { path: '/log', screen: null },
+  { path: '/compliance', screen: null },
+  { path: '/release', screen: null },
+  { path: '/board-packet', screen: null },
+  { path: '/responses', screen: null },
+  { path: '/settings/notifications', screen: null },
+  { path: '/settings', redirect: '/settings/notifications' },
+  { path: '/storage', screen: null, adminOnly: true },
+  { path: '/admin', screen: null, adminOnly: true },
+  { path: '/setup', screen: null, adminOnly: true },
+];
+
+/** The single-purpose workspaces (shown at every path). */
+export const RESPONDER_WORKSPACE: Screen | null = null;
+export const APPEALS_SCREEN: Screen | null = null;
+
+/** The public surfaces, loaded only when the address selects them. */
+export interface PublicSurfaces {
+  portal: ComponentType<{ slug: string; view: 'intake' | 'status' | 'library' }> | null;
+  guestAppeal: ComponentType<{ sid: string; redeemSecret: string }> | null;
+  releaseReview: ComponentType<{ token: string; redeemSecret: string }> | null;
+}
+
+export const PUBLIC_SURFACES: PublicSurfaces = {
+  portal: null,
+  guestAppeal: null,
+  releaseReview: null,
+};

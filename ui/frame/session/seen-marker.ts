@@ -1,0 +1,45 @@
+/**
+ * The per-user "quick guide seen" marker in workstation storage. Storage that
+ * cannot be used counts as "not seen", and writes are then skipped.
+ */
+
+export const SEEN_VALUE = '2';
+
+export function seenMarkerKey(userId: string): string {
+  return `tavrimo.roleTraining.seen.${userId}`;
+}
+
+export type KeyValueStore = Pick<Storage, 'getItem' | 'setItem' | 'removeItem'>;
+
+/** Local storage, or null where the page may not use it. */
+export function localStore(): KeyValueStore | null {
+  try {
+    return typeof localStorage === 'undefined' ? null : localStorage;
+  } catch {
+    return null;
+  }
+}
+
+export function isGuideSeen(store: KeyValueStore | null, userId: string): boolean {
+  try {
+    return store?.getItem(seenMarkerKey(userId)) === SEEN_VALUE;
+  } catch {
+    return false;
+  }
+}
+
+export function markGuideSeen(store: KeyValueStore | null, userId: string): void {
+  try {
+    store?.setItem(seenMarkerKey(userId), SEEN_VALUE);
+  } catch {
+    // storage unavailable: the guide simply shows again next time
+  }
+}
+
+export function clearGuideSeen(store: KeyValueStore | null, userId: string): void {
+  try {
+    store?.removeItem(seenMarkerKey(userId));
+  } catch {
+    // ignored for the same reason
+  }
+}

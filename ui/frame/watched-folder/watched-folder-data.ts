@@ -1,0 +1,43 @@
+/** Backend reads and writes of the watched-folder panel. */
+import { model } from '../../domain/backend/client';
+import { listAll } from '../../domain/backend/list-all';
+import { uploadFile, type UploadedFile } from '../../domain/backend/upload';
+import { buildTargets, type UploadTarget } from './rows';
+
+export interface WatchedFolderData {
+  knownHashes(): Promise<Set<string>>;
+  targets(): Promise<UploadTarget[]>;
+  upload(target: UploadTarget, name: string, bytes: Uint8Array, contentType: string | null, hash?: string): Promise<UploadedFile>;
+}
+
+export const backendWatchedFolderData: WatchedFolderData = {
+  async knownHashes() {
+    const nodes = await listAll((opts) =>
+      model<{ contentHash?: string | null }>('FileNode').list({ ...opts, selectionSet: ['id', 'contentHash'] }),
+    );
+    return new Set(nodes.map((n) => n.contentHash?.toLowerCase()).filter((h): h is string => Boolean(h)));
+  },
+  async targets() {
+    const [workOrders, requests] = await Promise.all([
+      listAll((opts) => model<{ id: string; requestId: string; status?: string }>('WorkOrder').list(opts)),
+      listAll((opts) =>
+        model<{ id: string; displayId?: string; sourceText?: string; requesterName?: string }>('Request').list({
+          ...opts,
+          selectionSet: ['id', 'displayId', 'sourceText', 'requesterName'],
+        }),
+      ),
+    ]);
+    return buildTargets(workOrders, requests);
+  },
+  upload(target, name, bytes, contentType, hash) {
+    return uploadFile({
+      requestId: target.requestId,
+      workOrderId: target.workOrderId,
+      name,
+      size: bytes.byteLength,
+      contentType,
+      contentHash: hash ?? null,
+      bytes,
+    });
+  },
+};
