@@ -1,0 +1,40 @@
+/**
+ * What the desk reads when it opens. Every list is read in full (paged);
+ * the tenant record comes separately so a slow or failed read of it only
+ * leaves the default calendar in place.
+ */
+import { listAll, type ListOptions } from '../../domain/backend/list-all';
+import { model, type ModelOperations } from '../../domain/backend/client';
+import type { OpenItemSource } from '../../domain/open-items';
+import type { DeskDepartment, DeskWorkOrder } from './department-rows';
+
+export interface DeskData {
+  requests: OpenItemSource[];
+  workOrders: DeskWorkOrder[];
+  departments: DeskDepartment[];
+  fees: { status?: string | null; amountCents?: number | null }[];
+}
+
+const REQUEST_FIELDS = ['id', 'displayId', 'status', 'requesterName', 'initialResponseDue', 'substantiveResponseDue', 'appealed', 'appealWindowEnds', 'assignedRao'];
+
+type IndexList<T> = (key: Record<string, string>, options: ListOptions & { selectionSet?: readonly string[] }) => ReturnType<ModelOperations<T>['list']>;
+
+function indexList<T>(modelName: string, index: string): IndexList<T> {
+  const ops = model<T>(modelName) as ModelOperations<T> & Record<string, unknown>;
+  const fn = ops[index];
+  if (typeof fn !== 'function') throw new Error(`${index} is not available from the data client`);
+  return fn.bind(ops) as IndexList<T>;
+}
+
+/** The desk's lists, read in parallel; any failure fails the whole load. */
+export async function loadDesk(tenantId: string | null): Promise<DeskData> {
+  const [requests, workOrders, departments, fees] = await Promise.all([
+    listAll((o) => model<OpenItemSource>('Request').list({ ...o, selectionSet: REQUEST_FIELDS })),
+    listAll((o) => model<DeskWorkOrder>('WorkOrder').list({ ...o, selectionSet: ['id', 'requestId', 'deptId', 'status', 'internalDue'] })),
+    listAll((o) => model<DeskDepartment>('Department').list({ ...o, selectionSet: ['id', 'name'] })),
+    tenantId
+      ? listAll((o) => indexList<DeskData['fees'][number]>('Fee', 'listFeesByTenant')({ tenantId }, { ...o, selectionSet: ['status', 'amountCents'] }))
+      : Promise.resolve([]),
+  ]);
+  return { requests, workOrders, departments, fees };
+}
