@@ -6,7 +6,7 @@ import { model } from '../../domain/backend/client';
 import { listAll, type ListAnswer } from '../../domain/backend/list-all';
 import { loadTenant } from '../../domain/backend/tenant-context';
 import { rollupOfItems, type GlanceRollup } from './glance';
-import { buildOpenItems, type OpenItemRequest } from './open-items-local';
+import { buildOpenItems, type OpenItemSource } from '../../domain/open-items';
 import type { ToastPreferences } from './toast-rules';
 
 const ROLLUP_FIELDS = [
@@ -24,12 +24,13 @@ const ROLLUP_FIELDS = [
 export async function loadGlanceRollup(): Promise<GlanceRollup> {
   const [requests, tenant] = await Promise.all([
     listAll(
-      (opts) => model<OpenItemRequest>('Request').list({ ...opts, selectionSet: ROLLUP_FIELDS }),
+      (opts) => model<OpenItemSource>('Request').list({ ...opts, selectionSet: ROLLUP_FIELDS }),
     ),
     loadTenant(),
   ]);
   const calendar = tenantCalendar(tenant as TenantCalendarFields | null);
-  return rollupOfItems(buildOpenItems(requests, calendar, localToday()));
+  const items = buildOpenItems(requests, calendar, localToday());
+  return rollupOfItems(items.map((item) => ({ ...item, due: item.due ?? null })));
 }
 
 interface MemberPrefs {

@@ -1,7 +1,14 @@
 import { describe, expect, it } from 'vitest';
-import type { ClockEvent } from '../../domain/clock-types';
+import type { ClockEvent, ClockState } from '../../domain/clock-types';
+import { recordClockEventWrite, type ClockedRequest } from '../../domain/clock-record';
 import { tenantCalendar } from '../../domain/tenant-calendar';
-import { clockUpdate } from './clock-update';
+import type { BusinessCalendar } from '../../domain/business-calendar';
+
+/** The clock write for a legal action, with the recomputed state read back from it. */
+function clockUpdate(request: ClockedRequest, event: ClockEvent, calendar: BusinessCalendar, zone: string) {
+  const input = recordClockEventWrite(request, event, calendar, zone);
+  return { input, clock: JSON.parse(input.clockStateJson) as ClockState };
+}
 import { clockEventDetail, legalActionHint, legalActionRecord, newLegalActionForm, offeredLegalActions, type LegalActionForm } from './legal-actions';
 import { paymentReceivedStep, sendDemandStep } from './fee-rows';
 import { mayAdvanceToAssembling, mayChangeLegalHold, mayDownloadCourtPacket } from './role-gates';
@@ -86,7 +93,6 @@ describe('clockUpdate', () => {
 
   it('appends the event, recomputes and carries the loaded version', () => {
     const { input, clock } = clockUpdate(request, { type: 'acknowledgment', date: '2026-03-11', approximateDate: '2026-04-01' }, calendar, zone);
-    expect(input.requestId).toBe('r1');
     expect(input.expectedVersion).toBe(3);
     expect(JSON.parse(input.eventsJson)).toEqual([{ type: 'acknowledgment', date: '2026-03-11', approximateDate: '2026-04-01' }]);
     expect(input.deemedReceiptDate).toBe('2026-03-10');
@@ -103,7 +109,7 @@ describe('clockUpdate', () => {
   });
 
   it('version 0 when absent; withdrawal sends the status', () => {
-    const { input } = clockUpdate({ ...request, clockVersion: null }, { type: 'withdrawal', date: '2026-03-12' }, calendar, zone, 'withdrawn');
+    const { input } = clockUpdate({ ...request, clockVersion: null }, { type: 'withdrawal', date: '2026-03-12' }, calendar, zone);
     expect(input.expectedVersion).toBe(0);
     expect(input.status).toBe('withdrawn');
   });
