@@ -19,7 +19,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth dbus dbus-x11 webkit2gtk-driver chromium
   notification-daemon libnotify-bin
-  fonts-dejavu-core
+  fonts-dejavu-core python3
   # interface toolchain
   nodejs npm
 )

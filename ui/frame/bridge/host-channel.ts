@@ -19,46 +19,30 @@ export interface HostChannel {
   pickDirectory(options: DirectoryPickerOptions): Promise<unknown>;
 }
 
-interface InjectedHost {
-  invoke?: (command: string, args?: Record<string, unknown>) => Promise<unknown>;
-  listen?: (event: string, handler: (payload: unknown) => void) => Promise<() => void> | (() => void);
-  pickDirectory?: (options: DirectoryPickerOptions) => Promise<unknown>;
-}
-
 interface HostWindow {
-  __TAVRIMO_HOST__?: InjectedHost;
-  webkit?: { messageHandlers?: Record<string, unknown> };
-}
-
-function hostWindow(): HostWindow | null {
-  return typeof window === 'undefined' ? null : (window as unknown as HostWindow);
+  __TAVRIMO_HOST__?: { invoke?: unknown; listen?: unknown };
 }
 
 /** True when the page runs inside the desktop host (its command channel is present). */
 export function hasHostChannel(): boolean {
-  const w = hostWindow();
-  if (!w) return false;
-  return typeof w.__TAVRIMO_HOST__?.invoke === 'function' || w.webkit?.messageHandlers?.tavrimo !== undefined;
+  if (typeof window === 'undefined') return false;
+  const host = (window as unknown as HostWindow).__TAVRIMO_HOST__;
+  return typeof host?.invoke === 'function' && typeof host.listen === 'function';
 }
 
 /**
- * Loads the host channel on first use. Until the host's own wrapper module is
- * in place this adapts the object the host injects at document start.
+ * Loads the host's bridge modules on first use (they are split from the main bundle, so a
+ * browser never loads them).
  */
 export async function loadHostChannel(): Promise<HostChannel> {
-  const injected = hostWindow()?.__TAVRIMO_HOST__;
-  if (!injected?.invoke) throw new Error('host channel unavailable');
-  const invoke = injected.invoke.bind(injected);
+  const [{ invoke }, { listen }, { pickDirectory }] = await Promise.all([
+    import('../host-bridge/invoke'),
+    import('../host-bridge/event'),
+    import('../host-bridge/dialog'),
+  ]);
   return {
     invoke: (command, args) => invoke(command, args ?? {}),
-    listen: async (event, handler) => {
-      if (!injected.listen) throw new Error('host events unavailable');
-      const stop = await injected.listen(event, handler);
-      return typeof stop === 'function' ? stop : () => undefined;
-    },
-    pickDirectory: async (options) => {
-      if (!injected.pickDirectory) return null;
-      return injected.pickDirectory(options);
-    },
+    listen,
+    pickDirectory: (options) => pickDirectory(options),
   };
 }

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Benchmark (not a test): cold start to first paint and memory of tavrimo_shell next to
+# WebKitGTK's MiniBrowser showing the same page (the built interface plus a paint probe).
+# Usage: host/bench/run.sh [runs]      (make bench / cmake --build … --target shell_bench)
+# Builds a Release host embedding the probed page in build-host-bench/, runs both under Xvfb.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+runs="${1:-5}"
+[[ "$runs" =~ ^[0-9]+$ ]] || runs=5
+minibrowser=/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser
+work="$(mktemp -d /tmp/tavrimo-shell-bench.XXXXXX)"
+trap '[[ -n "${xvfb:-}" ]] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+
+[[ -f "$root/ui/dist/index.html" ]] || { echo "bench: build the interface first (cd ui && npx vite build)" >&2; exit 2; }
+page="$root/build-host-bench/probed-ui"
+rm -rf "$page" && mkdir -p "$page" && cp -r "$root/ui/dist/." "$page/"
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+# The probe reports the wall-clock time of the first frame painted after the interface
+# rendered to the bench's own HTTP server (which also serves the page to MiniBrowser).
+probe='<script>addEventListener("load",()=>requestAnimationFrame(()=>requestAnimationFrame(()=>fetch("http://127.0.0.1:'"$port"'/__paint?t="+Math.round(performance.timeOrigin+performance.now()),{mode:"no-cors"}))));</script>'
+python3 - "$page/index.html" "$probe" <<'PY'
+import sys
+path, probe = sys.argv[1], sys.argv[2]
+text = open(path).read()
+open(path, 'w').write(text.replace('</head>', probe + '</head>', 1))
+PY
+cmake -S "$root" -B "$root/build-host-bench" -DCMAKE_BUILD_TYPE=Release -DTAVRIMO_SANITIZE=OFF \
+  -DTAVRIMO_UI_DIST="$page" >/dev/null
+cmake --build "$root/build-host-bench" -j2 --target tavrimo_shell >/dev/null
+shell_bin="$root/build-host-bench/host/tavrimo_shell"
+
+display=""
+for n in 99 98 97 96 95 94 93 92 91; do
+  if [[ ! -e "/tmp/.X$n-lock" ]]; then display=":$n"; break; fi
+done
+Xvfb "$display" -screen 0 1400x900x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
+sleep 1
+export DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
+  XDG_DATA_HOME="$work/data"
+mkdir -p "$HOME"
+export BENCH_RUNS="$runs" BENCH_SHELL="$shell_bin" BENCH_MINI="$minibrowser" BENCH_PORT="$port" BENCH_PAGE="$page"
+dbus-run-session -- python3 "$here/measure.py" 2> >(grep -v -e dbus-daemon -e SpiRegistry >&2)
