@@ -19,11 +19,11 @@ export interface WorkspaceRoute {
 export const WORKSPACE_ROUTES: readonly WorkspaceRoute[] = [
   { path: '/', redirect: '/dashboard' },
   { path: '/dashboard', screen: lazy(() => import('../../workflow/dashboard/dashboard-screen')) },
-  { path: '/intake', screen: null },
+  { path: '/intake', screen: lazy(() => import('../../workflow/intake/intake-screen')) },
   { path: '/import', screen: null },
   { path: '/triage', screen: null },
   { path: '/campaigns', screen: null },
-  { path: '/requests/:id', screen: null },
+  { path: '/requests/:id', screen: lazy(() => import('../../workflow/detail/request-detail-screen')) },
   { path: '/requests/:id/timeline', screen: null },
   { path: '/requesters/:id', screen: null },
   { path: '/respond', screen: null },

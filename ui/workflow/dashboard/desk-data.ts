@@ -3,8 +3,9 @@
  * the tenant record comes separately so a slow or failed read of it only
  * leaves the default calendar in place.
  */
-import { listAll, type ListOptions } from '../../domain/backend/list-all';
-import { model, type ModelOperations } from '../../domain/backend/client';
+import { listAll } from '../../domain/backend/list-all';
+import { model } from '../../domain/backend/client';
+import { indexList } from '../shared/index-list';
 import type { OpenItemSource } from '../../domain/open-items';
 import type { DeskDepartment, DeskWorkOrder } from './department-rows';
 
@@ -16,15 +17,6 @@ export interface DeskData {
 }
 
 const REQUEST_FIELDS = ['id', 'displayId', 'status', 'requesterName', 'initialResponseDue', 'substantiveResponseDue', 'appealed', 'appealWindowEnds', 'assignedRao'];
-
-type IndexList<T> = (key: Record<string, string>, options: ListOptions & { selectionSet?: readonly string[] }) => ReturnType<ModelOperations<T>['list']>;
-
-function indexList<T>(modelName: string, index: string): IndexList<T> {
-  const ops = model<T>(modelName) as ModelOperations<T> & Record<string, unknown>;
-  const fn = ops[index];
-  if (typeof fn !== 'function') throw new Error(`${index} is not available from the data client`);
-  return fn.bind(ops) as IndexList<T>;
-}
 
 /** The desk's lists, read in parallel; any failure fails the whole load. */
 export async function loadDesk(tenantId: string | null): Promise<DeskData> {

@@ -1,0 +1,171 @@
+// @vitest-environment jsdom
+import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { MemoryRouter, Route, Routes } from 'react-router-dom';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import RequestDetailScreen from './request-detail-screen';
+
+type Answer = { data?: unknown; errors?: { message: string }[]; nextToken?: string | null };
+type Handler = (args: Record<string, unknown>) => Answer;
+
+const backend = vi.hoisted(() => ({
+  calls: [] as { op: string; args: Record<string, unknown> }[],
+  handlers: {} as Record<string, Handler>,
+  roles: ['rao'] as string[],
+}));
+
+vi.mock('../../domain/backend/client', async (importOriginal) => {
+  const real = await importOriginal<typeof import('../../domain/backend/client')>();
+  const run = async (op: string, args: Record<string, unknown> = {}) => {
+    backend.calls.push({ op, args });
+    const handler = backend.handlers[op];
+    return handler ? handler(args) : { data: [] };
+  };
+  return {
+    ...real,
+    mutation: (name: string) => (args?: Record<string, unknown>) => run(name, args),
+    model: (name: string) =>
+      new Proxy(
+        {},
+        {
+          get: (_t, method: string) =>
+            method === 'list' || method === 'create' || method === 'update' || method === 'get' || method.startsWith('list')
+              ? (a: Record<string, unknown>, b?: Record<string, unknown>) => run(`${name}.${method}`, { ...a, ...b })
+              : undefined,
+        },
+      ),
+  };
+});
+vi.mock('../../frame/session/read-session', () => ({
+  readSession: vi.fn(async () => ({ tenantId: 't1', roles: backend.roles, deptScope: [] })),
+}));
+vi.mock('../../domain/backend/tenant-context', async (importOriginal) => ({
+  ...(await importOriginal<typeof import('../../domain/backend/tenant-context')>()),
+  loadTenant: vi.fn(async () => ({ id: 't1', timezone: 'America/New_York' })),
+  departmentNames: vi.fn(async () => new Map([['d1', 'Clerk']])),
+  memberDirectory: vi.fn(async () => new Map([['u1', { displayName: 'Ana Ruiz', email: 'ana@town.gov' }]])),
+}));
+
+const REQUEST = {
+  id: 'r1',
+  displayId: 'REQ-2026-0101',
+  status: 'routed',
+  requesterName: 'Bo Li',
+  requesterEmail: 'bo@example.org',
+  requesterType: 'media',
+  channel: 'email',
+  sourceText: 'All council minutes',
+  arrivalAt: '2026-03-10T14:05:00.000Z',
+  clockEventsJson: '[]',
+  clockVersion: 3,
+  legalHold: false,
+};
+
+beforeEach(() => {
+  backend.calls = [];
+  backend.roles = ['rao'];
+  backend.handlers = {
+    'Request.get': () => ({ data: { ...REQUEST } }),
+    'WorkOrder.list': () => ({ data: [{ id: 'w1', deptId: 'd1', status: 'returned', internalDue: '2026-03-12', whereSearchedAttestation: 'shared drive' }] }),
+    'Event.listEventsByRequest': () => ({ data: [{ id: 'e1', type: 'hold.placed', occurredAt: '2026-03-11T15:00:00.000Z', actor: 'user:u1' }] }),
+    recordClockEvent: () => ({ data: null }),
+  };
+});
+afterEach(cleanup);
+
+function renderDetail() {
+  render(
+    <MemoryRouter initialEntries={['/requests/r1']}>
+      <Routes>
+        <Route path="/requests/:id" element={<RequestDetailScreen />} />
+      </Routes>
+    </MemoryRouter>,
+  );
+}
+
+const loaded = () => screen.findByRole('heading', { name: 'REQ-2026-0101' });
+const gets = () => backend.calls.filter((c) => c.op === 'Request.get').length;
+
+async function recordAcknowledgment() {
+  await loaded();
+  // Actions wait for the once-per-opening reads (zone, calendar, roles).
+  const open = await screen.findByRole('button', { name: 'We acknowledged the request' });
+  await waitFor(() => expect((open as HTMLButtonElement).disabled).toBe(false));
+  fireEvent.click(open);
+  const form = screen.getByRole('form', { name: 'We acknowledged the request' });
+  fireEvent.change(within(form).getByLabelText(/^Event date/), { target: { value: '2026-03-12' } });
+  fireEvent.change(within(form).getByLabelText('Approximate response date'), { target: { value: '2026-04-01' } });
+  fireEvent.click(within(form).getByRole('button', { name: 'Save' }));
+}
+
+describe('RequestDetailScreen', () => {
+  it('shows the record: summary, departments, activity with actor names', async () => {
+    renderDetail();
+    await loaded();
+    expect(screen.getByText(/Media · Email · Sent to departments/)).toBeTruthy();
+    expect(screen.getByText('Clerk')).toBeTruthy();
+    expect(screen.getByText('searched: shared drive')).toBeTruthy();
+    expect(screen.getByText('Branches: 1 of 1 complete — every department has returned its records.')).toBeTruthy();
+    expect(await screen.findByText('Ana Ruiz · ana@town.gov')).toBeTruthy();
+    expect(screen.getByText('2026-03-11 11:00')).toBeTruthy();
+    expect(screen.getByText('Nothing recorded yet — the clock runs from when the request was received.')).toBeTruthy();
+  });
+
+  it('records a legal action through the clock with the loaded version, then reloads', async () => {
+    renderDetail();
+    await recordAcknowledgment();
+    await waitFor(() => expect(gets()).toBe(2));
+    const write = backend.calls.find((c) => c.op === 'recordClockEvent')?.args ?? {};
+    expect(write).toMatchObject({ requestId: 'r1', expectedVersion: 3, deemedReceiptDate: '2026-03-10', initialResponseDue: '2026-03-17', substantiveResponseDue: '2026-04-01' });
+    expect(JSON.parse(String(write.eventsJson))).toEqual([{ type: 'acknowledgment', date: '2026-03-12', approximateDate: '2026-04-01' }]);
+    expect(screen.queryByRole('form', { name: 'We acknowledged the request' })).toBeNull();
+    expect(screen.queryByRole('alert')).toBeNull();
+  });
+
+  it('shows the changed-by-someone-else message for a stale clock version, after reloading', async () => {
+    backend.handlers.recordClockEvent = () => ({ errors: [{ message: 'version conflict: clock version 4 is newer' }] });
+    renderDetail();
+    await recordAcknowledgment();
+    const alert = await screen.findByText('This was changed by someone else while you were working. Refresh the page and try again.');
+    expect(alert.closest('.banner')?.getAttribute('role')).toBe('alert');
+    expect(gets()).toBe(2);
+    // The form stays open so nothing typed is lost.
+    expect(screen.getByRole('form', { name: 'We acknowledged the request' })).toBeTruthy();
+  });
+
+  it.each([
+    [['rao'], { hold: true, advance: true, record: true, fee: true }],
+    [['intake-clerk'], { hold: false, advance: true, record: true, fee: true }],
+    [['supervisor'], { hold: true, advance: false, record: false, fee: false }],
+    [['auditor'], { hold: false, advance: false, record: false, fee: false }],
+  ])('role gates for %o', async (roles, can) => {
+    backend.roles = roles;
+    renderDetail();
+    await loaded();
+    await waitFor(() => expect(backend.calls.some((c) => c.op === 'Exemption.list')).toBe(true));
+    await waitFor(() => expect(!!screen.queryByRole('button', { name: 'Place legal hold' })).toBe(can.hold));
+    expect(!!screen.queryByRole('button', { name: 'Advance to assembling' })).toBe(can.advance);
+    expect(!!screen.queryByRole('button', { name: 'Requester withdrew' })).toBe(can.record);
+    expect(!!screen.queryByRole('button', { name: 'Calculate a fee…' })).toBe(can.fee);
+    if (!can.advance) expect(screen.getByText('All departments are in. The records officer can advance this request to assembling (review & redaction).')).toBeTruthy();
+  });
+
+  it('moves to assembling from routed only after confirmation', async () => {
+    backend.handlers.moveRequestStatus = () => ({ data: null });
+    renderDetail();
+    await loaded();
+    const advance = await screen.findByRole('button', { name: 'Advance to assembling' });
+    await waitFor(() => expect((advance as HTMLButtonElement).disabled).toBe(false));
+    fireEvent.click(advance);
+    const dialog = screen.getByRole('dialog');
+    expect(dialog.textContent).toContain('Every department has returned its records for REQ-2026-0101.');
+    expect(backend.calls.some((c) => c.op === 'moveRequestStatus')).toBe(false);
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Advance to assembling' }));
+    await waitFor(() => expect(backend.calls.find((c) => c.op === 'moveRequestStatus')?.args).toEqual({ requestId: 'r1', expectedStatus: 'routed', to: 'assembling' }));
+  });
+
+  it('says so when the request is missing', async () => {
+    backend.handlers['Request.get'] = () => ({ data: null });
+    renderDetail();
+    expect(await screen.findByText('Request not found (or not yours).')).toBeTruthy();
+  });
+});

@@ -1,0 +1,117 @@
+/**
+ * The request page's data and its one busy flag. Every action ends by
+ * reloading the whole request; a failed write reloads before its error is
+ * shown, so the page never shows a state the backend refused.
+ */
+import { useCallback, useEffect, useState } from 'react';
+import { model } from '../../domain/backend/client';
+import { friendlyError } from '../../domain/backend/errors';
+import { listAll } from '../../domain/backend/list-all';
+import { departmentNames, loadTenant, memberDirectory, type MemberEntry, type TenantRecord } from '../../domain/backend/tenant-context';
+import type { BusinessCalendar } from '../../domain/business-calendar';
+import { buildExemptionCatalog, citableExemptions, type ExemptionEntry } from '../../domain/exemption-catalog';
+import type { Exemption } from '../../domain/records';
+import { tenantCalendar, tenantTimeZone } from '../../domain/tenant-calendar';
+import { readSession } from '../../frame/session/read-session';
+import { loadRequestBundle, type RequestBundle } from './request-data';
+
+export interface PageContext {
+  tenantId: string | null;
+  roles: string[];
+  tenant: TenantRecord | null;
+  /** Null until the tenant record has loaded. */
+  zone: string | null;
+  calendar: BusinessCalendar;
+  departments: Map<string, string>;
+  members: Map<string, MemberEntry>;
+  citable: ExemptionEntry[];
+  /** False until the once-per-opening reads have settled. */
+  loaded: boolean;
+}
+
+const EMPTY_CONTEXT: PageContext = {
+  tenantId: null,
+  roles: [],
+  tenant: null,
+  zone: null,
+  calendar: tenantCalendar(),
+  departments: new Map(),
+  members: new Map(),
+  citable: citableExemptions(buildExemptionCatalog([])),
+  loaded: false,
+};
+
+type Load = { state: 'loading' } | { state: 'missing' } | { state: 'failed'; message: string } | { state: 'ready'; bundle: RequestBundle };
+
+const quietly = <T>(p: Promise<T>, fallback: T, what: string): Promise<T> =>
+  p.catch((error: unknown) => {
+    console.warn(`[request-page] ${what} could not be loaded`, error);
+    return fallback;
+  });
+
+/** Mount once per request id (the screen keys on it), so a new id starts from a fresh load. */
+export function useRequestPage(requestId: string) {
+  const [load, setLoad] = useState<Load>({ state: 'loading' });
+  const [context, setContext] = useState<PageContext>(EMPTY_CONTEXT);
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+
+  const reload = useCallback(async () => {
+    const bundle = await loadRequestBundle(requestId);
+    setLoad(bundle ? { state: 'ready', bundle } : { state: 'missing' });
+  }, [requestId]);
+
+  useEffect(() => {
+    let live = true;
+    loadRequestBundle(requestId)
+      .then((bundle) => live && setLoad(bundle ? { state: 'ready', bundle } : { state: 'missing' }))
+      .catch((e: unknown) => live && setLoad({ state: 'failed', message: friendlyError(e) }));
+    void (async () => {
+      const [session, tenant, departments, members, exemptions] = await Promise.all([
+        quietly(readSession(), { tenantId: null, roles: [], deptScope: [] }, 'session'),
+        quietly(loadTenant(), null, 'tenant'),
+        quietly(departmentNames(), new Map<string, string>(), 'departments'),
+        quietly(memberDirectory(), new Map<string, MemberEntry>(), 'members'),
+        quietly(listAll((o) => model<Exemption>('Exemption').list(o)), [] as Exemption[], 'exemptions'),
+      ]);
+      if (!live) return;
+      const calendarFields = tenant as Parameters<typeof tenantCalendar>[0];
+      setContext({
+        tenantId: session.tenantId,
+        roles: session.roles,
+        tenant,
+        zone: tenant ? tenantTimeZone(calendarFields) : null,
+        calendar: tenantCalendar(calendarFields),
+        departments,
+        members,
+        citable: citableExemptions(buildExemptionCatalog(exemptions)),
+        loaded: true,
+      });
+    })();
+    return () => {
+      live = false;
+    };
+  }, [requestId]);
+
+  /** Runs one action under the busy flag; true when it succeeded. */
+  const run = useCallback(
+    async (action: () => Promise<void>): Promise<boolean> => {
+      setBusy(true);
+      setError(null);
+      try {
+        await action();
+        await reload().catch((e: unknown) => setError(friendlyError(e)));
+        return true;
+      } catch (e) {
+        await reload().catch(() => undefined);
+        setError(friendlyError(e));
+        return false;
+      } finally {
+        setBusy(false);
+      }
+    },
+    [reload],
+  );
+
+  return { load, context, busy, error, run };
+}
