@@ -19,7 +19,9 @@ has() { "$backend" --help 2>&1 | grep -q "^  $1"; }
 seed_note=""
 if has seed-demo; then
   if [ ! -f "$data/.demo-seeded" ]; then
-    "$backend" seed-demo --data "$data" | tee "$data/demo-sign-in.txt"
+    # The demo password is printed once by the seed; keep it (readable by this user only) so
+    # later runs can show it again.
+    (umask 077; "$backend" seed-demo --data "$data" > "$data/demo-sign-in.txt")
     touch "$data/.demo-seeded"
   fi
   seed_note=$(cat "$data/demo-sign-in.txt" 2>/dev/null || true)

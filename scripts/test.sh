@@ -17,6 +17,7 @@ export TAVRIMO_BACKEND_BIN="$PWD/build-test/backend/tavrimo_backend"
 cd ui
 step "interface type check"
 npx tsc --noEmit -p tsconfig.json
+npx tsc --noEmit -p tsconfig.conformance.json
 step "interface lint"
 npx eslint . --max-warnings 0
 step "interface unit tests"

@@ -38,7 +38,7 @@ class ServerTest : public ::testing::Test {
     std::filesystem::create_directories(ui_dir_ / "assets");
     std::ofstream(ui_dir_ / "index.html") << "<div id=\"root\"></div>";
     std::ofstream(ui_dir_ / "assets" / "main-abc.js") << "console.log(1)";
-    app::BackendOptions options{ui_dir_, ui_dir_};
+    app::BackendOptions options{ui_dir_, ui_dir_, ""};
     server_ = std::make_unique<http::Server>(http::ServerOptions{"127.0.0.1", 0, 1024, 1},
                                              app::BuildRouter(options));
     auto port = server_->Listen();

@@ -1,9 +1,12 @@
 #pragma once
-// Wires the backend's routes together for `serve`.
+// Wires the backend together for `serve`: the store, the user pool, objects, the realtime hub
+// and the GraphQL endpoint, all on one router.
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
+#include "core/result.h"
 #include "http/router.h"
 
 namespace tavrimo::app {
@@ -11,9 +14,31 @@ namespace tavrimo::app {
 struct BackendOptions {
   std::filesystem::path data_dir;
   std::filesystem::path ui_dir;  // built interface; empty → no static serving
+  std::string public_base_url;   // how browsers reach this server, e.g. "http://127.0.0.1:8787"
 };
 
 /// Builds the router: health check, then the static interface as the fallback.
 std::shared_ptr<http::Router> BuildRouter(const BackendOptions& options);
+void AddBaseRoutes(http::Router& router, const BackendOptions& options);
+
+/// Everything `serve` runs. Owns the services behind the router's handlers.
+class Backend {
+ public:
+  /// Opens the services and adds their routes to `router` (health and static files included).
+  /// Call before the server runs: the router is not locked.
+  static Result<std::unique_ptr<Backend>> Open(const BackendOptions& options, http::Router& router);
+  ~Backend();
+  Backend(const Backend&) = delete;
+  Backend& operator=(const Backend&) = delete;
+
+  /// Closes realtime connections (before the server stops).
+  void Shutdown();
+
+  struct Parts;
+  explicit Backend(std::unique_ptr<Parts> parts);
+
+ private:
+  std::unique_ptr<Parts> parts_;
+};
 
 }  // namespace tavrimo::app

@@ -5,8 +5,17 @@
 #include <map>
 #include <optional>
 
+#include "app/api_key.h"
 #include "app/backend_app.h"
+#include "app/config_document.h"
+#include "app/seed_demo.h"
+#include "auth/user_cli.h"
+#include "store/directory_store.h"
+#include "auth/user_cli.h"
+#include "store/directory_store.h"
+#include "graphql/schema.h"
 #include "http/server.h"
+#include "objects/object_http.h"
 
 #ifndef TAVRIMO_DEFAULT_UI_DIR
 #define TAVRIMO_DEFAULT_UI_DIR ""
@@ -18,12 +27,19 @@ namespace {
 constexpr const char* kUsage =
     "usage: tavrimo_backend <command> [options]\n"
     "commands:\n"
-    "  serve --data DIR [--listen HOST:PORT] [--ui DIR]   run the server (default 127.0.0.1:8787)\n";
+    "  serve --data DIR [--listen HOST:PORT] [--ui DIR] [--public-url URL]\n"
+    "                                  run the server (default 127.0.0.1:8787)\n"
+    "  config --data DIR --url URL     print the interface's configuration document\n"
+    "  seed-demo --data DIR [--password P]\n"
+    "                                  create a demo agency and print its sign-in names\n"
+    "  tenant add --data DIR --name N --slug S\n"
+    "  user add --data DIR --tenant ID --email E --roles r1,r2 [--dept-scope d1,d2] [--password P]\n";
+
+using Flags = std::map<std::string, std::string>;
 
 /// Parses "--name value" pairs after the command word. Unknown or valueless flags fail.
-std::optional<std::map<std::string, std::string>> ParseFlags(const std::vector<std::string>& args,
-                                                              std::size_t first) {
-  std::map<std::string, std::string> flags;
+std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::size_t first) {
+  Flags flags;
   for (std::size_t i = first; i < args.size(); i += 2) {
     if (!args[i].starts_with("--") || i + 1 >= args.size()) {
       std::cerr << "tavrimo_backend: option " << args[i] << " needs a value\n";
@@ -34,25 +50,32 @@ std::optional<std::map<std::string, std::string>> ParseFlags(const std::vector<s
   return flags;
 }
 
-int Serve(const std::map<std::string, std::string>& flags) {
-  BackendOptions options;
+std::optional<std::filesystem::path> DataDir(const Flags& flags, const char* command) {
   auto data = flags.find("data");
   if (data == flags.end()) {
-    std::cerr << "tavrimo_backend serve: --data DIR is required\n";
-    return 2;
+    std::cerr << "tavrimo_backend " << command << ": --data DIR is required\n";
+    return std::nullopt;
   }
-  options.data_dir = data->second;
   std::error_code ec;
-  std::filesystem::create_directories(options.data_dir, ec);
+  std::filesystem::create_directories(data->second, ec);
   if (ec) {
-    std::cerr << "tavrimo_backend: cannot create data directory " << options.data_dir << ": "
-              << ec.message() << "\n";
-    return 1;
+    std::cerr << "tavrimo_backend: cannot create data directory " << data->second << ": " << ec.message() << "\n";
+    return std::nullopt;
   }
+  return std::filesystem::path(data->second);
+}
+
+int Serve(const Flags& flags) {
+  auto data_dir = DataDir(flags, "serve");
+  if (!data_dir) return 2;
+  BackendOptions options;
+  options.data_dir = *data_dir;
   auto ui = flags.find("ui");
   options.ui_dir = ui != flags.end() ? ui->second : TAVRIMO_DEFAULT_UI_DIR;
 
   http::ServerOptions server_options;
+  // Uploads go through the same server: its body limit must admit the largest object.
+  server_options.body_limit = objects::kDefaultMaxObjectBytes + 1024 * 1024;
   if (auto listen = flags.find("listen"); listen != flags.end()) {
     auto parsed = http::ParseListenAddress(listen->second);
     if (!parsed) {
@@ -62,16 +85,73 @@ int Serve(const std::map<std::string, std::string>& flags) {
     server_options.host = parsed->first;
     server_options.port = parsed->second;
   }
-  http::Server server(server_options, BuildRouter(options));
+  const std::string host = server_options.host.find(':') != std::string::npos ? "[" + server_options.host + "]"
+                                                                                : server_options.host;
+  // Listen first so that a port chosen by the system (":0") is known to the presigned URLs.
+  auto router = std::make_shared<http::Router>();
+  http::Server server(server_options, router);
   auto port = server.Listen();
   if (!port) {
     std::cerr << "tavrimo_backend: " << port.error().message << "\n";
     return 1;
   }
-  std::cout << "tavrimo_backend listening on http://" << server_options.host << ":" << *port
-            << std::endl;
+  auto public_url = flags.find("public-url");
+  options.public_base_url = public_url != flags.end() ? public_url->second
+                                                      : "http://" + host + ":" + std::to_string(*port);
+  auto backend = Backend::Open(options, *router);
+  if (!backend) {
+    std::cerr << "tavrimo_backend: " << backend.error().message << "\n";
+    return 1;
+  }
+  std::cout << "tavrimo_backend listening on http://" << host << ":" << *port << std::endl;
   server.Run(/*handle_signals=*/true);
+  (*backend)->Shutdown();
   return 0;
+}
+
+int Config(const Flags& flags) {
+  auto data_dir = DataDir(flags, "config");
+  if (!data_dir) return 2;
+  auto url = flags.find("url");
+  if (url == flags.end() || !(url->second.starts_with("http://") || url->second.starts_with("https://"))) {
+    std::cerr << "tavrimo_backend config: --url http(s)://HOST:PORT is required\n";
+    return 2;
+  }
+  auto api_key = LoadOrCreateApiKey(*data_dir);
+  if (!api_key) {
+    std::cerr << "tavrimo_backend: " << api_key.error().message << "\n";
+    return 1;
+  }
+  std::cout << BuildConfigDocument(*graphql::EmbeddedSchema(), url->second, *api_key).dump(2) << "\n";
+  return 0;
+}
+
+int SeedDemoCommand(const Flags& flags) {
+  auto data_dir = DataDir(flags, "seed-demo");
+  if (!data_dir) return 2;
+  std::optional<std::string> password;
+  if (auto p = flags.find("password"); p != flags.end()) password = p->second;
+  auto report = SeedDemo(*data_dir, password);
+  if (!report) {
+    std::cerr << "tavrimo_backend seed-demo: " << report.error().message << "\n";
+    return 1;
+  }
+  std::cout << *report;
+  return 0;
+}
+
+/// `tenant add` and `user add`: the user pool's commands over the store's directory.
+int DirectoryCommand(const std::string& noun, const Flags& flags) {
+  auto data_dir = DataDir(flags, noun == "user" ? "user add" : "tenant add");
+  if (!data_dir) return 2;
+  auto store = store::Store::Open(*data_dir, graphql::EmbeddedSchema());
+  if (!store) {
+    std::cerr << "tavrimo_backend: " << store.error().message << "\n";
+    return 1;
+  }
+  store::StoreDirectory directory(**store);
+  return noun == "user" ? auth::RunUserAddCommand(flags, directory, std::cout, std::cerr)
+                        : auth::RunTenantAddCommand(flags, directory, std::cout, std::cerr);
 }
 
 }  // namespace
@@ -81,9 +161,17 @@ int RunCli(const std::vector<std::string>& args) {
     std::cerr << kUsage;
     return args.size() < 2 ? 2 : 0;
   }
-  auto flags = ParseFlags(args, 2);
+  if ((args[1] == "user" || args[1] == "tenant") && args.size() > 2 && args[2] == "add") {
+    auto flags = ParseFlags(args, 3);
+    return flags ? DirectoryCommand(args[1], *flags) : 2;
+  }
+  const bool two_words = args.size() >= 3 && (args[1] == "tenant" || args[1] == "user");
+  auto flags = ParseFlags(args, two_words ? 3 : 2);
   if (!flags) return 2;
   if (args[1] == "serve") return Serve(*flags);
+  if (args[1] == "config") return Config(*flags);
+  if (args[1] == "seed-demo") return SeedDemoCommand(*flags);
+  if (two_words && args[2] == "add") return DirectoryCommand(args[1], *flags);
   std::cerr << "tavrimo_backend: unknown command " << args[1] << "\n" << kUsage;
   return 2;
 }

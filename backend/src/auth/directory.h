@@ -38,6 +38,13 @@ class Directory {
   virtual Result<std::string> CreateTenant(const std::string& name, const std::string& slug) = 0;
   /// Creates the membership record for a user; answers its id.
   virtual Result<std::string> CreateMembership(const MembershipInfo& membership) = 0;
+  /// Called when a user completes the first sign-in with a temporary password: an `invited`
+  /// membership becomes `active` (other statuses stay as they are). The default does nothing,
+  /// for directories that do not track invitations.
+  virtual Status ActivateInvitedMembership(const std::string& user_id) {
+    (void)user_id;
+    return Status::Ok();
+  }
 };
 
 }  // namespace tavrimo::auth

@@ -18,7 +18,17 @@ struct Claims {
   std::string origin_jti;
   std::int64_t issued_at = 0;  // iat, seconds since the epoch
   std::int64_t expires_at = 0; // exp, seconds since the epoch
+  // True while the tenant requires two-factor sign-in and the user has not yet enrolled an
+  // authenticator. Computed at verification time from the token's `custom:mfaPending` claim
+  // and the user's current state, so it clears as soon as enrollment completes.
+  bool mfa_enrollment_pending = false;
 };
+
+/// While this holds, the data service refuses every operation except what the two-factor
+/// enrollment page needs (reading the caller's own tenant record); the user pool's own calls
+/// (GetUser, AssociateSoftwareToken, VerifySoftwareToken, SetUserMFAPreference, sign-out)
+/// keep working.
+inline bool MfaEnrollmentRequired(const Claims& claims) { return claims.mfa_enrollment_pending; }
 
 enum class CallerKind { kStaff, kApiKey };
 

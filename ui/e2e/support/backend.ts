@@ -5,6 +5,9 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { backendBinary, uiRoot } from './paths';
 
+/** The password the end-to-end runs give every demo member. */
+export const E2E_DEMO_PASSWORD = 'E2e-Tavrimo-2026';
+
 export interface RunningBackend {
   baseUrl: string;
   dataDir: string;
@@ -81,7 +84,7 @@ export async function startBackend(options: { seed?: boolean; uiDir?: string } =
 
   let seedOutput = '';
   if (options.seed !== false && backendHasCommand('seed-demo')) {
-    const seeded = run(bin, ['seed-demo', '--data', dataDir]);
+    const seeded = run(bin, ['seed-demo', '--data', dataDir, '--password', E2E_DEMO_PASSWORD]);
     if (!seeded.ok) throw new Error(`seed-demo failed: ${seeded.stderr}`);
     seedOutput = seeded.stdout;
   }

@@ -1,0 +1,86 @@
+#include "app/data_service.h"
+
+#include <iostream>
+
+#include "ops/model_ops.h"
+
+namespace tavrimo::app {
+
+using json = nlohmann::json;
+
+/// Resolves the fields of one request for one caller.
+class CallResolver : public graphql::FieldResolver {
+ public:
+  CallResolver(DataService& service, const ops::CallContext& caller) : service_(service), caller_(caller) {}
+
+  Result<json> ResolveRoot(const graphql::RootCall& call) override {
+    const bool write = call.operation == graphql::OperationKind::kMutation;
+    const char* root = write ? "Mutation" : "Query";
+    if (caller_.mfa_enrollment_only) {
+      const bool reads_tenant = call.info.model != nullptr && call.info.model->name == "Tenant" &&
+                                (call.info.kind == graphql::RootFieldKind::kGet || call.info.kind == graphql::RootFieldKind::kList);
+      if (!reads_tenant) {
+        return Error::Unauthorized("Not Authorized to access " + call.field.name + " on type " + root +
+                                   ": set up two-factor sign-in first");
+      }
+    }
+    if (call.info.kind != graphql::RootFieldKind::kCustom) {
+      return Run(write, [&](ops::OpEnv& env) { return ops::RunModelOperation(env, call.info, call.field.name, call.arguments); });
+    }
+    const bool public_field = call.field.FindDirective("aws_api_key") != nullptr;
+    if (caller_.api_key && !public_field) {
+      return Error::Unauthorized("Not Authorized to access " + call.field.name + " on type " + root);
+    }
+    const auto* entry = service_.ops_.Find(call.field.name);
+    if (entry == nullptr) return Error::Internal(call.field.name + " is not implemented yet");
+    if (entry->access == ops::Access::kStaffWrite && caller_.ReadOnly()) {
+      return Error::Unauthorized("Not Authorized to access " + call.field.name + " on type " + root);
+    }
+    return Run(write, [&](ops::OpEnv& env) { return entry->op(env, call.arguments); });
+  }
+
+  Result<json> ResolveRelation(const graphql::ModelInfo&, const graphql::ModelRelation& relation, const json& parent,
+                               const json& arguments) override {
+    return Run(false, [&](ops::OpEnv& env) { return ops::RunRelationList(env, relation, parent, arguments); });
+  }
+
+ private:
+  template <typename F>
+  Result<json> Run(bool write, F&& body) {
+    std::vector<json> desk_events;
+    auto result = service_.store_.With([&](store::ModelStore& models) -> Result<json> {
+      ops::OpEnv env{models, caller_, service_.uploads_, desk_events};
+      if (!write) return body(env);
+      auto tx = db::Transaction::Begin(models.db());
+      if (!tx) return tx.error();
+      auto value = body(env);
+      if (!value) return value;  // the transaction rolls back
+      if (auto s = tx->Commit(); !s) return s.error();
+      return value;
+    });
+    if (!result) {
+      desk_events.clear();
+      if (result.error().code == ErrorCode::kIOError || result.error().code == ErrorCode::kInternal) {
+        std::cerr << "[graphql] " << result.error().message << "\n";
+      }
+      return result;
+    }
+    for (const auto& event : desk_events) service_.desk_events_.Publish(caller_.tenant_id, event);
+    return result;
+  }
+
+  DataService& service_;
+  const ops::CallContext& caller_;
+};
+
+DataService::DataService(store::Store& store, ops::UploadUrlIssuer& uploads, ops::DeskEventSink& desk_events)
+    : store_(store), uploads_(uploads), desk_events_(desk_events), executor_(store.schema()) {
+  ops::RegisterLifecycleOps(ops_);
+}
+
+json DataService::Execute(const ops::CallContext& caller, const json& request) {
+  CallResolver resolver(*this, caller);
+  return executor_.Execute(request, resolver);
+}
+
+}  // namespace tavrimo::app

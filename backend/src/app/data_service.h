@@ -1,0 +1,37 @@
+#pragma once
+// The GraphQL data service: executes a request for one caller against the store, running each
+// root field in its own transaction and publishing the desk events it wrote after commit.
+// Thread-safe (the store serialises access).
+
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "graphql/executor.h"
+#include "graphql/schema.h"
+#include "ops/call_context.h"
+#include "ops/op_registry.h"
+#include "ops/services.h"
+#include "store/store.h"
+
+namespace tavrimo::app {
+
+class DataService {
+ public:
+  /// `uploads` and `desk_events` must outlive the service.
+  DataService(store::Store& store, ops::UploadUrlIssuer& uploads, ops::DeskEventSink& desk_events);
+
+  /// {data, errors} for the decoded request body.
+  nlohmann::json Execute(const ops::CallContext& caller, const nlohmann::json& request);
+
+  const graphql::Schema& schema() const { return store_.schema(); }
+
+ private:
+  friend class CallResolver;
+  store::Store& store_;
+  ops::UploadUrlIssuer& uploads_;
+  ops::DeskEventSink& desk_events_;
+  ops::OpRegistry ops_;
+  graphql::Executor executor_;
+};
+
+}  // namespace tavrimo::app

@@ -1,0 +1,121 @@
+#include "app/graphql_http.h"
+
+#include <openssl/crypto.h>
+
+namespace tavrimo::app {
+namespace {
+
+namespace beast_http = boost::beast::http;
+using json = nlohmann::json;
+
+bool SameSecret(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+void AddCors(const GraphqlEndpoint& endpoint, const http::Request& request, http::Response& response) {
+  const auto origin = request[beast_http::field::origin];
+  if (origin.empty() || !endpoint.cors.AllowsOrigin(origin)) return;
+  response.set(beast_http::field::access_control_allow_origin, origin);
+  response.set(beast_http::field::vary, "Origin");
+}
+
+http::Response Unauthorized(const GraphqlEndpoint& endpoint, const http::Request& request, const std::string& message) {
+  json body = {{"errors", json::array({{{"errorType", "UnauthorizedException"}, {"message", message}}})}};
+  auto response = http::JsonResponse(request, beast_http::status::unauthorized, body.dump());
+  response.set("x-amzn-ErrorType", "UnauthorizedException");
+  AddCors(endpoint, request, response);
+  return response;
+}
+
+http::Response Preflight(const GraphqlEndpoint& endpoint, const http::Request& request) {
+  auto response = http::MakeResponse(request, beast_http::status::no_content, "", "text/plain");
+  const auto origin = request[beast_http::field::origin];
+  if (origin.empty() || !endpoint.cors.AllowsOrigin(origin)) return response;
+  AddCors(endpoint, request, response);
+  response.set(beast_http::field::access_control_allow_methods, "POST, OPTIONS");
+  // The data client sends its own headers (x-amz-user-agent, x-api-key, authorization, …):
+  // echo what the browser asks for; credentials are checked on the real request anyway.
+  const auto asked = request[beast_http::field::access_control_request_headers];
+  response.set(beast_http::field::access_control_allow_headers, asked.empty() ? "*" : asked);
+  response.set(beast_http::field::access_control_max_age, "600");
+  return response;
+}
+
+}  // namespace
+
+Result<ops::CallContext> AuthenticateCaller(const GraphqlEndpoint& endpoint, const http::Request& request) {
+  ops::CallContext caller;
+  const auto api_key = request["x-api-key"];
+  const auto token = request[beast_http::field::authorization];
+  if (!token.empty()) {
+    if (!endpoint.verifier) return Error::Unauthorized("Valid authorization header not provided.");
+    std::string_view raw = token;
+    if (raw.starts_with("Bearer ")) raw.remove_prefix(7);
+    auto claims = endpoint.verifier->Verify(raw);
+    if (!claims) return Error::Unauthorized("Token has expired or is invalid.");
+    auto membership = endpoint.directory->FindMembershipByUserId(claims->sub);
+    if (membership && !*membership && !claims->username.empty()) {
+      membership = endpoint.directory->FindMembershipByUserId(claims->username);
+    }
+    if (!membership) return membership.error();
+    if (!*membership || (*membership)->tenant_id != claims->tenant_id || claims->tenant_id.empty()) {
+      return Error::Unauthorized("You are not a member of this agency.");
+    }
+    if ((*membership)->status == "deactivated") {
+      return Error::Unauthorized("Your membership is deactivated.");
+    }
+    caller.tenant_id = claims->tenant_id;
+    caller.user_id = (*membership)->user_id;
+    caller.roles = (*membership)->roles;
+    caller.dept_scope = (*membership)->dept_scope;
+    caller.mfa_enrollment_only = auth::MfaEnrollmentRequired(*claims);
+    return caller;
+  }
+  if (!api_key.empty()) {
+    if (endpoint.api_key.empty() || !SameSecret(api_key, endpoint.api_key)) {
+      return Error::Unauthorized("You are not authorized to make this call.");
+    }
+    caller.api_key = true;
+    return caller;
+  }
+  return Error::Unauthorized("Valid authorization header not provided.");
+}
+
+http::Handler MakeGraphqlHandler(std::shared_ptr<const GraphqlEndpoint> endpoint) {
+  return [endpoint](const http::Request& request, const http::RequestContext&) {
+    if (request.method() == beast_http::verb::options) return Preflight(*endpoint, request);
+    if (request.method() != beast_http::verb::post) {
+      auto response = http::MakeResponse(request, beast_http::status::method_not_allowed, "method not allowed\n", "text/plain");
+      response.set(beast_http::field::allow, "POST, OPTIONS");
+      return response;
+    }
+    auto caller = AuthenticateCaller(*endpoint, request);
+    if (!caller) {
+      if (caller.error().code != ErrorCode::kUnauthorized) {
+        auto response = http::JsonResponse(request, beast_http::status::internal_server_error,
+                                           R"({"errors":[{"errorType":"InternalFailure","message":"internal error"}]})");
+        AddCors(*endpoint, request, response);
+        return response;
+      }
+      return Unauthorized(*endpoint, request, caller.error().message);
+    }
+    http::Response response;
+    if (request.body().size() > kMaxGraphqlBody) {
+      response = http::JsonResponse(request, beast_http::status::payload_too_large,
+                                    R"({"errors":[{"errorType":"PayloadTooLarge","message":"request body is too large"}]})");
+    } else {
+      json body = json::parse(request.body(), nullptr, /*allow_exceptions=*/false);
+      if (body.is_discarded()) {
+        response = http::JsonResponse(
+            request, beast_http::status::bad_request,
+            R"({"errors":[{"errorType":"MalformedHttpRequestException","message":"Unable to parse GraphQL query."}]})");
+      } else {
+        response = http::JsonResponse(request, beast_http::status::ok, endpoint->service->Execute(*caller, body).dump(-1, ' ', false, json::error_handler_t::replace));
+      }
+    }
+    AddCors(*endpoint, request, response);
+    return response;
+  };
+}
+
+}  // namespace tavrimo::app

@@ -1,0 +1,264 @@
+#include "app/seed_demo.h"
+
+#include <array>
+#include <chrono>
+#include <sstream>
+
+#include "auth/password_policy.h"
+#include "auth/user_pool.h"
+#include "mail/outbox.h"
+#include "store/directory_store.h"
+#include "store/ids.h"
+#include "store/store.h"
+
+namespace tavrimo::app {
+namespace {
+
+using json = nlohmann::json;
+using std::chrono::days;
+using std::chrono::sys_days;
+
+constexpr const char* kTenantId = "tenant-millbrook";
+
+std::string Date(sys_days day) {
+  const std::chrono::year_month_day ymd{day};
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
+                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+  return buffer;
+}
+
+sys_days AddBusinessDays(sys_days day, int n) {
+  while (n > 0) {
+    day += days(1);
+    const auto weekday = std::chrono::weekday(day).c_encoding();
+    if (weekday != 0 && weekday != 6) --n;
+  }
+  return day;
+}
+
+sys_days NextBusinessDay(sys_days day) {
+  while (std::chrono::weekday(day).c_encoding() == 0 || std::chrono::weekday(day).c_encoding() == 6) day += days(1);
+  return day;
+}
+
+struct Member {
+  const char* email;
+  const char* name;
+  const char* role;
+  const char* label;
+  const char* dept;
+};
+
+constexpr std::array<Member, 9> kMembers = {{
+    {"admin@millbrook.example", "Alex Admin", "tenant-admin", "Administrator", nullptr},
+    {"rao@millbrook.example", "Rosa Ortega", "rao", "Records Access Officer", nullptr},
+    {"clerk@millbrook.example", "Ian Clerk", "intake-clerk", "Intake Clerk", nullptr},
+    {"police@millbrook.example", "Pat Police", "dept-responder", "Department Responder", "dept-police"},
+    {"works@millbrook.example", "Wes Works", "dept-responder", "Department Responder", "dept-works"},
+    {"reviewer@millbrook.example", "Rae Reviewer", "reviewer", "Reviewer", nullptr},
+    {"appeals@millbrook.example", "Abe Appeals", "appeals-officer", "Appeals Officer", nullptr},
+    {"supervisor@millbrook.example", "Sue Supervisor", "supervisor", "Supervisor (read-only)", nullptr},
+    {"auditor@millbrook.example", "Aud Auditor", "auditor", "Auditor (read-only)", nullptr},
+}};
+
+constexpr std::array<std::array<const char*, 2>, 5> kDepartments = {{
+    {"dept-clerk", "Town Clerk"}, {"dept-police", "Police"}, {"dept-works", "Public Works"},
+    {"dept-finance", "Finance"}, {"dept-planning", "Planning & Zoning"}}};
+
+constexpr std::array<const char*, 8> kTopics = {
+    "all police incident reports for Main Street from last month",
+    "the contract and invoices for the 2025 road resurfacing project",
+    "emails between the planning board and the developer of Riverside Commons",
+    "building permits issued for 14 Elm Street since 2020",
+    "the town's snow removal overtime records for January",
+    "minutes and recordings of the zoning board meeting in March",
+    "payroll records for the highway department",
+    "911 call logs for the night of the warehouse fire"};
+
+constexpr std::array<std::array<const char*, 3>, 8> kRequesters = {{
+    {"jordan.lee@example.org", "Jordan Lee", "citizen"},
+    {"news@millbrookgazette.example", "Millbrook Gazette", "media"},
+    {"kim.patel@lawfirm.example", "Kim Patel", "attorney"},
+    {"data@titlesearch.example", "Title Search Co", "commercial"},
+    {"sam.rivera@example.net", "Sam Rivera", "citizen"},
+    {"casey.nguyen@example.com", "Casey Nguyen", "citizen"},
+    {"tips@valleyradio.example", "Valley Radio", "media"},
+    {"morgan.blake@example.org", "Morgan Blake", "other"}}};
+
+constexpr std::array<const char*, 7> kStatuses = {"intake", "routed", "assembling", "responded",
+                                                  "closed", "withdrawn", "deflected"};
+
+class Seeder {
+ public:
+  Seeder(store::ModelStore& models) : models_(models) {}
+
+  Result<json> Create(const char* model, const json& input) {
+    return models_.Create(*models_.schema().FindModel(model), kTenantId, input);
+  }
+
+  Status Event(const std::string& type, const std::string& request_id, const std::string& at, const std::string& actor,
+               const json& payload) {
+    auto e = Create("Event", {{"tenantId", kTenantId}, {"type", type}, {"occurredAt", at}, {"actor", actor},
+                              {"requestId", request_id}, {"payloadJson", payload.dump()}});
+    return e ? Status::Ok() : Status(e.error());
+  }
+
+  Status Requests(sys_days today) {
+    const std::string rao = "user:rao@millbrook.example";
+    for (int i = 0; i < 42; ++i) {
+      const std::string status = kStatuses[static_cast<std::size_t>(i) % kStatuses.size()];
+      const auto& requester = kRequesters[static_cast<std::size_t>(i * 3) % kRequesters.size()];
+      const sys_days arrival = today - days(2 + (i * 37) % 70);
+      const sys_days deemed = NextBusinessDay(arrival);
+      const std::string id = "demo-request-" + std::to_string(1001 + i);
+      const std::string year = Date(arrival).substr(0, 4);
+      auto n = models_.db().QueryOne(
+          "INSERT INTO display_id_counters (tenant_id, year, last) VALUES (?, ?, 1)"
+          " ON CONFLICT (tenant_id, year) DO UPDATE SET last = last + 1 RETURNING last",
+          {std::string(kTenantId), year});
+      if (!n || !*n) return n ? Status(Error::Internal("counter")) : Status(n.error());
+      const auto number = std::get<std::int64_t>((**n)[0]) + 100;
+      char display[32];
+      std::snprintf(display, sizeof display, "REQ-%s-%04lld", year.c_str(), static_cast<long long>(number));
+      json events = json::array();
+      if (status != "intake") events.push_back({{"type", "acknowledgment"}, {"date", Date(AddBusinessDays(deemed, 3))}});
+      if (status == "closed" || status == "responded") events.push_back({{"type", "grant"}, {"date", Date(AddBusinessDays(deemed, 15))}});
+      if (status == "withdrawn") events.push_back({{"type", "withdrawal"}, {"date", Date(AddBusinessDays(deemed, 4))}});
+      const std::string initial = Date(AddBusinessDays(deemed, 5));
+      const std::string substantive = Date(AddBusinessDays(deemed, 20));
+      json request = {{"id", id},
+                      {"tenantId", kTenantId},
+                      {"displayId", display},
+                      {"status", status},
+                      {"requesterName", requester[1]},
+                      {"requesterEmail", requester[0]},
+                      {"requesterType", requester[2]},
+                      {"requesterId", "demo-requester-" + std::to_string(1 + (i * 3) % 8)},
+                      {"channel", std::array<const char*, 5>{"email", "portal", "mail", "walk_in", "phone"}[static_cast<std::size_t>(i) % 5]},
+                      {"sourceText", std::string("Under FOIL I request ") + kTopics[static_cast<std::size_t>(i) % kTopics.size()] + "."},
+                      {"arrivalAt", Date(arrival) + "T14:30:00.000Z"},
+                      {"deemedReceiptDate", Date(deemed)},
+                      {"initialResponseDue", initial},
+                      {"substantiveResponseDue", substantive},
+                      {"clockEventsJson", events.dump()},
+                      {"clockStateJson", json{{"v", 1}, {"deemedReceiptDate", Date(deemed)}, {"initialResponseDue", initial},
+                                              {"substantiveResponseDue", substantive}}.dump()},
+                      {"clockVersion", static_cast<int>(events.size())},
+                      {"appealed", false},
+                      {"legalHold", false}};
+      if (i % 3 != 0) request["assignedRao"] = "rao@millbrook.example";
+      if (status == "closed" || status == "withdrawn" || status == "deflected") {
+        request["closedAt"] = Date(AddBusinessDays(deemed, 16)) + "T16:00:00.000Z";
+        if (status == "closed") request["appealWindowEnds"] = Date(AddBusinessDays(deemed, 16) + days(30));
+      }
+      if (auto r = Create("Request", request); !r) return r.error();
+      if (auto s = Event("request.created", id, Date(arrival) + "T14:31:00.000Z", "user:clerk@millbrook.example",
+                         {{"displayId", display}});
+          !s) {
+        return s;
+      }
+      if (status != "intake") {
+        if (auto s = Event("request.status-moved", id, Date(deemed) + "T15:00:00.000Z", rao, {{"from", "intake"}, {"to", status}}); !s) return s;
+        if (auto s = WorkOrders(id, i, status, deemed); !s) return s;
+      }
+      if (i % 5 == 1) {
+        const char* fee_status = std::array<const char*, 4>{"pending", "demanded", "paid", "waived"}[static_cast<std::size_t>(i / 5) % 4];
+        json fee = {{"tenantId", kTenantId}, {"requestId", id}, {"amountCents", 25 * (i + 4)}, {"status", fee_status},
+                    {"lineItemsJson", json::array({{{"kind", "paper_copies"}, {"quantity", i + 4}, {"unitCents", 25}}}).dump()}};
+        if (std::string(fee_status) == "demanded" || std::string(fee_status) == "paid") fee["demandedAt"] = Date(AddBusinessDays(deemed, 6));
+        if (std::string(fee_status) == "paid") fee["paidAt"] = Date(AddBusinessDays(deemed, 9));
+        if (auto f = Create("Fee", fee); !f) return f.error();
+      }
+    }
+    return Status::Ok();
+  }
+
+  Status WorkOrders(const std::string& request_id, int i, const std::string& status, sys_days deemed) {
+    const bool done = status != "routed";
+    for (int k = 0; k < 1 + i % 2; ++k) {
+      const char* dept = kDepartments[static_cast<std::size_t>(1 + (i + k) % 4)][0];
+      json order = {{"tenantId", kTenantId}, {"id", request_id + "-wo-" + std::to_string(k + 1)}, {"requestId", request_id},
+                    {"deptId", dept}, {"sequence", 1}, {"status", done ? "returned" : (k == 0 ? "acknowledged" : "routed")},
+                    {"internalDue", Date(AddBusinessDays(deemed, 17))}};
+      if (done) order["recordsProvidedAttestation"] = "All responsive records were provided.";
+      if (auto w = Create("WorkOrder", order); !w) return w.error();
+    }
+    return Status::Ok();
+  }
+
+ private:
+  store::ModelStore& models_;
+};
+
+Status SeedRecords(store::Store& store, sys_days today) {
+  return store.With([&](store::ModelStore& models) -> Status {
+    auto tx = db::Transaction::Begin(models.db());
+    if (!tx) return tx.error();
+    Seeder seeder(models);
+    auto tenant = models.Create(*models.schema().FindModel("Tenant"), kTenantId,
+                                {{"id", kTenantId}, {"name", "Town of Millbrook"}, {"slug", "millbrook"},
+                                 {"timezone", "America/New_York"}, {"businessHoursOpen", "09:00"}, {"businessHoursClose", "17:00"},
+                                 {"custodyMode", "short"}, {"retentionDays", "d30"}, {"reminderApproachingDays", 2},
+                                 {"requesterStatusPageEnabled", true}, {"requireMfa", false}, {"legalHold", false},
+                                 {"statutePackId", "ny-foil"}, {"closureDays", json::array()}});
+    if (!tenant) return tenant.error().code == ErrorCode::kConflict ? Error::Conflict("the demo agency already exists") : tenant.error();
+    for (const auto& [id, name] : kDepartments) {
+      std::string slug = std::string(id).substr(5);
+      if (auto d = seeder.Create("Department", {{"id", id}, {"tenantId", kTenantId}, {"name", name}, {"slug", slug}}); !d) return d.error();
+    }
+    for (std::size_t i = 0; i < kRequesters.size(); ++i) {
+      const auto& r = kRequesters[i];
+      if (auto q = seeder.Create("Requester", {{"id", "demo-requester-" + std::to_string(i + 1)}, {"tenantId", kTenantId},
+                                               {"email", r[0]}, {"displayName", r[1]}, {"requesterType", r[2]}, {"requestCount", 0}});
+          !q) {
+        return q.error();
+      }
+    }
+    if (auto s = seeder.Requests(today); !s) return s;
+    if (auto a = models.Create(*models.schema().FindModel("Announcement"), "",
+                               {{"id", "demo-announcement-1"}, {"severity", "info"}, {"title", "Welcome to the demo agency"},
+                                {"message", "This data directory holds demonstration records only."}});
+        !a) {
+      return a.error();
+    }
+    return tx->Commit();
+  });
+}
+
+}  // namespace
+
+Result<std::string> SeedDemo(const std::filesystem::path& data_dir, const std::optional<std::string>& password) {
+  // No built-in password: take the one given, else make one and show it once.
+  const std::string secret = password ? *password : auth::GenerateTemporaryPassword();
+  if (auto refusal = auth::CheckPasswordPolicy(secret)) return Error::InvalidArgument(*refusal);
+  auto store = store::Store::Open(data_dir, graphql::EmbeddedSchema());
+  if (!store) return store.error();
+  const auto today = std::chrono::floor<days>(std::chrono::system_clock::now());
+  if (auto s = SeedRecords(**store, today); !s) return s.error();
+
+  store::StoreDirectory directory(**store);
+  mail::OutboxMailer mailer(data_dir / "outbox", "no-reply@tavrimo.local");
+  auth::UserPoolOptions options;
+  options.data_dir = data_dir;
+  auto pool = auth::UserPool::Open(options, directory, mailer);
+  if (!pool) return pool.error();
+  std::ostringstream out;
+  out << "Demo agency: Town of Millbrook (portal slug millbrook)\n";
+  for (const auto& m : kMembers) {
+    auth::NewUser user{kTenantId, m.email, {m.role}, {}, secret};
+    if (m.dept != nullptr) user.dept_scope.push_back(m.dept);
+    auto added = (*pool)->AddUser(user);
+    if (!added) return Error(added.error().code, std::string(m.email) + ": " + added.error().message);
+    auto named = (*store)->With([&](store::ModelStore& models) {
+      return models.Update(*models.schema().FindModel("Membership"), kTenantId,
+                           {{"id", added->membership_id}, {"displayName", m.name}});
+    });
+    if (!named) return named.error();
+    out << "  " << m.email << "  " << m.role << "  (" << m.label << ")\n";
+  }
+  out << "Password for every demo member: " << (password ? "(as given)" : secret) << "\n";
+  return out.str();
+}
+
+}  // namespace tavrimo::app

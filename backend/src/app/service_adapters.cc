@@ -1,0 +1,28 @@
+#include "app/service_adapters.h"
+
+#include "objects/encoding.h"
+
+namespace tavrimo::app {
+
+Result<ops::UploadGrant> PresignedUploads::PresignPut(const std::string& tenant_id, const std::string& object_key,
+                                                      const std::string&, std::int64_t size,
+                                                      const std::optional<std::string>& content_hash_hex) {
+  objects::ObjectGrant grant;
+  grant.method = objects::ObjectMethod::kPut;
+  grant.tenant_id = tenant_id;
+  grant.key = object_key;
+  if (size > 0) grant.max_bytes = static_cast<std::uint64_t>(size);
+  ops::UploadGrant answer;
+  if (content_hash_hex) {
+    auto checksum = objects::ChecksumFromHex(*content_hash_hex);
+    if (!checksum) return Error::InvalidArgument("contentHash must be 64 hex digits (SHA-256)");
+    grant.checksum_sha256 = *checksum;
+    answer.checksum_sha256 = *checksum;
+  }
+  auto url = presigner_->Sign(grant, std::chrono::minutes(15));
+  if (!url) return url.error();
+  answer.url = *url;
+  return answer;
+}
+
+}  // namespace tavrimo::app

@@ -1,0 +1,27 @@
+#pragma once
+// Byte-string encodings used by tokens and authenticator set-up: base64url without padding
+// (JWT segments), standard base64, and RFC 4648 base32 (authenticator secrets).
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/encoding.h"
+
+namespace tavrimo::auth {
+
+using ::tavrimo::Base64Encode;
+using ::tavrimo::HexEncode;
+
+
+std::string Base64UrlEncode(std::string_view bytes);
+/// Accepts unpadded base64url only; nullopt on any other character.
+std::optional<std::string> Base64UrlDecode(std::string_view text);
+
+/// Upper-case RFC 4648 base32 without padding.
+std::string Base32Encode(std::string_view bytes);
+/// Accepts upper or lower case, ignores '=' padding and spaces; nullopt on other characters.
+std::optional<std::string> Base32Decode(std::string_view text);
+
+
+}  // namespace tavrimo::auth

@@ -1,0 +1,129 @@
+#pragma once
+// Syntax trees of GraphQL documents: executable documents (what clients send) and the type
+// definitions of the schema file. Only the parts this service uses are modelled; fragments are
+// rejected by the parser.
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tavrimo::graphql {
+
+struct Location {
+  int line = 1;
+  int column = 1;
+};
+
+/// A type reference: `Name`, `Name!`, `[Name]`, `[Name!]!`. Nested lists are not supported.
+struct TypeRef {
+  std::string name;
+  bool non_null = false;
+  bool list = false;
+  bool item_non_null = false;  // for lists: the element type carries `!`
+
+  /// The element (or named) type as a non-list reference.
+  TypeRef Item() const { return TypeRef{name, list ? item_non_null : non_null, false, false}; }
+  std::string ToString() const;
+};
+
+struct Value {
+  enum class Kind { kNull, kInt, kFloat, kString, kBoolean, kEnum, kList, kObject, kVariable };
+  Kind kind = Kind::kNull;
+  std::string text;  // literal text for numbers, the string, enum or variable name
+  bool boolean = false;
+  std::vector<Value> items;
+  std::vector<std::pair<std::string, Value>> fields;
+  Location location;
+};
+
+struct Argument {
+  std::string name;
+  Value value;
+  Location location;
+};
+
+struct Directive {
+  std::string name;
+  std::vector<Argument> arguments;
+  Location location;
+};
+
+struct Field {
+  std::string alias;  // empty when none
+  std::string name;
+  std::vector<Argument> arguments;
+  std::vector<Directive> directives;
+  std::vector<Field> selections;
+  Location location;
+
+  const std::string& ResponseKey() const { return alias.empty() ? name : alias; }
+};
+
+enum class OperationKind { kQuery, kMutation, kSubscription };
+
+struct VariableDefinition {
+  std::string name;
+  TypeRef type;
+  std::optional<Value> default_value;
+  Location location;
+};
+
+struct Operation {
+  OperationKind kind = OperationKind::kQuery;
+  std::string name;
+  std::vector<VariableDefinition> variables;
+  std::vector<Field> selections;
+  Location location;
+};
+
+struct Document {
+  std::vector<Operation> operations;
+};
+
+// ---- Type system definitions (the schema file) ----
+
+struct InputValueDefinition {
+  std::string name;
+  TypeRef type;
+  std::optional<Value> default_value;
+};
+
+struct FieldDefinition {
+  std::string name;
+  TypeRef type;
+  std::vector<InputValueDefinition> arguments;
+  std::vector<Directive> directives;
+
+  const Directive* FindDirective(std::string_view directive) const {
+    for (const auto& d : directives) {
+      if (d.name == directive) return &d;
+    }
+    return nullptr;
+  }
+};
+
+enum class TypeKind { kScalar, kObject, kInputObject, kEnum };
+
+struct TypeDefinition {
+  TypeKind kind = TypeKind::kObject;
+  std::string name;
+  std::vector<FieldDefinition> fields;  // object fields or input fields
+  std::vector<std::string> enum_values;
+  std::vector<Directive> directives;
+
+  const FieldDefinition* FindField(std::string_view field) const {
+    for (const auto& f : fields) {
+      if (f.name == field) return &f;
+    }
+    return nullptr;
+  }
+  bool HasDirective(std::string_view directive) const {
+    for (const auto& d : directives) {
+      if (d.name == directive) return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace tavrimo::graphql

@@ -1,0 +1,83 @@
+#pragma once
+// Executes one request ({query, variables, operationName}) against the schema: parse, validate,
+// coerce variables, call the resolver for each root field and shape its answer by the selection
+// set. Answers the AppSync envelope {data, errors}; never throws for bad input.
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/result.h"
+#include "graphql/ast.h"
+#include "graphql/parser.h"
+#include "graphql/schema.h"
+
+namespace tavrimo::graphql {
+
+/// One entry of `errors`, shaped like the hosted service's.
+struct GraphQLError {
+  std::string message;
+  std::string error_type;
+  nlohmann::json path = nullptr;
+  std::vector<Location> locations;
+
+  nlohmann::json ToJson() const;
+};
+
+/// errorType for an error value ("Unauthorized", "ConflictError", …).
+std::string ErrorTypeFor(const Error& error);
+
+struct RootCall {
+  OperationKind operation;
+  const FieldDefinition& field;
+  const RootFieldInfo& info;
+  const nlohmann::json& arguments;  // coerced; absent arguments are missing keys
+};
+
+/// What the executor needs from the data service. Called on the executing thread.
+class FieldResolver {
+ public:
+  virtual ~FieldResolver() = default;
+  /// A Query/Mutation field. Records are JSON objects keyed by field name.
+  virtual Result<nlohmann::json> ResolveRoot(const RootCall& call) = 0;
+  /// A related list of a record (a connection {items, nextToken}).
+  virtual Result<nlohmann::json> ResolveRelation(const ModelInfo& model, const ModelRelation& relation,
+                                                 const nlohmann::json& parent,
+                                                 const nlohmann::json& arguments) = 0;
+};
+
+struct ExecuteOptions {
+  ParseLimits limits;
+  std::size_t max_root_fields = 20;
+  std::size_t max_relation_calls = 200;  // nested related lists per request
+};
+
+class Executor {
+ public:
+  Executor(const Schema& schema, ExecuteOptions options = {}) : schema_(schema), options_(options) {}
+
+  /// `request` is the decoded body. Answers {"data": …, "errors": […]} (errors omitted when none).
+  nlohmann::json Execute(const nlohmann::json& request, FieldResolver& resolver) const;
+
+  /// Parses and validates only (used by the realtime hub for subscriptions). On success, the
+  /// selected operation and its coerced variables.
+  struct Prepared {
+    Document document;
+    std::size_t operation_index = 0;
+    nlohmann::json variables;
+  };
+  Result<Prepared> Prepare(const nlohmann::json& request, std::vector<GraphQLError>& errors) const;
+
+  /// Shapes a value of `type` by `selections` (exposed for subscription payloads).
+  nlohmann::json Complete(const nlohmann::json& value, const TypeRef& type,
+                          const std::vector<Field>& selections, const nlohmann::json& variables,
+                          FieldResolver& resolver, nlohmann::json path,
+                          std::vector<GraphQLError>& errors, std::size_t& relation_calls) const;
+
+ private:
+  const Schema& schema_;
+  ExecuteOptions options_;
+};
+
+}  // namespace tavrimo::graphql

@@ -1,0 +1,75 @@
+#include "objects/encoding.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/sha.h>
+
+#include <algorithm>
+
+namespace tavrimo::objects {
+namespace {
+
+const unsigned char* Bytes(std::string_view text) {
+  return reinterpret_cast<const unsigned char*>(text.data());
+}
+
+}  // namespace
+
+Sha256Digest Sha256(std::string_view bytes) {
+  Sha256Digest digest{};
+  SHA256(Bytes(bytes), bytes.size(), digest.data());
+  return digest;
+}
+
+Sha256Digest HmacSha256(std::string_view key, std::string_view message) {
+  Sha256Digest digest{};
+  unsigned int length = 0;
+  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), Bytes(message), message.size(),
+       digest.data(), &length);
+  return digest;
+}
+
+std::string HexEncode(const Sha256Digest& digest) {
+  return HexEncode(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
+}
+
+std::optional<std::string> Base64UrlDecode(std::string_view text) {
+  std::string standard(text);
+  while (!standard.empty() && standard.back() == '=') standard.pop_back();
+  for (char& c : standard) {
+    if (c == '-') c = '+';
+    else if (c == '_') c = '/';
+    else if (c == '+' || c == '/') return std::nullopt;
+  }
+  if (standard.size() % 4 == 1) return std::nullopt;
+  standard.append((4 - standard.size() % 4) % 4, '=');
+  return Base64Decode(standard);
+}
+
+std::string ChecksumHeaderValue(const Sha256Digest& digest) {
+  return Base64Encode(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
+}
+
+std::optional<std::string> ChecksumFromHex(std::string_view hex) {
+  if (hex.size() != 64) return std::nullopt;
+  auto raw = HexDecode(hex);
+  if (!raw) return std::nullopt;
+  return Base64Encode(*raw);
+}
+
+std::optional<Sha256Digest> ParseChecksumHeader(std::string_view value) {
+  if (value.size() != 44) return std::nullopt;
+  auto raw = Base64Decode(value);
+  if (!raw || raw->size() != 32) return std::nullopt;
+  Sha256Digest digest{};
+  std::copy(raw->begin(), raw->end(), reinterpret_cast<char*>(digest.data()));
+  return digest;
+}
+
+bool ConstantTimeEquals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+}  // namespace tavrimo::objects

@@ -1,0 +1,42 @@
+#pragma once
+// Byte encodings and digests shared by presigned URLs, upload checksums and the realtime
+// handshake header: hex, standard base64, base64url, SHA-256 and HMAC-SHA256 (OpenSSL).
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/encoding.h"
+
+namespace tavrimo::objects {
+
+using ::tavrimo::Base64Decode;
+using ::tavrimo::Base64Encode;
+using ::tavrimo::HexDecode;
+using ::tavrimo::HexEncode;
+
+using Sha256Digest = std::array<unsigned char, 32>;
+
+Sha256Digest Sha256(std::string_view bytes);
+Sha256Digest HmacSha256(std::string_view key, std::string_view message);
+
+std::string HexEncode(const Sha256Digest& digest);
+
+/// base64url (RFC 4648 §5); padding optional.
+std::optional<std::string> Base64UrlDecode(std::string_view text);
+
+/// The `x-amz-checksum-sha256` form of a digest: base64 of the 32 raw bytes (44 characters).
+std::string ChecksumHeaderValue(const Sha256Digest& digest);
+/// Converts a hex SHA-256 (as stored in `contentHash`) to the header form; nullopt unless it
+/// is 64 hex digits.
+std::optional<std::string> ChecksumFromHex(std::string_view hex);
+/// Parses an `x-amz-checksum-sha256` header value; nullopt unless it is base64 of exactly
+/// 32 bytes.
+std::optional<Sha256Digest> ParseChecksumHeader(std::string_view value);
+
+/// Compares secrets in constant time (for equal lengths).
+bool ConstantTimeEquals(std::string_view a, std::string_view b);
+
+}  // namespace tavrimo::objects

@@ -1,0 +1,127 @@
+// Files gathered for a request: creating the node, issuing its upload URL, and moving its
+// review state (compare-and-set on the state the caller saw).
+
+#include "ops/audit.h"
+#include "ops/op_helpers.h"
+#include "ops/op_registry.h"
+#include "ops/status_machine.h"
+#include "store/ids.h"
+
+#include <set>
+
+namespace tavrimo::ops {
+namespace {
+
+using json = nlohmann::json;
+
+bool IsHexDigest(const std::string& s) {
+  return s.size() == 64 && s.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+}
+
+Result<json> CreateFileNode(OpEnv& env, const json& args) {
+  const std::string request_id = args["requestId"];
+  if (auto r = LoadInTenant(env, "Request", request_id); !r) return r.error();
+  const json work_order_id = args.value("workOrderId", json(nullptr));
+  if (work_order_id.is_string()) {
+    auto order = LoadInTenant(env, "WorkOrder", work_order_id.get<std::string>());
+    if (!order) return order.error();
+    if ((*order)["requestId"] != json(request_id)) {
+      return Error::InvalidArgument("work order " + work_order_id.get<std::string>() + " belongs to another request");
+    }
+  }
+  const std::string name = args["name"];
+  if (name.empty() || name.size() > 1024) return Error::InvalidArgument("file name must be 1 to 1024 characters");
+  if (args["size"].get<std::int64_t>() < 0) return Error::InvalidArgument("size must not be negative");
+  json input = {{"requestId", request_id}, {"workOrderId", work_order_id}, {"name", name},
+                {"size", args["size"]},    {"state", "internal_pending_review"},
+                {"uploadedBy", env.caller.user_id}};
+  if (args.contains("contentType")) input["contentType"] = args["contentType"];
+  if (args.contains("channel")) input["channel"] = args["channel"];
+  if (args.contains("contentHash") && args["contentHash"].is_string()) {
+    const std::string hash = args["contentHash"];
+    if (!IsHexDigest(hash)) return Error::InvalidArgument("contentHash must be a hex SHA-256 digest");
+    std::string lower = hash;
+    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    input["contentHash"] = lower;
+  }
+  auto created = env.models.Create(env.Model("FileNode"), env.caller.tenant_id, input);
+  if (!created) return created.error();
+  AuditEntry entry{"file.uploaded", request_id, work_order_id.is_string() ? work_order_id.get<std::string>() : "",
+                   (*created)["id"], "", {{"name", name}}};
+  if (auto s = WriteAudit(env.models, env.caller, entry, env.desk_events); !s) return s.error();
+  return created;
+}
+
+Result<json> GetFileUploadUrl(OpEnv& env, const json& args) {
+  const std::string id = args["fileNodeId"];
+  auto node = LoadInTenant(env, "FileNode", id);
+  if (!node) return node.error();
+  if ((*node)["state"] == "discarded") return Error::InvalidArgument("file " + id + " was discarded");
+  const std::string key = "requests/" + (*node)["requestId"].get<std::string>() + "/files/" + id;
+  const json hash = (*node)["contentHash"];
+  auto grant = env.uploads.PresignPut(env.caller.tenant_id, key, (*node).value("contentType", json("")).is_string()
+                                                                     ? (*node)["contentType"].get<std::string>()
+                                                                     : std::string(),
+                                      (*node)["size"].is_number() ? (*node)["size"].get<std::int64_t>() : 0,
+                                      hash.is_string() ? std::optional<std::string>(hash.get<std::string>())
+                                                       : std::nullopt);
+  if (!grant) return grant.error();
+  json answer = {{"url", grant->url}};
+  if (grant->checksum_sha256) answer["checksumSha256"] = *grant->checksum_sha256;
+  return json(answer.dump());
+}
+
+std::string EventTypeForState(const std::string& to) {
+  if (to == "discarded") return "file.discarded";
+  if (to == "cleared") return "file.cleared";
+  if (to == "withheld") return "file.withheld";
+  if (to == "needs_redaction") return "file.routed-for-redaction";
+  return "file.disposition-changed";
+}
+
+Result<json> TransitionFileNode(OpEnv& env, const json& args) {
+  const std::string id = args["fileId"];
+  const std::string expected = args["expectedState"];
+  const std::string to = args["to"];
+  if (!IsKnownFileState(to)) return Error::InvalidArgument("unknown file state: " + to);
+  auto node = LoadInTenant(env, "FileNode", id);
+  if (!node) return node.error();
+  const json stored = (*node)["state"];
+  const std::string current = stored.is_string() ? stored.get<std::string>() : "internal_pending_review";
+  if (current != expected) {
+    return Error::Conflict("version conflict: file state is " + current + ", expected " + expected);
+  }
+  if (current == to) return Error::InvalidArgument("no-op transition (from === to)");
+  if (current == "discarded") return Error::InvalidArgument("a discarded file cannot change state");
+  // Review decisions beyond discarding come with the review screens; only dispositions that
+  // need no redaction copy are accepted here.
+  static const std::set<std::string> kDispositions = {"internal_pending_review", "cleared", "needs_redaction",
+                                                      "withheld", "discarded"};
+  if (kDispositions.count(to) == 0) return Error::InvalidArgument("moving a file to " + to + " is not supported yet");
+  json changes = {{"state", to}};
+  if (to != "discarded") {
+    changes["decidedBy"] = env.caller.user_id;
+    changes["decidedAt"] = store::NowIso();
+    if (args.contains("exemptions")) changes["exemptions"] = args["exemptions"];
+  }
+  auto updated = env.models.UpdateIf(env.Model("FileNode"), env.caller.tenant_id, id, "state", stored, changes);
+  if (!updated) return updated.error();
+  json payload = {{"from", current}, {"to", to}};
+  for (const char* extra : {"exemptions", "adoptedFrom", "otherReason"}) {
+    if (args.contains(extra)) payload[extra] = args[extra];
+  }
+  AuditEntry entry{EventTypeForState(to), (*node)["requestId"],
+                   (*node)["workOrderId"].is_string() ? (*node)["workOrderId"].get<std::string>() : "", id, "", payload};
+  if (auto s = WriteAudit(env.models, env.caller, entry, env.desk_events); !s) return s.error();
+  return json(true);
+}
+
+}  // namespace
+
+void RegisterFileOps(OpRegistry& registry) {
+  registry.Add("createFileNode", Access::kStaffWrite, CreateFileNode);
+  registry.Add("getFileUploadUrl", Access::kStaffWrite, GetFileUploadUrl);
+  registry.Add("transitionFileNode", Access::kStaffWrite, TransitionFileNode);
+}
+
+}  // namespace tavrimo::ops

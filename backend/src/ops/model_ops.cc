@@ -1,0 +1,179 @@
+#include "ops/model_ops.h"
+
+#include <map>
+#include <set>
+
+#include "ops/audit.h"
+#include "ops/op_helpers.h"
+
+namespace tavrimo::ops {
+namespace {
+
+using json = nlohmann::json;
+using graphql::RootFieldKind;
+
+Error NotAuthorized(const std::string& field, const char* root) {
+  return Error::Unauthorized("Not Authorized to access " + field + " on type " + root);
+}
+
+/// Fields that link to another record; their targets must exist in the caller's tenant.
+const std::map<std::string, std::string>& LinkFields() {
+  static const std::map<std::string, std::string> links = {
+      {"requestId", "Request"},   {"workOrderId", "WorkOrder"}, {"deptId", "Department"},
+      {"requesterId", "Requester"}, {"appealId", "Appeal"},     {"fileNodeId", "FileNode"},
+      {"parentFileId", "FileNode"}, {"pairedRedactedId", "FileNode"}, {"pairedOriginalId", "FileNode"},
+      {"reopenedByAppealId", "Appeal"}};
+  return links;
+}
+
+/// Fields moved only by the compare-and-set operations.
+const std::set<std::string>& GuardedFields(const std::string& model) {
+  static const std::map<std::string, std::set<std::string>> guarded = {
+      {"Request", {"status", "clockVersion", "clockStateJson", "clockEventsJson"}},
+      {"WorkOrder", {"status"}},
+      {"FileNode", {"state"}},
+  };
+  static const std::set<std::string> none;
+  auto it = guarded.find(model);
+  return it == guarded.end() ? none : it->second;
+}
+
+/// Who may create, update or delete records of a model through the generated mutations.
+Status CheckWriteAccess(const OpEnv& env, const graphql::ModelInfo& model, RootFieldKind kind,
+                        const std::string& field) {
+  const auto& caller = env.caller;
+  static const std::set<std::string> kBackendOnly = {"Event", "DeskEvent", "Announcement"};
+  static const std::set<std::string> kAdminOnly = {"Membership", "Tenant"};
+  static const std::set<std::string> kOfficeSetup = {"Department", "DeptRecord", "CoverageRule", "CannedResponse",
+                                                     "Exemption", "Device"};
+  if (caller.ReadOnly() || kBackendOnly.count(model.name) != 0) return NotAuthorized(field, "Mutation");
+  if (model.name == "Tenant" && kind != RootFieldKind::kUpdate) return NotAuthorized(field, "Mutation");
+  if (model.name == "Request" && kind == RootFieldKind::kCreate) {
+    return Error::InvalidArgument("requests are created with submitRequest");
+  }
+  if (kAdminOnly.count(model.name) != 0 && !caller.HasRole("tenant-admin")) return NotAuthorized(field, "Mutation");
+  if (kOfficeSetup.count(model.name) != 0 && !caller.HasAnyRole({"tenant-admin", "rao"})) {
+    return NotAuthorized(field, "Mutation");
+  }
+  return Status::Ok();
+}
+
+Status CheckInput(OpEnv& env, const graphql::ModelInfo& model, const json& input, bool update) {
+  if (auto it = input.find("tenantId"); it != input.end() && !it->is_null() && *it != json(env.caller.tenant_id)) {
+    return Error::Unauthorized("Not Authorized to write records of another tenant");
+  }
+  if (update) {
+    for (const auto& field : GuardedFields(model.name)) {
+      if (input.contains(field)) {
+        return Error::InvalidArgument(model.name + "." + field + " is changed only through its status operation");
+      }
+    }
+  }
+  for (const auto& [field, target] : LinkFields()) {
+    if (model.FindField(field) == nullptr) continue;
+    if (auto it = input.find(field); it != input.end()) {
+      if (auto s = RequireInTenant(env, target, *it); !s) return s;
+    }
+  }
+  return Status::Ok();
+}
+
+std::string LinkedRequest(const graphql::ModelInfo& model, const json& record) {
+  if (model.name == "Request") return record.value("id", "");
+  auto it = record.find("requestId");
+  return it != record.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+Status Audit(OpEnv& env, const graphql::ModelInfo& model, const char* verb, const json& record, const json& input) {
+  json changed = json::array();
+  for (const auto& [key, _] : input.items()) {
+    if (key != "id") changed.push_back(key);
+  }
+  AuditEntry entry;
+  entry.type = "record." + std::string(verb);
+  entry.request_id = LinkedRequest(model, record);
+  entry.payload = {{"model", model.name}, {"id", record.value("id", "")}, {"fields", changed}};
+  entry.desk = false;
+  return WriteAudit(env.models, env.caller, entry, env.desk_events);
+}
+
+store::ListRequest ListArgs(const graphql::ModelInfo& model, const json& args) {
+  store::ListRequest request;
+  request.model = &model;
+  request.filter = args.value("filter", json(nullptr));
+  request.limit = args.value("limit", json(nullptr)).is_number_integer() ? args["limit"].get<std::int64_t>()
+                                                                         : store::kDefaultListLimit;
+  if (args.contains("nextToken") && args["nextToken"].is_string()) request.next_token = args["nextToken"];
+  request.descending = args.value("sortDirection", "ASC") == "DESC";
+  return request;
+}
+
+}  // namespace
+
+Result<json> RunModelOperation(OpEnv& env, const graphql::RootFieldInfo& info, const std::string& field,
+                               const json& args) {
+  if (env.caller.api_key) {
+    const bool query = info.kind == RootFieldKind::kGet || info.kind == RootFieldKind::kList ||
+                       info.kind == RootFieldKind::kIndexList;
+    return NotAuthorized(field, query ? "Query" : "Mutation");
+  }
+  const auto& model = *info.model;
+  const std::string& tenant = env.caller.tenant_id;
+  switch (info.kind) {
+    case RootFieldKind::kGet: {
+      auto record = env.models.Get(model, tenant, args["id"]);
+      if (!record) return record.error();
+      return *record ? **record : json(nullptr);
+    }
+    case RootFieldKind::kList:
+    case RootFieldKind::kIndexList: {
+      auto request = ListArgs(model, args);
+      if (info.index != nullptr) {
+        request.key_field = info.index->partition_key;
+        request.key_value = args[info.index->partition_key];
+        if (!info.index->sort_keys.empty()) {
+          request.sort_field = info.index->sort_keys[0];
+          request.sort_condition = args.value(request.sort_field, json(nullptr));
+        }
+      }
+      auto page = env.models.List(tenant, request);
+      if (!page) return page.error();
+      return page->ToConnection();
+    }
+    case RootFieldKind::kCreate:
+    case RootFieldKind::kUpdate:
+    case RootFieldKind::kDelete: {
+      if (auto s = CheckWriteAccess(env, model, info.kind, field); !s) return s.error();
+      const json& input = args["input"];
+      if (info.kind == RootFieldKind::kDelete) {
+        auto removed = env.models.Delete(model, tenant, input["id"]);
+        if (!removed) return removed.error();
+        if (auto s = Audit(env, model, "deleted", *removed, json::object()); !s) return s.error();
+        return removed;
+      }
+      const bool update = info.kind == RootFieldKind::kUpdate;
+      if (auto s = CheckInput(env, model, input, update); !s) return s.error();
+      auto written = update ? env.models.Update(model, tenant, input) : env.models.Create(model, tenant, input);
+      if (!written) return written.error();
+      if (auto s = Audit(env, model, update ? "updated" : "created", *written, input); !s) return s.error();
+      return written;
+    }
+    case RootFieldKind::kCustom:
+    case RootFieldKind::kSubscribe:
+      break;
+  }
+  return Error::Internal(field + " is not a model operation");
+}
+
+Result<json> RunRelationList(OpEnv& env, const graphql::ModelRelation& relation, const json& parent, const json& args) {
+  if (env.caller.api_key) return NotAuthorized(relation.field, relation.related_model.c_str());
+  auto request = ListArgs(env.Model(relation.related_model), args);
+  request.key_field = relation.reference;
+  request.key_value = parent.value("id", json(nullptr));
+  if (!request.key_value.is_string()) return json{{"items", json::array()}, {"nextToken", nullptr}};
+  auto page = env.models.List(env.caller.tenant_id, request);
+  if (!page) return page.error();
+  return page->ToConnection();
+}
+
+}  // namespace tavrimo::ops

@@ -1,0 +1,107 @@
+#include "store/directory_store.h"
+
+#include "store/ids.h"
+
+namespace tavrimo::store {
+namespace {
+
+using json = nlohmann::json;
+
+std::vector<std::string> Strings(const json& value) {
+  std::vector<std::string> out;
+  if (!value.is_array()) return out;
+  for (const auto& item : value) {
+    if (item.is_string()) out.push_back(item.get<std::string>());
+  }
+  return out;
+}
+
+}  // namespace
+
+Result<std::optional<auth::MembershipInfo>> StoreDirectory::FindMembershipByUserId(const std::string& user_id) {
+  return store_.With([&](ModelStore& models) -> Result<std::optional<auth::MembershipInfo>> {
+    auto found = models.FindAcrossTenants(*models.schema().FindModel("Membership"), "userId", user_id, 1);
+    if (!found) return found.error();
+    if (found->empty()) return std::optional<auth::MembershipInfo>();
+    const json& m = found->front();
+    auth::MembershipInfo info;
+    info.membership_id = m.value("id", "");
+    info.tenant_id = m.value("tenantId", "");
+    info.user_id = m.value("userId", "");
+    info.email = m["email"].is_string() ? m["email"].get<std::string>() : "";
+    info.roles = Strings(m["roles"]);
+    info.dept_scope = Strings(m["deptScope"]);
+    info.status = m["status"].is_string() ? m["status"].get<std::string>() : "active";
+    return std::optional<auth::MembershipInfo>(std::move(info));
+  });
+}
+
+Result<std::optional<auth::TenantInfo>> StoreDirectory::FindTenant(const std::string& tenant_id) {
+  return store_.With([&](ModelStore& models) -> Result<std::optional<auth::TenantInfo>> {
+    auto tenant = models.Get(*models.schema().FindModel("Tenant"), tenant_id, tenant_id);
+    if (!tenant) return tenant.error();
+    if (!*tenant) return std::optional<auth::TenantInfo>();
+    const json& t = **tenant;
+    auth::TenantInfo info;
+    info.tenant_id = tenant_id;
+    info.name = t["name"].is_string() ? t["name"].get<std::string>() : "";
+    info.slug = t["slug"].is_string() ? t["slug"].get<std::string>() : "";
+    info.require_mfa = t["requireMfa"].is_boolean() && t["requireMfa"].get<bool>();
+    return std::optional<auth::TenantInfo>(std::move(info));
+  });
+}
+
+Result<std::string> StoreDirectory::CreateTenant(const std::string& name, const std::string& slug) {
+  return store_.With([&](ModelStore& models) -> Result<std::string> {
+    const auto& model = *models.schema().FindModel("Tenant");
+    auto tx = db::Transaction::Begin(models.db());
+    if (!tx) return tx.error();
+    auto same = models.FindAcrossTenants(model, "slug", slug, 1);
+    if (!same) return same.error();
+    if (!same->empty()) return Error::Conflict("a tenant with slug " + slug + " exists");
+    const std::string id = NewId();
+    auto created = models.Create(model, id,
+                                 {{"id", id}, {"name", name}, {"slug", slug}, {"timezone", "America/New_York"},
+                                  {"custodyMode", "short"}, {"retentionDays", "d30"}, {"reminderApproachingDays", 2}});
+    if (!created) return created.error();
+    if (auto s = tx->Commit(); !s) return s.error();
+    return id;
+  });
+}
+
+Result<std::string> StoreDirectory::CreateMembership(const auth::MembershipInfo& membership) {
+  return store_.With([&](ModelStore& models) -> Result<std::string> {
+    const auto& model = *models.schema().FindModel("Membership");
+    auto tenant = models.Get(*models.schema().FindModel("Tenant"), membership.tenant_id, membership.tenant_id);
+    if (!tenant) return tenant.error();
+    if (!*tenant) return Error::NotFound("tenant not found: " + membership.tenant_id);
+    json input = {{"tenantId", membership.tenant_id},
+                  {"userId", membership.user_id},
+                  {"email", membership.email},
+                  {"roles", membership.roles},
+                  {"deptScope", membership.dept_scope},
+                  {"status", membership.status.empty() ? "active" : membership.status},
+                  {"emailNotifications", true},
+                  {"desktopNotifications", true},
+                  {"morningDigest", false}};
+    if (!membership.membership_id.empty()) input["id"] = membership.membership_id;
+    auto created = models.Create(model, membership.tenant_id, input);
+    if (!created) return created.error();
+    return (*created)["id"].get<std::string>();
+  });
+}
+
+Status StoreDirectory::ActivateInvitedMembership(const std::string& user_id) {
+  return store_.With([&](ModelStore& models) -> Status {
+    const auto& model = *models.schema().FindModel("Membership");
+    auto found = models.FindAcrossTenants(model, "userId", user_id, 1);
+    if (!found) return found.error();
+    if (found->empty() || found->front()["status"] != "invited") return Status::Ok();
+    const json& m = found->front();
+    auto updated = models.UpdateIf(model, m["tenantId"], m["id"], "status", "invited", {{"status", "active"}});
+    if (!updated && updated.error().code != ErrorCode::kConflict) return updated.error();
+    return Status::Ok();
+  });
+}
+
+}  // namespace tavrimo::store

@@ -1,0 +1,139 @@
+#include "store/page_token.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <fstream>
+#include <sstream>
+
+namespace tavrimo::store {
+namespace {
+
+constexpr std::string_view kAlphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+constexpr std::size_t kKeyBytes = 32;
+constexpr std::size_t kMaxTokenBytes = 4096;
+
+}  // namespace
+
+std::string Base64UrlEncode(std::string_view data) {
+  std::string out;
+  std::size_t i = 0;
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned>(static_cast<unsigned char>(data[k])); };
+  for (; i + 2 < data.size(); i += 3) {
+    const unsigned v = (byte(i) << 16) | (byte(i + 1) << 8) | byte(i + 2);
+    out += kAlphabet[(v >> 18) & 63];
+    out += kAlphabet[(v >> 12) & 63];
+    out += kAlphabet[(v >> 6) & 63];
+    out += kAlphabet[v & 63];
+  }
+  if (i + 1 == data.size()) {
+    const unsigned v = byte(i) << 16;
+    out += kAlphabet[(v >> 18) & 63];
+    out += kAlphabet[(v >> 12) & 63];
+  } else if (i + 2 == data.size()) {
+    const unsigned v = (byte(i) << 16) | (byte(i + 1) << 8);
+    out += kAlphabet[(v >> 18) & 63];
+    out += kAlphabet[(v >> 12) & 63];
+    out += kAlphabet[(v >> 6) & 63];
+  }
+  return out;
+}
+
+std::optional<std::string> Base64UrlDecode(std::string_view text) {
+  if (text.size() % 4 == 1) return std::nullopt;
+  std::string out;
+  unsigned buffer = 0;
+  int bits = 0;
+  for (char c : text) {
+    const auto pos = kAlphabet.find(c);
+    if (pos == std::string_view::npos) return std::nullopt;
+    buffer = (buffer << 6) | static_cast<unsigned>(pos);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out += static_cast<char>((buffer >> bits) & 0xFF);
+    }
+  }
+  return out;
+}
+
+std::string Sha256Hex(std::string_view data) {
+  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+  unsigned int size = 0;
+  EVP_Digest(data.data(), data.size(), digest.data(), &size, EVP_sha256(), nullptr);
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned int i = 0; i < size; ++i) {
+    out += kDigits[digest[i] >> 4];
+    out += kDigits[digest[i] & 0x0F];
+  }
+  return out;
+}
+
+Result<PageTokenSigner> PageTokenSigner::OpenOrCreate(const std::filesystem::path& data_dir) {
+  const auto dir = data_dir / "keys";
+  const auto file = dir / "page-token.key";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) return Error::IO("cannot create " + dir.string() + ": " + ec.message());
+  if (std::filesystem::exists(file)) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream key;
+    key << in.rdbuf();
+    if (key.str().size() != kKeyBytes) return Error::IO("page token key " + file.string() + " is damaged");
+    return PageTokenSigner(key.str());
+  }
+  std::string key(kKeyBytes, '\0');
+  if (RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), static_cast<int>(key.size())) != 1) {
+    return Error::Internal("random source failed");
+  }
+  const auto temp = dir / "page-token.key.tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(key.data(), static_cast<std::streamsize>(key.size()));
+    if (!out) return Error::IO("cannot write " + temp.string());
+  }
+  ::chmod(temp.c_str(), 0600);
+  std::filesystem::rename(temp, file, ec);
+  if (ec) return Error::IO("cannot store " + file.string() + ": " + ec.message());
+  return PageTokenSigner(key);
+}
+
+std::string PageTokenSigner::Mac(std::string_view data) const {
+  std::array<unsigned char, EVP_MAX_MD_SIZE> mac{};
+  unsigned int size = 0;
+  HMAC(EVP_sha256(), key_.data(), static_cast<int>(key_.size()),
+       reinterpret_cast<const unsigned char*>(data.data()), data.size(), mac.data(), &size);
+  return std::string(reinterpret_cast<const char*>(mac.data()), size);
+}
+
+std::string PageTokenSigner::Sign(const nlohmann::json& payload) const {
+  const std::string body = Base64UrlEncode(payload.dump());
+  return body + "." + Base64UrlEncode(Mac(body));
+}
+
+Result<nlohmann::json> PageTokenSigner::Verify(std::string_view token) const {
+  const Error invalid = Error::InvalidArgument("Invalid nextToken");
+  if (token.size() > kMaxTokenBytes) return invalid;
+  const auto dot = token.find('.');
+  if (dot == std::string_view::npos) return invalid;
+  const auto body = token.substr(0, dot);
+  const auto given = Base64UrlDecode(token.substr(dot + 1));
+  const std::string expected = Mac(body);
+  if (!given || given->size() != expected.size() ||
+      CRYPTO_memcmp(given->data(), expected.data(), expected.size()) != 0) {
+    return invalid;
+  }
+  const auto text = Base64UrlDecode(body);
+  if (!text) return invalid;
+  auto payload = nlohmann::json::parse(*text, nullptr, false);
+  if (payload.is_discarded() || !payload.is_object()) return invalid;
+  return payload;
+}
+
+}  // namespace tavrimo::store

@@ -1,0 +1,41 @@
+#include "store/store.h"
+
+namespace tavrimo::store {
+
+Store::Store(std::shared_ptr<const graphql::Schema> schema, db::Database db, PageTokenSigner signer)
+    : schema_(std::move(schema)),
+      db_(std::make_unique<db::Database>(std::move(db))),
+      models_(std::make_unique<ModelStore>(*db_, *schema_, std::move(signer))) {}
+
+Status Store::MigrateOwnTables(db::Database& db) {
+  // Counters behind allocateDisplayId: one row per tenant and year.
+  static const std::vector<db::Migration> kMigrations = {
+      {1, "CREATE TABLE display_id_counters (tenant_id TEXT NOT NULL, year TEXT NOT NULL,"
+          " last INTEGER NOT NULL, PRIMARY KEY (tenant_id, year))"},
+  };
+  return db::Migrate(db, "data", kMigrations);
+}
+
+Result<std::unique_ptr<Store>> Store::Open(const std::filesystem::path& data_dir,
+                                           std::shared_ptr<const graphql::Schema> schema) {
+  auto signer = PageTokenSigner::OpenOrCreate(data_dir);
+  if (!signer) return signer.error();
+  auto db = db::Database::Open(data_dir / "tavrimo.db");
+  if (!db) return db.error();
+  if (auto s = MigrateOwnTables(*db); !s) return s.error();
+  auto store = std::make_unique<Store>(std::move(schema), std::move(db).value(), std::move(signer).value());
+  if (auto s = store->models_->Migrate(); !s) return s.error();
+  return store;
+}
+
+Result<std::unique_ptr<Store>> Store::OpenInMemory(std::shared_ptr<const graphql::Schema> schema,
+                                                   std::string token_key) {
+  auto db = db::Database::OpenInMemory();
+  if (!db) return db.error();
+  if (auto s = MigrateOwnTables(*db); !s) return s.error();
+  auto store = std::make_unique<Store>(std::move(schema), std::move(db).value(), PageTokenSigner(std::move(token_key)));
+  if (auto s = store->models_->Migrate(); !s) return s.error();
+  return store;
+}
+
+}  // namespace tavrimo::store

@@ -1,0 +1,102 @@
+// Benchmark: listAll of 10,000 requests through the aws-amplify data client (500 a page),
+// single-record get latency and throughput on loopback, and the server's peak memory.
+import { readdirSync, readFileSync } from 'node:fs';
+import { afterAll, beforeAll, it } from 'vitest';
+import { fetchAuthSession } from 'aws-amplify/auth';
+import { configure, dataClient, signInAs, type DataClient, type Row } from './client';
+import { startSeededBackend, type SeededBackend } from './harness';
+
+const TOTAL = 10_000;
+let backend: SeededBackend;
+let client: DataClient;
+
+async function graphql(token: string, query: string, variables: Record<string, unknown> = {}): Promise<unknown> {
+  const response = await fetch(backend.outputs.data.url, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json', authorization: token },
+    body: JSON.stringify({ query, variables }),
+  });
+  const body = (await response.json()) as { errors?: { message: string }[] };
+  if (body.errors?.length) throw new Error(body.errors[0].message);
+  return body;
+}
+
+function serverPeakMemoryKiB(): string {
+  // The server is the newest tavrimo_backend serving on our port; read its high-water mark.
+  const port = new URL(backend.baseUrl).port;
+  for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+    try {
+      const cmd = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      if (cmd.includes('tavrimo_backend') && cmd.includes(`127.0.0.1:${port}`)) {
+        const status = readFileSync(`/proc/${pid}/status`, 'utf8');
+        return /VmHWM:\s+(\d+ kB)/.exec(status)?.[1] ?? 'unknown';
+      }
+    } catch {
+      // process went away
+    }
+  }
+  return 'unknown';
+}
+
+beforeAll(async () => {
+  backend = await startSeededBackend();
+  configure(backend.outputs);
+  await signInAs('rao@millbrook.example', backend.password);
+  client = dataClient();
+  const token = (await fetchAuthSession()).tokens?.accessToken?.toString() ?? '';
+  // Fill up with 20 submissions per request document (aliases), as fast as the server takes them.
+  const existing = 42;
+  const started = Date.now();
+  for (let made = existing; made < TOTAL; made += 20) {
+    const fields = Array.from({ length: Math.min(20, TOTAL - made) }, (_, i) =>
+      `r${i}: submitRequest(requesterName: "Bench ${made + i}", sourceText: "benchmark", channel: "email") { id }`);
+    await graphql(token, `mutation { ${fields.join(' ')} }`);
+  }
+  console.log(`[bench] filled ${TOTAL - existing} requests in ${Date.now() - started} ms`);
+});
+
+afterAll(async () => {
+  await backend?.stop();
+});
+
+it('measures listAll, get latency and throughput', async () => {
+  const t0 = performance.now();
+  let pages = 0;
+  let rows: Row[] = [];
+  let token: string | undefined;
+  do {
+    const page = await client.models.Request.list({ limit: 500, nextToken: token });
+    if (page.errors?.length) throw new Error(page.errors[0].message);
+    rows = rows.concat(page.data);
+    token = page.nextToken ?? undefined;
+    pages += 1;
+  } while (token);
+  const listMs = performance.now() - t0;
+  console.log(`[bench] listAll: ${rows.length} requests in ${pages} pages, ${listMs.toFixed(0)} ms`);
+
+  const ids = rows.slice(0, 1000).map((r) => r.id);
+  const latencies: number[] = [];
+  for (const id of ids.slice(0, 300)) {
+    const s = performance.now();
+    await client.models.Request.get({ id });
+    latencies.push(performance.now() - s);
+  }
+  latencies.sort((a, b) => a - b);
+  const pct = (p: number) => latencies[Math.min(latencies.length - 1, Math.floor(p * latencies.length))].toFixed(2);
+  console.log(`[bench] get latency (sequential, n=${latencies.length}): p50 ${pct(0.5)} ms, p95 ${pct(0.95)} ms, p99 ${pct(0.99)} ms`);
+
+  const concurrency = 16;
+  const t1 = performance.now();
+  let next = 0;
+  await Promise.all(
+    Array.from({ length: concurrency }, async () => {
+      while (next < ids.length) {
+        const id = ids[next++];
+        await client.models.Request.get({ id });
+      }
+    }),
+  );
+  const seconds = (performance.now() - t1) / 1000;
+  console.log(`[bench] get throughput (${concurrency} in flight): ${(ids.length / seconds).toFixed(0)} requests/s`);
+  console.log(`[bench] server peak memory (VmHWM): ${serverPeakMemoryKiB()}`);
+});

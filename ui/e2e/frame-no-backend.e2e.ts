@@ -1,0 +1,33 @@
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { buildInterface, startBackend, type RunningBackend } from './support/backend';
+import { launchBrowser, seriousAxeViolations } from './support/browser';
+
+describe('a build without backend configuration', () => {
+  let backend: RunningBackend | undefined;
+  let uiDir = '';
+
+  beforeAll(async () => {
+    uiDir = mkdtempSync(join(tmpdir(), 'tavrimo-ui-nocfg-'));
+    buildInterface(uiDir, null);
+    backend = await startBackend({ seed: false, uiDir });
+  });
+  afterAll(async () => {
+    await backend?.stop();
+    rmSync(uiDir, { recursive: true, force: true });
+  });
+
+  it('shows "No backend configured" in the workspace', async () => {
+    const { browser, close } = await launchBrowser();
+    try {
+      const page = await browser.newPage();
+      await page.goto(`${backend?.baseUrl ?? ''}/dashboard`);
+      await page.getByRole('heading', { name: 'No backend configured' }).waitFor();
+      expect(await seriousAxeViolations(page)).toEqual([]);
+    } finally {
+      await close();
+    }
+  });
+});
