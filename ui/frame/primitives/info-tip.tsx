@@ -1,4 +1,5 @@
 import { useEffect, useId, useRef, useState, type ReactNode } from 'react';
+import { InfoIcon } from './info-icon';
 
 export interface InfoTipProps {
   label: string;
@@ -8,7 +9,7 @@ export interface InfoTipProps {
   variant?: 'info' | 'warn';
 }
 
-/** A small "ⓘ" button with a note that opens on hover, focus or click. */
+/** A small circled-"i" button with a note that opens on hover, focus or click. */
 export function InfoTip({ label, children, cite, placement = 'top', variant = 'info' }: InfoTipProps) {
   const [open, setOpen] = useState(false);
   const rootRef = useRef<HTMLSpanElement>(null);
@@ -47,7 +48,7 @@ export function InfoTip({ label, children, cite, placement = 'top', variant = 'i
         onBlur={() => setOpen(false)}
         onClick={() => setOpen((v) => !v)}
       >
-        ⓘ
+        <InfoIcon />
       </button>
       {open ? (
         <span id={popId} role="note" className={`infotip-pop infotip-pop-${placement}`}>

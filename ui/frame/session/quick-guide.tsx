@@ -4,6 +4,7 @@ import { phaseOfPath } from '../layout/phases';
 import { PAGE_TIPS, QUICK_GUIDES, type GuideTip, type QuickGuide } from './quick-guide-content';
 import { guideRoleOf, type Session } from './roles';
 import { clearGuideSeen, isGuideSeen, localStore, markGuideSeen } from './seen-marker';
+import { InfoIcon } from '../primitives/info-icon';
 
 export interface QuickGuideState {
   guide: QuickGuide | null;
@@ -42,7 +43,7 @@ export function HelpButton({ state }: { state: QuickGuideState }) {
   if (!state.guide) return null;
   return (
     <button type="button" className="btn btn-quiet btn-sm training-help-btn" onClick={state.reopen}>
-      <span aria-hidden="true">ⓘ</span> Help / quick guide
+      <InfoIcon /> Help / quick guide
     </button>
   );
 }

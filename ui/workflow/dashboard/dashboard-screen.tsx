@@ -31,6 +31,8 @@ import {
   type DeskView,
 } from './desk-items';
 import { MONEY_HEADING, MONEY_NOTE, moneyTiles } from './money-tiles';
+import '../desk-work.css';
+import './dashboard.css';
 
 const EMPTY: DeskData = { requests: [], workOrders: [], departments: [], fees: [] };
 
