@@ -13,6 +13,10 @@ case "$flavour" in
 esac
 
 jobs=$(nproc 2>/dev/null || echo 2)
+# A build folder made earlier with another generator cannot be reused: start it afresh.
+if [ -f "$dir/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$dir/CMakeCache.txt"; then
+  rm -rf "$dir"
+fi
 (cd ui && npx vite build --logLevel warn)
 cmake -S . -B "$dir" -G Ninja "${cmake_flags[@]}" >/dev/null
 cmake --build "$dir" -j "$jobs"
