@@ -5,6 +5,7 @@
 import { getCurrentUser } from 'aws-amplify/auth';
 import { model } from './client';
 import { listAll } from './list-all';
+import { SUGGESTION_KINDS, type SuggestionKind } from '../vocabularies';
 
 export type TenantRecord = Record<string, unknown> & { id: string };
 
@@ -46,17 +47,9 @@ const shared = createTenantContext(() =>
 export const loadTenant = (): Promise<TenantRecord | null> => shared.loadTenant();
 export const invalidateTenant = (): void => shared.invalidateTenant();
 
-export const AI_KINDS = [
-  'classification',
-  'exemption',
-  'pii',
-  'letter-draft',
-  'routing-below-gate',
-  'campaign-membership',
-  'routing',
-  'intake-draft',
-] as const;
-export type AiKind = (typeof AI_KINDS)[number];
+/** The AI switches are one per suggestion kind. */
+export const AI_KINDS = SUGGESTION_KINDS;
+export type AiKind = SuggestionKind;
 
 export interface AiConfig {
   v: 1;
