@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "auth/password_policy.h"
+#include "clock/statutory_clock.h"
 #include "auth/user_pool.h"
 #include "mail/outbox.h"
 #include "store/directory_store.h"
@@ -20,26 +21,29 @@ using std::chrono::sys_days;
 
 constexpr const char* kTenantId = "tenant-millbrook";
 
-std::string Date(sys_days day) {
-  const std::chrono::year_month_day ymd{day};
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
-                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+clock::DayNumber DayOf(sys_days day) { return day.time_since_epoch().count(); }
+
+/// UTC offset of the demo agency's zone (America/New_York) at a local time: daylight time from
+/// the second Sunday of March 02:00 to the first Sunday of November 02:00 (the rule since 2007).
+int EasternOffsetMinutes(clock::DayNumber day, int minutes) {
+  const int year = clock::YearOf(day);
+  const auto nth_sunday = [&](unsigned month, int n) {
+    const clock::DayNumber first = clock::CivilToDayNumber(year, month, 1);
+    return first + (7 - clock::WeekdayOf(first)) % 7 + 7L * (n - 1);
+  };
+  const long at = day * 1440 + minutes;
+  const bool daylight = at >= nth_sunday(3, 2) * 1440 + 120 && at < nth_sunday(11, 1) * 1440 + 120;
+  return daylight ? -240 : -300;
+}
+
+/// The UTC instant ("…T…Z") of a local date and time in the demo agency's zone.
+std::string EasternInstant(clock::DayNumber day, int minutes) {
+  const long utc = day * 1440 + minutes - EasternOffsetMinutes(day, minutes);
+  const clock::DayNumber utc_day = utc >= 0 ? utc / 1440 : (utc - 1439) / 1440;
+  const long in_day = utc - utc_day * 1440;
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "%sT%02ld:%02ld:00.000Z", clock::FormatDate(utc_day).c_str(), in_day / 60, in_day % 60);
   return buffer;
-}
-
-sys_days AddBusinessDays(sys_days day, int n) {
-  while (n > 0) {
-    day += days(1);
-    const auto weekday = std::chrono::weekday(day).c_encoding();
-    if (weekday != 0 && weekday != 6) --n;
-  }
-  return day;
-}
-
-sys_days NextBusinessDay(sys_days day) {
-  while (std::chrono::weekday(day).c_encoding() == 0 || std::chrono::weekday(day).c_encoding() == 6) day += days(1);
-  return day;
 }
 
 struct Member {
@@ -104,15 +108,43 @@ class Seeder {
     return e ? Status::Ok() : Status(e.error());
   }
 
+  /// The clock events a demo request in `status` has, as the desk would have recorded them.
+  json DemoClockEvents(const std::string& status, clock::DayNumber deemed, int i) {
+    json events = json::array();
+    if (status == "intake") return events;
+    if ((status == "closed" || status == "responded") && i % 2 == 0) {
+      // Answered within the first five business days: no acknowledgment needed.
+      events.push_back({{"type", "grant"}, {"date", clock::FormatDate(calendar_.AddBusinessDays(deemed, 4))}});
+      return events;
+    }
+    const clock::DayNumber ack = calendar_.AddBusinessDays(deemed, 3);
+    json acknowledgment = {{"type", "acknowledgment"}, {"date", clock::FormatDate(ack)}};
+    // Every fourth acknowledgment states no approximate date, which the law treats as a denial.
+    if (i % 4 != 3) acknowledgment["approximateDate"] = clock::FormatDate(calendar_.AddBusinessDays(ack, 15));
+    events.push_back(acknowledgment);
+    if (status == "closed" || status == "responded") {
+      events.push_back({{"type", "grant"}, {"date", clock::FormatDate(calendar_.AddBusinessDays(deemed, 15))}});
+    }
+    if (status == "withdrawn") events.push_back({{"type", "withdrawal"}, {"date", clock::FormatDate(calendar_.AddBusinessDays(deemed, 4))}});
+    return events;
+  }
+
   Status Requests(sys_days today) {
     const std::string rao = "user:rao@millbrook.example";
     for (int i = 0; i < 42; ++i) {
       const std::string status = kStatuses[static_cast<std::size_t>(i) % kStatuses.size()];
       const auto& requester = kRequesters[static_cast<std::size_t>(i * 3) % kRequesters.size()];
-      const sys_days arrival = today - days(2 + (i * 37) % 70);
-      const sys_days deemed = NextBusinessDay(arrival);
+      // Arrivals spread over the last ten weeks, mostly in office hours, some after closing.
+      const clock::DayNumber arrival_day = DayOf(today) - (2 + (i * 37) % 70);
+      const int arrival_minutes = i % 6 == 5 ? 17 * 60 + 40 : 9 * 60 + 30 + (i * 23) % 400;
+      const std::string arrival_at = EasternInstant(arrival_day, arrival_minutes);
+      const clock::Arrival arrival{arrival_day, arrival_minutes};
+      const json received = clock::ComputeClock(calendar_, arrival, json::array());
+      const clock::DayNumber deemed = *clock::ParseDate(received["deemedReceipt"]["date"].get<std::string>());
+      const json events = DemoClockEvents(status, deemed, i);
+      const json clock_state = clock::ComputeClock(calendar_, arrival, events);
       const std::string id = "demo-request-" + std::to_string(1001 + i);
-      const std::string year = Date(arrival).substr(0, 4);
+      const std::string year = clock::FormatDate(arrival_day).substr(0, 4);
       auto n = models_.db().QueryOne(
           "INSERT INTO display_id_counters (tenant_id, year, last) VALUES (?, ?, 1)"
           " ON CONFLICT (tenant_id, year) DO UPDATE SET last = last + 1 RETURNING last",
@@ -121,12 +153,6 @@ class Seeder {
       const auto number = std::get<std::int64_t>((**n)[0]) + 100;
       char display[32];
       std::snprintf(display, sizeof display, "REQ-%s-%04lld", year.c_str(), static_cast<long long>(number));
-      json events = json::array();
-      if (status != "intake") events.push_back({{"type", "acknowledgment"}, {"date", Date(AddBusinessDays(deemed, 3))}});
-      if (status == "closed" || status == "responded") events.push_back({{"type", "grant"}, {"date", Date(AddBusinessDays(deemed, 15))}});
-      if (status == "withdrawn") events.push_back({{"type", "withdrawal"}, {"date", Date(AddBusinessDays(deemed, 4))}});
-      const std::string initial = Date(AddBusinessDays(deemed, 5));
-      const std::string substantive = Date(AddBusinessDays(deemed, 20));
       json request = {{"id", id},
                       {"tenantId", kTenantId},
                       {"displayId", display},
@@ -137,50 +163,57 @@ class Seeder {
                       {"requesterId", "demo-requester-" + std::to_string(1 + (i * 3) % 8)},
                       {"channel", std::array<const char*, 5>{"email", "portal", "mail", "walk_in", "phone"}[static_cast<std::size_t>(i) % 5]},
                       {"sourceText", std::string("Under FOIL I request ") + kTopics[static_cast<std::size_t>(i) % kTopics.size()] + "."},
-                      {"arrivalAt", Date(arrival) + "T14:30:00.000Z"},
-                      {"deemedReceiptDate", Date(deemed)},
-                      {"initialResponseDue", initial},
-                      {"substantiveResponseDue", substantive},
+                      {"arrivalAt", arrival_at},
+                      {"deemedReceiptDate", clock::FormatDate(deemed)},
                       {"clockEventsJson", events.dump()},
-                      {"clockStateJson", json{{"v", 1}, {"deemedReceiptDate", Date(deemed)}, {"initialResponseDue", initial},
-                                              {"substantiveResponseDue", substantive}}.dump()},
+                      {"clockStateJson", clock_state.dump()},
                       {"clockVersion", static_cast<int>(events.size())},
                       {"appealed", false},
                       {"legalHold", false}};
+      // The same date fields the desk writes with each clock change.
+      for (const char* field : {"initialResponseDue", "substantiveResponseDue", "appealWindowEnds"}) {
+        if (clock_state.contains(field)) request[field] = clock_state[field]["date"];
+      }
       if (i % 3 != 0) request["assignedRao"] = "rao@millbrook.example";
       if (status == "closed" || status == "withdrawn" || status == "deflected") {
-        request["closedAt"] = Date(AddBusinessDays(deemed, 16)) + "T16:00:00.000Z";
-        if (status == "closed") request["appealWindowEnds"] = Date(AddBusinessDays(deemed, 16) + days(30));
+        request["closedAt"] = EasternInstant(calendar_.AddBusinessDays(deemed, 16), 11 * 60);
       }
       if (auto r = Create("Request", request); !r) return r.error();
-      if (auto s = Event("request.created", id, Date(arrival) + "T14:31:00.000Z", "user:clerk@millbrook.example",
-                         {{"displayId", display}});
-          !s) {
+      if (auto s = Event("request.created", id, arrival_at, "user:clerk@millbrook.example", {{"displayId", display}}); !s) {
         return s;
       }
       if (status != "intake") {
-        if (auto s = Event("request.status-moved", id, Date(deemed) + "T15:00:00.000Z", rao, {{"from", "intake"}, {"to", status}}); !s) return s;
-        if (auto s = WorkOrders(id, i, status, deemed); !s) return s;
+        if (auto s = Event("request.status-moved", id, EasternInstant(calendar_.AddBusinessDays(deemed, 1), 10 * 60), rao,
+                           {{"from", "intake"}, {"to", status}});
+            !s) {
+          return s;
+        }
+        const std::string due = request.value("substantiveResponseDue", request["initialResponseDue"].get<std::string>());
+        if (auto s = WorkOrders(id, i, status, *clock::ParseDate(due)); !s) return s;
       }
       if (i % 5 == 1) {
         const char* fee_status = std::array<const char*, 4>{"pending", "demanded", "paid", "waived"}[static_cast<std::size_t>(i / 5) % 4];
         json fee = {{"tenantId", kTenantId}, {"requestId", id}, {"amountCents", 25 * (i + 4)}, {"status", fee_status},
                     {"lineItemsJson", json::array({{{"kind", "paper_copies"}, {"quantity", i + 4}, {"unitCents", 25}}}).dump()}};
-        if (std::string(fee_status) == "demanded" || std::string(fee_status) == "paid") fee["demandedAt"] = Date(AddBusinessDays(deemed, 6));
-        if (std::string(fee_status) == "paid") fee["paidAt"] = Date(AddBusinessDays(deemed, 9));
+        if (std::string(fee_status) == "demanded" || std::string(fee_status) == "paid") {
+          fee["demandedAt"] = clock::FormatDate(calendar_.AddBusinessDays(deemed, 6));
+        }
+        if (std::string(fee_status) == "paid") fee["paidAt"] = clock::FormatDate(calendar_.AddBusinessDays(deemed, 9));
         if (auto f = Create("Fee", fee); !f) return f.error();
       }
     }
     return Status::Ok();
   }
 
-  Status WorkOrders(const std::string& request_id, int i, const std::string& status, sys_days deemed) {
+  /// Work orders fall due three business days before the request's own due date.
+  Status WorkOrders(const std::string& request_id, int i, const std::string& status, clock::DayNumber request_due) {
     const bool done = status != "routed";
+    const std::string internal_due = clock::FormatDate(calendar_.SubtractBusinessDays(request_due, 3));
     for (int k = 0; k < 1 + i % 2; ++k) {
       const char* dept = kDepartments[static_cast<std::size_t>(1 + (i + k) % 4)][0];
       json order = {{"tenantId", kTenantId}, {"id", request_id + "-wo-" + std::to_string(k + 1)}, {"requestId", request_id},
                     {"deptId", dept}, {"sequence", 1}, {"status", done ? "returned" : (k == 0 ? "acknowledged" : "routed")},
-                    {"internalDue", Date(AddBusinessDays(deemed, 17))}};
+                    {"internalDue", internal_due}};
       if (done) order["recordsProvidedAttestation"] = "All responsive records were provided.";
       if (auto w = Create("WorkOrder", order); !w) return w.error();
     }
@@ -189,6 +222,7 @@ class Seeder {
 
  private:
   store::ModelStore& models_;
+  clock::BusinessCalendar calendar_;  // the demo agency keeps the default New York calendar
 };
 
 Status SeedRecords(store::Store& store, sys_days today) {

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "clock/business_calendar.h"
+
+namespace tavrimo::clock {
+
+/// When a request arrived: the date and minutes after midnight in the agency's zone.
+struct Arrival {
+  DayNumber date = 0;
+  int minutes = 0;
+};
+
+/// Deadline durations of the built-in New York pack (business or calendar days).
+struct DeadlineDurations {
+  int initial_response_business_days = 5;        // R-202, from the deemed receipt
+  int approximate_ceiling_business_days = 20;    // R-303, from the acknowledgment
+  int appeal_window_calendar_days = 30;          // R-601, from the denial
+  int appeal_determination_business_days = 10;   // R-605, from the appeal's receipt
+  int corrected_response_business_days = 10;     // R-655, from the appeal's receipt
+};
+
+/// The request's clock state — the stored `clockStateJson` document — computed from its arrival
+/// and its clock events (`clockEventsJson`, a list). Field names and rule ids are a storage
+/// format shared with the interface's clock and must not change; the shared vectors in
+/// testdata/clock keep the two in step.
+nlohmann::json ComputeClock(BusinessCalendar& calendar, const std::optional<Arrival>& arrival,
+                            const nlohmann::json& events, const DeadlineDurations& durations = {});
+
+}  // namespace tavrimo::clock
