@@ -1,12 +1,17 @@
 import type { Page } from 'playwright-core';
 import { E2E_DEMO_PASSWORD } from './backend';
 
-/** Signs a demo member in through the standard sign-in form and waits for the workspace. */
-export async function signIn(page: Page, baseUrl: string, email: string): Promise<void> {
+/** Fills and sends the standard sign-in form, without waiting for what comes after it. */
+export async function submitSignIn(page: Page, baseUrl: string, email: string, password: string = E2E_DEMO_PASSWORD): Promise<void> {
   await page.goto(`${baseUrl}/dashboard`);
   await page.getByLabel(/^(Email|Username)/).first().fill(email);
-  await page.getByLabel(/^Password/).first().fill(E2E_DEMO_PASSWORD);
+  await page.getByLabel(/^Password/).first().fill(password);
   await page.getByRole('button', { name: /^Sign in$/ }).click();
+}
+
+/** Signs a demo member in through the standard sign-in form and waits for the workspace. */
+export async function signIn(page: Page, baseUrl: string, email: string): Promise<void> {
+  await submitSignIn(page, baseUrl, email);
   await page.locator('#main-content').waitFor({ timeout: 30_000 });
 }
 

@@ -43,7 +43,7 @@ export function HelpButton({ state }: { state: QuickGuideState }) {
   if (!state.guide) return null;
   return (
     <button type="button" className="btn btn-quiet btn-sm training-help-btn" onClick={state.reopen}>
-      <InfoIcon /> Help / quick guide
+      <InfoIcon /> <span className="help-words">Help / quick guide</span>
     </button>
   );
 }

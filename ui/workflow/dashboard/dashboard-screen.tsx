@@ -20,9 +20,6 @@ import {
   emptyItemsText,
   filterNoticeText,
   INITIAL_DESK_VIEW,
-  itemPath,
-  itemRowLabel,
-  itemTypeLabel,
   scopedItems,
   showsReviewQueueNotice,
   toggleFilter,
@@ -31,6 +28,7 @@ import {
   type DeskView,
 } from './desk-items';
 import { MONEY_HEADING, MONEY_NOTE, moneyTiles } from './money-tiles';
+import { OpenItemsTable } from './open-items-table';
 import '../desk-work.css';
 import './dashboard.css';
 
@@ -159,48 +157,7 @@ export default function DashboardScreen() {
         {shown.length === 0 ? (
           <EmptyState title={empty.title} body={empty.body} />
         ) : (
-          <ScrollRegion label="Open items">
-            <table className="table">
-              <thead>
-                <tr>
-                  <th>Item</th>
-                  <th>Type</th>
-                  <th>Requester</th>
-                  <th>Due date</th>
-                  <th>Status</th>
-                  <th aria-hidden="true" />
-                </tr>
-              </thead>
-              <tbody>
-                {shown.map((item) => (
-                  <tr
-                    key={item.key}
-                    className={item.light === 'over' ? 'row-link row-overdue' : 'row-link'}
-                    tabIndex={0}
-                    aria-label={itemRowLabel(item)}
-                    onClick={() => navigate(itemPath(item))}
-                    onKeyDown={(e) => {
-                      if (e.key === 'Enter' || e.key === ' ') {
-                        e.preventDefault();
-                        navigate(itemPath(item));
-                      }
-                    }}
-                  >
-                    <td className="mono">{item.displayId}</td>
-                    <td>{itemTypeLabel(item.kind)}</td>
-                    <td>{item.who}</td>
-                    <td className="mono">
-                      {item.due ?? '—'} <span className="due-hint">{relativeDueHint(item.due, today)}</span>
-                    </td>
-                    <td>
-                      <Pill state={item.light} label={LIGHT_LABELS[item.light]} size="sm" />
-                    </td>
-                    <td aria-hidden="true">›</td>
-                  </tr>
-                ))}
-              </tbody>
-            </table>
-          </ScrollRegion>
+          <OpenItemsTable items={shown} today={today} />
         )}
       </section>
 

@@ -127,6 +127,8 @@ describe('RequestDetailScreen', () => {
     await recordAcknowledgment();
     const alert = await screen.findByText('This was changed by someone else while you were working. Refresh the page and try again.');
     expect(alert.closest('.banner')?.getAttribute('role')).toBe('alert');
+    // The banner sits at the top of a long page, so it takes the focus (and the view).
+    await waitFor(() => expect(document.activeElement).toBe(alert.closest('.banner')));
     expect(gets()).toBe(2);
     // The form stays open so nothing typed is lost.
     expect(screen.getByRole('form', { name: 'We acknowledged the request' })).toBeTruthy();

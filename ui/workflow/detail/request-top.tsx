@@ -3,7 +3,7 @@
  * legal-hold banner, the section links, the request text with its
  * submission details, and the governing deadline.
  */
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import { Link } from 'react-router-dom';
 import { LIGHT_LABELS } from '../../domain/deadline-light';
 import { CHANNEL_LABELS, REQUEST_STATUS_LABELS, REQUESTER_TYPE_LABELS, vocabularyLabel } from '../../domain/vocabularies';
@@ -27,9 +27,16 @@ interface RequestTopProps {
   onHold: (hold: boolean) => void;
 }
 
+const ERROR_BANNER_ID = 'rd-error';
+
 export function RequestTop({ bundle, context, panel, intakeFields, error, disabled, onHold }: RequestTopProps) {
   const { request } = bundle;
   const [confirmHold, setConfirmHold] = useState(false);
+
+  // The actions sit far down the page; a failure is brought into view where it is reported.
+  useEffect(() => {
+    if (error) document.getElementById(ERROR_BANNER_ID)?.focus();
+  }, [error]);
   const hold = legalHoldBanner(request.legalHold, request.displayId, context.roles);
   const details = submissionDetails(intakeFields, request.customFieldsJson);
   const name = request.requesterName ?? '—';
@@ -43,7 +50,7 @@ export function RequestTop({ bundle, context, panel, intakeFields, error, disabl
         <Pill state={panel.light} label={LIGHT_LABELS[panel.light]} />
       </header>
       {error ? (
-        <Banner tone="over" title="Something went wrong">
+        <Banner tone="over" title="Something went wrong" id={ERROR_BANNER_ID} tabIndex={-1}>
           {error}
         </Banner>
       ) : null}
