@@ -1,14 +1,39 @@
 // Benchmark: listAll of 10,000 requests through the aws-amplify data client (500 a page),
 // single-record get latency and throughput on loopback, and the server's peak memory.
-import { readdirSync, readFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, it } from 'vitest';
 import { fetchAuthSession } from 'aws-amplify/auth';
 import { configure, dataClient, signInAs, type DataClient, type Row } from './client';
-import { startSeededBackend, type SeededBackend } from './harness';
+import { backendBinary, startSeededBackend, type SeededBackend } from './harness';
 
 const TOTAL = 10_000;
 let backend: SeededBackend;
 let client: DataClient;
+let accessToken = '';
+
+/** Many concurrent gets from a load generator that is not the bottleneck (wrk, when installed). */
+function wrkThroughput(ids: string[]): string {
+  if (spawnSync('wrk', ['--version']).error) return '[bench] get throughput (wrk): skipped, wrk is not installed';
+  const dir = mkdtempSync(join(tmpdir(), 'tavrimo-bench-'));
+  try {
+    const idsFile = join(dir, 'ids.txt');
+    writeFileSync(idsFile, ids.join('\n'));
+    const connections = '32';
+    const script = resolve(dirname(fileURLToPath(import.meta.url)), '../../backend/bench/wrk-get.lua');
+    const run = spawnSync('wrk', ['-t2', `-c${connections}`, '-d5s', '-s', script, backend.outputs.data.url], {
+      encoding: 'utf8',
+      timeout: 60_000,
+      env: { ...process.env, TAVRIMO_BENCH_IDS: idsFile, TAVRIMO_BENCH_TOKEN: accessToken, TAVRIMO_BENCH_CONNECTIONS: connections },
+    });
+    return run.stdout.split('\n').filter((l) => l.startsWith('[bench]')).join('\n') || `[bench] wrk failed: ${run.stderr}`;
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
 
 async function graphql(token: string, query: string, variables: Record<string, unknown> = {}): Promise<unknown> {
   const response = await fetch(backend.outputs.data.url, {
@@ -27,7 +52,7 @@ function serverPeakMemoryKiB(): string {
   for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
     try {
       const cmd = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
-      if (cmd.includes('tavrimo_backend') && cmd.includes(`127.0.0.1:${port}`)) {
+      if (cmd.includes(backendBinary()) && cmd.includes(`127.0.0.1:${port}`)) {
         const status = readFileSync(`/proc/${pid}/status`, 'utf8');
         return /VmHWM:\s+(\d+ kB)/.exec(status)?.[1] ?? 'unknown';
       }
@@ -44,6 +69,7 @@ beforeAll(async () => {
   await signInAs('rao@millbrook.example', backend.password);
   client = dataClient();
   const token = (await fetchAuthSession()).tokens?.accessToken?.toString() ?? '';
+  accessToken = token;
   // Fill up with 20 submissions per request document (aliases), as fast as the server takes them.
   const existing = 42;
   const started = Date.now();
@@ -98,5 +124,6 @@ it('measures listAll, get latency and throughput', async () => {
   );
   const seconds = (performance.now() - t1) / 1000;
   console.log(`[bench] get throughput (${concurrency} in flight): ${(ids.length / seconds).toFixed(0)} requests/s`);
+  console.log(wrkThroughput(ids));
   console.log(`[bench] server peak memory (VmHWM): ${serverPeakMemoryKiB()}`);
 });

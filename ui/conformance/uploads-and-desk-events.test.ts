@@ -37,20 +37,25 @@ async function someRequestId(): Promise<string> {
   return first.id;
 }
 
-async function uploadUrlFor(bytes: Buffer): Promise<string> {
+/** A new file node and its upload URL; without `declaredSize` the node is bound to these bytes. */
+async function uploadSlotFor(bytes: Buffer, declaredSize?: number): Promise<{ id: string; url: string }> {
   const created = await client.mutations.createFileNode({
     requestId: await someRequestId(),
     name: 'scan.txt',
     contentType: 'text/plain',
-    size: bytes.length,
-    contentHash: createHash('sha256').update(bytes).digest('hex'),
+    size: declaredSize ?? bytes.length,
+    ...(declaredSize === undefined ? { contentHash: createHash('sha256').update(bytes).digest('hex') } : {}),
   });
   expect(created.errors ?? []).toEqual([]);
   const node = created.data as Row;
   const grant = await client.mutations.getFileUploadUrl({ fileNodeId: node.id });
   expect(grant.errors ?? []).toEqual([]);
   const parsed = JSON.parse(String(grant.data)) as { url: string; checksumSha256?: string };
-  return parsed.url;
+  return { id: node.id, url: parsed.url };
+}
+
+async function uploadUrlFor(bytes: Buffer): Promise<string> {
+  return (await uploadSlotFor(bytes)).url;
 }
 
 describe('presigned uploads', () => {
@@ -74,6 +79,23 @@ describe('presigned uploads', () => {
       headers: { 'content-type': 'text/plain', 'x-amz-checksum-sha256': checksum },
     });
     expect(stored.status).toBe(200);
+  });
+
+  it('records the stored hash and size on the file node', async () => {
+    const bytes = Buffer.from('Payroll register, first quarter\n');
+    const slot = await uploadSlotFor(bytes, bytes.length + 100);
+    const before = await client.models.FileNode.get({ id: slot.id });
+    expect((before.data as Row).contentHash ?? null).toBeNull();
+
+    const stored = await fetch(slot.url, { method: 'PUT', body: bytes, headers: { 'content-type': 'text/plain' } });
+    expect(stored.status).toBe(200);
+
+    const after = await client.models.FileNode.get({ id: slot.id });
+    expect(after.errors ?? []).toEqual([]);
+    expect(after.data).toMatchObject({
+      contentHash: createHash('sha256').update(bytes).digest('hex'),
+      size: bytes.length,
+    });
   });
 });
 

@@ -16,6 +16,26 @@ Error SqlError(sqlite3* db, std::string_view what) {
 
 }  // namespace
 
+StatementCache::~StatementCache() {
+  for (auto& [sql, stmt] : idle_) sqlite3_finalize(stmt);
+}
+
+sqlite3_stmt* StatementCache::Take(std::string_view sql) {
+  auto it = idle_.find(std::string(sql));
+  if (it == idle_.end()) return nullptr;
+  sqlite3_stmt* stmt = it->second;
+  idle_.erase(it);
+  return stmt;
+}
+
+void StatementCache::Give(sqlite3_stmt* stmt) {
+  // Resetting ends the statement's read of the database, so a kept statement holds no snapshot.
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  const char* sql = sqlite3_sql(stmt);
+  if (sql == nullptr || idle_.size() >= kCapacity || !idle_.emplace(sql, stmt).second) sqlite3_finalize(stmt);
+}
+
 Status Statement::Bind(int index, const Value& value) {
   int rc = SQLITE_OK;
   if (std::holds_alternative<std::monostate>(value)) {
@@ -85,11 +105,16 @@ Value Statement::Column(int i) const {
   }
 }
 
-Result<Database> Database::Configure(sqlite3* raw, bool wal) {
+Result<Database> Database::Configure(sqlite3* raw, Mode mode) {
   Database db(raw);
   sqlite3_busy_timeout(raw, 5000);
   std::string pragmas = "PRAGMA foreign_keys = ON;";
-  if (wal) pragmas += "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;";
+  // WAL with synchronous=NORMAL stays consistent after a crash (only the last commits may be
+  // lost on power failure). A 16 MiB page cache and memory-mapped reads keep list pages off the
+  // read() path.
+  if (mode != Mode::kMemory) pragmas += "PRAGMA cache_size = -16384; PRAGMA mmap_size = 268435456;";
+  if (mode == Mode::kWriter) pragmas += "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;";
+  if (mode == Mode::kReader) pragmas += "PRAGMA query_only = ON;";
   if (auto s = db.ExecScript(pragmas); !s) return s.error();
   return db;
 }
@@ -104,7 +129,18 @@ Result<Database> Database::Open(const std::filesystem::path& file) {
     sqlite3_close_v2(raw);
     return Error::IO("cannot open database " + file.string() + ": " + message);
   }
-  return Configure(raw, /*wal=*/true);
+  return Configure(raw, Mode::kWriter);
+}
+
+Result<Database> Database::OpenReader(const std::filesystem::path& file) {
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string message = raw ? sqlite3_errmsg(raw) : "out of memory";
+    sqlite3_close_v2(raw);
+    return Error::IO("cannot open database " + file.string() + ": " + message);
+  }
+  return Configure(raw, Mode::kReader);
 }
 
 Result<Database> Database::OpenInMemory() {
@@ -113,16 +149,20 @@ Result<Database> Database::OpenInMemory() {
     sqlite3_close_v2(raw);
     return Error::IO("cannot open in-memory database");
   }
-  return Configure(raw, /*wal=*/false);
+  return Configure(raw, Mode::kMemory);
 }
 
 Result<Statement> Database::Prepare(std::string_view sql) {
+  if (sqlite3_stmt* cached = statements_->Take(sql)) return Statement(db_.get(), cached, statements_.get());
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db_.get(), sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) !=
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v2(db_.get(), sql.data(), static_cast<int>(sql.size()), &stmt, &tail) !=
       SQLITE_OK) {
     return SqlError(db_.get(), "prepare");
   }
-  return Statement(db_.get(), stmt);
+  // Only a statement that is the whole text can be found again by its text.
+  const bool whole = tail == sql.data() + sql.size();
+  return Statement(db_.get(), stmt, whole ? statements_.get() : nullptr);
 }
 
 Status Database::ExecScript(std::string_view sql) {

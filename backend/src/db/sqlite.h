@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -20,6 +21,28 @@ namespace tavrimo::db {
 
 /// A value bound to or read from a statement.
 using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
+
+/// Compiled statements of one connection kept for reuse, keyed by their SQL text: the store
+/// builds the same few dozen statements over and over, and compiling one costs more than
+/// running it. A statement is lent out to one user at a time; a second user of the same text
+/// meanwhile gets a fresh one.
+class StatementCache {
+ public:
+  StatementCache() = default;
+  StatementCache(const StatementCache&) = delete;
+  StatementCache& operator=(const StatementCache&) = delete;
+  ~StatementCache();
+
+  /// An idle statement compiled from exactly `sql`, or nullptr.
+  sqlite3_stmt* Take(std::string_view sql);
+  /// Resets `stmt` and keeps it for the next Take (finalises it when the cache is full or
+  /// already holds one for the same text).
+  void Give(sqlite3_stmt* stmt);
+
+ private:
+  static constexpr std::size_t kCapacity = 256;
+  std::unordered_map<std::string, sqlite3_stmt*> idle_;
+};
 
 class Statement {
  public:
@@ -47,10 +70,18 @@ class Statement {
 
  private:
   friend class Database;
+  /// Hands the statement back to its connection's cache, or finalises it when it has none.
   struct Finalizer {
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+    StatementCache* cache = nullptr;
+    void operator()(sqlite3_stmt* s) const {
+      if (cache != nullptr) {
+        cache->Give(s);
+      } else {
+        sqlite3_finalize(s);
+      }
+    }
   };
-  Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  Statement(sqlite3* db, sqlite3_stmt* stmt, StatementCache* cache) : db_(db), stmt_(stmt, Finalizer{cache}) {}
   sqlite3* db_ = nullptr;
   std::unique_ptr<sqlite3_stmt, Finalizer> stmt_;
 };
@@ -63,10 +94,15 @@ class Database {
   static Result<Database> Open(const std::filesystem::path& file);
   /// A private in-memory database, for tests.
   static Result<Database> OpenInMemory();
+  /// Another connection to an existing database file that refuses every write (query_only), for
+  /// reading beside the writer in WAL mode.
+  static Result<Database> OpenReader(const std::filesystem::path& file);
 
   Database(Database&&) noexcept = default;
   Database& operator=(Database&&) noexcept = default;
 
+  /// A compiled statement, reused from this connection's cache when one for `sql` is idle.
+  /// Statements must not outlive their connection.
   Result<Statement> Prepare(std::string_view sql);
   /// Runs one or more statements without parameters (schema set-up only).
   Status ExecScript(std::string_view sql);
@@ -85,9 +121,12 @@ class Database {
   struct Closer {
     void operator()(sqlite3* d) const { sqlite3_close_v2(d); }
   };
-  explicit Database(sqlite3* db) : db_(db) {}
-  static Result<Database> Configure(sqlite3* raw, bool wal);
+  explicit Database(sqlite3* db) : db_(db), statements_(std::make_unique<StatementCache>()) {}
+  enum class Mode { kMemory, kWriter, kReader };
+  static Result<Database> Configure(sqlite3* raw, Mode mode);
   std::unique_ptr<sqlite3, Closer> db_;
+  // Declared after db_ so that cached statements are finalised before the connection closes.
+  std::unique_ptr<StatementCache> statements_;
 };
 
 /// BEGIN IMMEDIATE on construction; ROLLBACK on destruction unless Commit() succeeded.

@@ -19,7 +19,8 @@ std::vector<std::string> Strings(const json& value) {
 }  // namespace
 
 Result<std::optional<auth::MembershipInfo>> StoreDirectory::FindMembershipByUserId(const std::string& user_id) {
-  return store_.With([&](ModelStore& models) -> Result<std::optional<auth::MembershipInfo>> {
+  // Every signed-in request looks its caller up: on a reader, beside the writes.
+  return store_.Read([&](ModelStore& models) -> Result<std::optional<auth::MembershipInfo>> {
     auto found = models.FindAcrossTenants(*models.schema().FindModel("Membership"), "userId", user_id, 1);
     if (!found) return found.error();
     if (found->empty()) return std::optional<auth::MembershipInfo>();
@@ -37,7 +38,7 @@ Result<std::optional<auth::MembershipInfo>> StoreDirectory::FindMembershipByUser
 }
 
 Result<std::optional<auth::TenantInfo>> StoreDirectory::FindTenant(const std::string& tenant_id) {
-  return store_.With([&](ModelStore& models) -> Result<std::optional<auth::TenantInfo>> {
+  return store_.Read([&](ModelStore& models) -> Result<std::optional<auth::TenantInfo>> {
     auto tenant = models.Get(*models.schema().FindModel("Tenant"), tenant_id, tenant_id);
     if (!tenant) return tenant.error();
     if (!*tenant) return std::optional<auth::TenantInfo>();

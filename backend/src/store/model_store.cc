@@ -65,6 +65,15 @@ Status ModelStore::Migrate() {
       }
     }
     for (const auto& field : model.fields) {
+      // Looked up before a tenant is known (FindAcrossTenants): sign-in and every request's
+      // membership check by userId, tenant creation by slug.
+      if ((field.name == "userId" || field.name == "slug") && !field.type.list) {
+        if (auto s = db_.Exec("CREATE INDEX IF NOT EXISTS " + prefix + "all_" + field.name + "\" ON " + table + " (" +
+                              ColumnName(field) + ")");
+            !s) {
+          return s;
+        }
+      }
       const bool filtered = (field.type.name == "ID" && field.name != "id" && field.name != "tenantId") ||
                             FilteredFields().count(field.name) != 0;
       if (!filtered || field.type.list) continue;

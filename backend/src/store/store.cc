@@ -23,8 +23,11 @@ Result<std::unique_ptr<Store>> Store::Open(const std::filesystem::path& data_dir
   auto db = db::Database::Open(data_dir / "tavrimo.db");
   if (!db) return db.error();
   if (auto s = MigrateOwnTables(*db); !s) return s.error();
+  PageTokenSigner reader_signer = *signer;
   auto store = std::make_unique<Store>(std::move(schema), std::move(db).value(), std::move(signer).value());
   if (auto s = store->models_->Migrate(); !s) return s.error();
+  // Readers open only after the tables exist, so they never see a schema change.
+  store->readers_ = std::make_unique<ReaderPool>(data_dir / "tavrimo.db", *store->schema_, std::move(reader_signer));
   return store;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The data store: the SQLite database DATA/tavrimo.db (WAL), the model tables, and the lock that
-// serialises access to its connection. Every use goes through With(), which holds the lock for
-// the duration of the callback, so a callback may run a whole transaction.
+// serialises access to its writer connection. Every change goes through With(), which holds the
+// lock for the duration of the callback, so a callback may run a whole transaction. Callbacks
+// that only read may use Read(), which runs them on a pooled read-only connection beside the
+// writer and other readers.
 
 #include <filesystem>
 #include <memory>
@@ -11,6 +13,7 @@
 #include "db/sqlite.h"
 #include "graphql/schema.h"
 #include "store/model_store.h"
+#include "store/reader_pool.h"
 
 namespace tavrimo::store {
 
@@ -29,6 +32,18 @@ class Store {
     return f(*models_);
   }
 
+  /// Runs `f` on a read-only connection (any write in it fails). It sees every transaction
+  /// committed before it started. A store in memory has one connection only: there this is With.
+  template <typename F>
+  auto Read(F&& f) {
+    if (readers_ != nullptr) {
+      auto lease = readers_->Acquire();
+      if (lease) return f(lease->models());
+      // A connection that cannot be opened (descriptor limit) leaves the writer to do the read.
+    }
+    return With(std::forward<F>(f));
+  }
+
   const graphql::Schema& schema() const { return *schema_; }
   std::shared_ptr<const graphql::Schema> shared_schema() const { return schema_; }
 
@@ -42,6 +57,7 @@ class Store {
   std::mutex mutex_;
   std::unique_ptr<db::Database> db_;
   std::unique_ptr<ModelStore> models_;
+  std::unique_ptr<ReaderPool> readers_;  // null for a store in memory
 };
 
 }  // namespace tavrimo::store
