@@ -14,9 +14,9 @@ PACKAGES=(
   # backend: HTTP/WebSocket, storage, crypto, JSON
   libboost-dev libboost-system-dev libboost-program-options-dev
   libsqlite3-dev sqlite3 libssl-dev libsodium-dev nlohmann-json3-dev
-  tesseract-ocr tesseract-ocr-eng libtesseract-dev libleptonica-dev poppler-utils
+  tesseract-ocr tesseract-ocr-eng libtesseract-dev libleptonica-dev poppler-utils libpoppler-cpp-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev wrk
   xvfb xauth dbus dbus-x11 webkit2gtk-driver chromium
   notification-daemon libnotify-bin
   fonts-dejavu-core python3

@@ -1,13 +1,18 @@
 #include "app/backend_app.h"
 
+#include <iostream>
+
 #include "app/api_key.h"
 #include "app/data_service.h"
 #include "app/graphql_http.h"
 #include "app/service_adapters.h"
 #include "app/static_handler.h"
+#include "app/upload_recorder.h"
 #include "auth/cognito_handler.h"
 #include "auth/user_pool.h"
-#include "mail/outbox.h"
+#include "mail/address.h"
+#include "mail/mail_settings.h"
+#include "ocr/intake_ocr_service.h"
 #include "objects/object_service.h"
 #include "realtime/hub.h"
 #include "store/directory_store.h"
@@ -33,7 +38,9 @@ std::shared_ptr<http::Router> BuildRouter(const BackendOptions& options) {
 struct Backend::Parts {
   std::unique_ptr<store::Store> store;
   std::shared_ptr<store::StoreDirectory> directory;
-  std::unique_ptr<mail::OutboxMailer> mailer;
+  std::unique_ptr<mail::Mailer> mailer;
+  std::unique_ptr<mail::LetterMailerService> letters;
+  std::unique_ptr<ocr::IntakeOcrService> intake_ocr;
   std::shared_ptr<auth::UserPool> pool;
   objects::ObjectService objects;
   std::shared_ptr<realtime::Hub> hub;
@@ -50,13 +57,24 @@ void Backend::Shutdown() {
   if (parts_ && parts_->hub) parts_->hub->CloseAll();
 }
 
-Result<std::unique_ptr<Backend>> Backend::Open(const BackendOptions& options, http::Router& router) {
+Result<std::unique_ptr<Backend>> Backend::Open(const BackendOptions& options, http::Router& router,
+                                               const MailOptions& mail_options) {
   auto parts = std::make_unique<Parts>();
   auto store = store::Store::Open(options.data_dir, graphql::EmbeddedSchema());
   if (!store) return store.error();
   parts->store = std::move(store).value();
   parts->directory = std::make_shared<store::StoreDirectory>(*parts->store);
-  parts->mailer = std::make_unique<mail::OutboxMailer>(options.data_dir / "outbox", "no-reply@tavrimo.local");
+  if (!mail::IsPlainAddress(mail_options.from)) return Error::InvalidArgument("mail sender must be an e-mail address");
+  mail::MailSettings mail_settings;
+  mail_settings.from = mail_options.from;
+  mail_settings.outbox = options.data_dir / "outbox";
+  if (!mail_options.smtp_relay.empty()) {
+    auto relay = mail::ParseSmtpRelay(mail_options.smtp_relay);
+    if (!relay) return relay.error();
+    mail_settings.relay = *relay;
+  }
+  parts->mailer = mail::MakeMailer(mail_settings);
+  parts->letters = std::make_unique<mail::LetterMailerService>(mail_settings);
   auth::UserPoolOptions pool_options;
   pool_options.data_dir = options.data_dir;
   auto pool = auth::UserPool::Open(pool_options, *parts->directory, *parts->mailer);
@@ -73,7 +91,9 @@ Result<std::unique_ptr<Backend>> Backend::Open(const BackendOptions& options, ht
   parts->hub = std::make_shared<realtime::Hub>(parts->pool, hub_options);
   parts->desk_events = std::make_unique<HubDeskEventSink>(parts->hub);
   parts->uploads = std::make_unique<PresignedUploads>(parts->objects.presigner);
-  parts->data = std::make_shared<DataService>(*parts->store, *parts->uploads, *parts->desk_events);
+  parts->intake_ocr = std::make_unique<ocr::IntakeOcrService>(parts->objects.store);
+  parts->data = std::make_shared<DataService>(*parts->store, *parts->uploads, *parts->desk_events,
+                                              OptionalServices{parts->letters.get(), parts->intake_ocr.get()});
 
   auto endpoint = std::make_shared<GraphqlEndpoint>();
   endpoint->service = parts->data;
@@ -85,8 +105,14 @@ Result<std::unique_ptr<Backend>> Backend::Open(const BackendOptions& options, ht
   router.Add(kGraphqlPath, MakeGraphqlHandler(endpoint));
   router.AddUpgrade(std::string(realtime::kRealtimePath), parts->hub->MakeUpgradeHandler());
   auth::AddUserPoolRoutes(router, parts->pool);
+  objects::ObjectHttpOptions object_options;
+  object_options.on_stored = [store = parts->store.get()](const objects::ObjectInfo& stored) {
+    if (auto s = RecordStoredUpload(*store, stored); !s) {
+      std::cerr << "[objects] cannot record upload " << stored.key << ": " << s.error().message << "\n";
+    }
+  };
   router.Add(std::string(objects::kObjectsPathPrefix),
-             objects::MakeObjectHandler(parts->objects.store, parts->objects.presigner, {}));
+             objects::MakeObjectHandler(parts->objects.store, parts->objects.presigner, std::move(object_options)));
   return std::make_unique<Backend>(std::move(parts));
 }
 

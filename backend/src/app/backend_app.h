@@ -17,6 +17,12 @@ struct BackendOptions {
   std::string public_base_url;   // how browsers reach this server, e.g. "http://127.0.0.1:8787"
 };
 
+/// How the backend sends mail (invitations, reset codes, letters to requesters).
+struct MailOptions {
+  std::string smtp_relay;  // "HOST:PORT" of the mail relay; empty → mail goes to DATA/outbox
+  std::string from = "no-reply@tavrimo.local";  // sender address of outgoing mail
+};
+
 /// Builds the router: health check, then the static interface as the fallback.
 std::shared_ptr<http::Router> BuildRouter(const BackendOptions& options);
 void AddBaseRoutes(http::Router& router, const BackendOptions& options);
@@ -26,7 +32,8 @@ class Backend {
  public:
   /// Opens the services and adds their routes to `router` (health and static files included).
   /// Call before the server runs: the router is not locked.
-  static Result<std::unique_ptr<Backend>> Open(const BackendOptions& options, http::Router& router);
+  static Result<std::unique_ptr<Backend>> Open(const BackendOptions& options, http::Router& router,
+                                               const MailOptions& mail = {});
   ~Backend();
   Backend(const Backend&) = delete;
   Backend& operator=(const Backend&) = delete;

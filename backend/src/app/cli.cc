@@ -28,7 +28,9 @@ constexpr const char* kUsage =
     "usage: tavrimo_backend <command> [options]\n"
     "commands:\n"
     "  serve --data DIR [--listen HOST:PORT] [--ui DIR] [--public-url URL]\n"
-    "                                  run the server (default 127.0.0.1:8787)\n"
+    "        [--smtp-relay HOST:PORT] [--mail-from ADDRESS]\n"
+    "                                  run the server (default 127.0.0.1:8787); mail goes\n"
+    "                                  to the relay when given, else to DATA/outbox\n"
     "  config --data DIR --url URL     print the interface's configuration document\n"
     "  seed-demo --data DIR [--password P]\n"
     "                                  create a demo agency and print its sign-in names\n"
@@ -72,6 +74,9 @@ int Serve(const Flags& flags) {
   options.data_dir = *data_dir;
   auto ui = flags.find("ui");
   options.ui_dir = ui != flags.end() ? ui->second : TAVRIMO_DEFAULT_UI_DIR;
+  MailOptions mail_options;
+  if (auto relay = flags.find("smtp-relay"); relay != flags.end()) mail_options.smtp_relay = relay->second;
+  if (auto from = flags.find("mail-from"); from != flags.end()) mail_options.from = from->second;
 
   http::ServerOptions server_options;
   // Uploads go through the same server: its body limit must admit the largest object.
@@ -98,7 +103,7 @@ int Serve(const Flags& flags) {
   auto public_url = flags.find("public-url");
   options.public_base_url = public_url != flags.end() ? public_url->second
                                                       : "http://" + host + ":" + std::to_string(*port);
-  auto backend = Backend::Open(options, *router);
+  auto backend = Backend::Open(options, *router, mail_options);
   if (!backend) {
     std::cerr << "tavrimo_backend: " << backend.error().message << "\n";
     return 1;

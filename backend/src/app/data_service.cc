@@ -25,7 +25,13 @@ class CallResolver : public graphql::FieldResolver {
       }
     }
     if (call.info.kind != graphql::RootFieldKind::kCustom) {
-      return Run(write, [&](ops::OpEnv& env) { return ops::RunModelOperation(env, call.info, call.field.name, call.arguments); });
+      const auto model_op = [&](ops::OpEnv& env) {
+        return ops::RunModelOperation(env, call.info, call.field.name, call.arguments);
+      };
+      const bool reads_only = call.info.kind == graphql::RootFieldKind::kGet ||
+                              call.info.kind == graphql::RootFieldKind::kList ||
+                              call.info.kind == graphql::RootFieldKind::kIndexList;
+      return reads_only ? Read(model_op) : Run(write, model_op);
     }
     const bool public_field = call.field.FindDirective("aws_api_key") != nullptr;
     if (caller_.api_key && !public_field) {
@@ -36,15 +42,36 @@ class CallResolver : public graphql::FieldResolver {
     if (entry->access == ops::Access::kStaffWrite && caller_.ReadOnly()) {
       return Error::Unauthorized("Not Authorized to access " + call.field.name + " on type " + root);
     }
+    if (entry->staged) {
+      ops::StagedEnv env{caller_, service_.services_, [&](const ops::StoreStep& step) {
+                           return Run(true, [&](ops::OpEnv& store_env) { return step(store_env); });
+                         }};
+      return entry->staged(env, call.arguments);
+    }
     return Run(write, [&](ops::OpEnv& env) { return entry->op(env, call.arguments); });
   }
 
   Result<json> ResolveRelation(const graphql::ModelInfo&, const graphql::ModelRelation& relation, const json& parent,
                                const json& arguments) override {
-    return Run(false, [&](ops::OpEnv& env) { return ops::RunRelationList(env, relation, parent, arguments); });
+    return Read([&](ops::OpEnv& env) { return ops::RunRelationList(env, relation, parent, arguments); });
   }
 
  private:
+  /// Model gets and lists: on a read-only connection of their own, so that they run beside
+  /// each other and beside writes.
+  template <typename F>
+  Result<json> Read(F&& body) {
+    std::vector<json> desk_events;  // a read writes none
+    auto result = service_.store_.Read([&](store::ModelStore& models) -> Result<json> {
+      ops::OpEnv env{models, caller_, service_.uploads_, desk_events};
+      return body(env);
+    });
+    if (!result && (result.error().code == ErrorCode::kIOError || result.error().code == ErrorCode::kInternal)) {
+      std::cerr << "[graphql] " << result.error().message << "\n";
+    }
+    return result;
+  }
+
   template <typename F>
   Result<json> Run(bool write, F&& body) {
     std::vector<json> desk_events;
@@ -73,8 +100,14 @@ class CallResolver : public graphql::FieldResolver {
   const ops::CallContext& caller_;
 };
 
-DataService::DataService(store::Store& store, ops::UploadUrlIssuer& uploads, ops::DeskEventSink& desk_events)
-    : store_(store), uploads_(uploads), desk_events_(desk_events), executor_(store.schema()) {
+DataService::DataService(store::Store& store, ops::UploadUrlIssuer& uploads, ops::DeskEventSink& desk_events,
+                         OptionalServices optional)
+    : store_(store),
+      uploads_(uploads),
+      desk_events_(desk_events),
+      services_{uploads, optional.letters != nullptr ? *optional.letters : no_letters_,
+                optional.ocr != nullptr ? *optional.ocr : no_ocr_},
+      executor_(store.schema()) {
   ops::RegisterLifecycleOps(ops_);
 }
 

@@ -15,10 +15,18 @@
 
 namespace tavrimo::app {
 
+/// Services only some deployments have; a missing one makes its operations answer that it is
+/// not set up.
+struct OptionalServices {
+  ops::LetterMailer* letters = nullptr;
+  ops::IntakeOcr* ocr = nullptr;
+};
+
 class DataService {
  public:
-  /// `uploads` and `desk_events` must outlive the service.
-  DataService(store::Store& store, ops::UploadUrlIssuer& uploads, ops::DeskEventSink& desk_events);
+  /// `uploads`, `desk_events` and the optional services must outlive the service.
+  DataService(store::Store& store, ops::UploadUrlIssuer& uploads, ops::DeskEventSink& desk_events,
+              OptionalServices optional = {});
 
   /// {data, errors} for the decoded request body.
   nlohmann::json Execute(const ops::CallContext& caller, const nlohmann::json& request);
@@ -30,6 +38,9 @@ class DataService {
   store::Store& store_;
   ops::UploadUrlIssuer& uploads_;
   ops::DeskEventSink& desk_events_;
+  ops::NoLetterMailer no_letters_;
+  ops::NoIntakeOcr no_ocr_;
+  ops::OpServices services_;
   ops::OpRegistry ops_;
   graphql::Executor executor_;
 };

@@ -8,6 +8,7 @@
 
 #include "auth/encoding.h"
 #include "auth/secrets.h"
+#include "mail/address.h"
 
 namespace tavrimo::mail {
 namespace {
@@ -29,25 +30,15 @@ std::string RfcDate(std::int64_t unix_seconds) {
   return buffer;
 }
 
-bool IsAscii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string FormatEml(const MailMessage& message, const std::string& from,
-                      const std::string& message_id, std::int64_t unix_seconds) {
-  std::string subject = HeaderValue(message.subject);
-  if (!IsAscii(subject)) {
-    // RFC 2047 encoded word, so non-ASCII subjects survive every mail reader.
-    subject = "=?UTF-8?B?" + auth::Base64Encode(subject) + "?=";
-  }
+                      const std::string& message_id, std::int64_t unix_seconds, std::string_view to_name) {
+  // RFC 2047 encoded words for non-ASCII text, so it survives every mail reader.
+  const std::string subject = EncodeHeaderText(HeaderValue(message.subject));
   std::string eml;
   eml += "From: " + HeaderValue(from) + "\r\n";
-  eml += "To: " + HeaderValue(message.to) + "\r\n";
+  eml += "To: " + HeaderValue(FormatMailbox(HeaderValue(to_name), HeaderValue(message.to))) + "\r\n";
   eml += "Subject: " + subject + "\r\n";
   eml += "Date: " + RfcDate(unix_seconds) + "\r\n";
   eml += "Message-ID: <" + HeaderValue(message_id) + ">\r\n";
@@ -66,7 +57,9 @@ std::string FormatEml(const MailMessage& message, const std::string& from,
 OutboxMailer::OutboxMailer(std::filesystem::path outbox_dir, std::string from)
     : dir_(std::move(outbox_dir)), from_(std::move(from)) {}
 
-Status OutboxMailer::Send(const MailMessage& message) {
+std::string NewMessageId() { return auth::NewUuid() + "@tavrimo.local"; }
+
+Status OutboxMailer::Write(const MailMessage& message, std::string_view to_name) {
   std::error_code ec;
   std::filesystem::create_directories(dir_, ec);
   if (ec) return Error::IO("cannot create the outbox " + dir_.string() + ": " + ec.message());
@@ -80,7 +73,7 @@ Status OutboxMailer::Send(const MailMessage& message) {
   const auto temp_path = dir_ / ("." + name + ".tmp");
   {
     std::ofstream out(temp_path, std::ios::binary | std::ios::trunc);
-    out << FormatEml(message, from_, id + "@tavrimo.local", seconds.count());
+    out << FormatEml(message, from_, id + "@tavrimo.local", seconds.count(), to_name);
     out.flush();
     if (!out) {
       std::filesystem::remove(temp_path, ec);

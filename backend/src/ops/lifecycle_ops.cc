@@ -4,6 +4,8 @@
 #include "ops/audit.h"
 #include "ops/op_helpers.h"
 #include "ops/op_registry.h"
+#include "ops/desk_ops.h"
+#include "ops/roles.h"
 #include "ops/status_machine.h"
 #include "store/ids.h"
 
@@ -27,8 +29,12 @@ Result<json> AllocateDisplayId(OpEnv& env, const json& args) {
   return json(std::get<std::int64_t>((**row)[0]));
 }
 
-Result<json> SubmitRequest(OpEnv& env, const json& args) {
-  json input = args;
+Result<json> SubmitRequest(OpEnv& env, const json& args) { return CreateRequestRecord(env, args); }
+
+}  // namespace
+
+Result<json> CreateRequestRecord(OpEnv& env, const json& fields) {
+  json input = fields;
   input["tenantId"] = env.caller.tenant_id;
   input["status"] = "intake";  // a new request always starts at intake, whatever was sent
   input["clockVersion"] = 0;
@@ -46,10 +52,16 @@ Result<json> SubmitRequest(OpEnv& env, const json& args) {
   return created;
 }
 
+namespace {
+
 Result<json> MoveRequestStatus(OpEnv& env, const json& args) {
   const std::string id = args["requestId"];
   const std::string expected = args["expectedStatus"];
   const std::string to = args["to"];
+  // The desks move a request to routed (triage) and on to assembling; every other move is made
+  // by the operations that record what happened, so only officers may force one here.
+  const bool allowed = to == "assembling" ? roles::MayAdvanceToAssembling(env.caller) : roles::MayRoute(env.caller);
+  if (!allowed) return Error::Unauthorized("Not Authorized to move a request to " + to);
   auto request = LoadInTenant(env, "Request", id);
   if (!request) return request.error();
   const json stored = (*request)["status"];
@@ -137,6 +149,7 @@ void RegisterLifecycleOps(OpRegistry& registry) {
   registry.Add("recordClockEvent", Access::kStaffWrite, RecordClockEvent);
   registry.Add("listActiveAnnouncements", Access::kStaffRead, ListActiveAnnouncements);
   RegisterFileOps(registry);
+  RegisterDeskOps(registry);
 }
 
 }  // namespace tavrimo::ops

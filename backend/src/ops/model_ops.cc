@@ -5,6 +5,7 @@
 
 #include "ops/audit.h"
 #include "ops/op_helpers.h"
+#include "ops/record_rules.h"
 
 namespace tavrimo::ops {
 namespace {
@@ -146,6 +147,7 @@ Result<json> RunModelOperation(OpEnv& env, const graphql::RootFieldInfo& info, c
       if (auto s = CheckWriteAccess(env, model, info.kind, field); !s) return s.error();
       const json& input = args["input"];
       if (info.kind == RootFieldKind::kDelete) {
+        if (auto s = CheckRecordRules(env.caller, model, info.kind, input, field); !s) return s.error();
         auto removed = env.models.Delete(model, tenant, input["id"]);
         if (!removed) return removed.error();
         if (auto s = Audit(env, model, "deleted", *removed, json::object()); !s) return s.error();
@@ -153,6 +155,7 @@ Result<json> RunModelOperation(OpEnv& env, const graphql::RootFieldInfo& info, c
       }
       const bool update = info.kind == RootFieldKind::kUpdate;
       if (auto s = CheckInput(env, model, input, update); !s) return s.error();
+      if (auto s = CheckRecordRules(env.caller, model, info.kind, input, field); !s) return s.error();
       auto written = update ? env.models.Update(model, tenant, input) : env.models.Create(model, tenant, input);
       if (!written) return written.error();
       if (auto s = Audit(env, model, update ? "updated" : "created", *written, input); !s) return s.error();

@@ -16,6 +16,19 @@ Result<nlohmann::json> LoadInTenant(OpEnv& env, std::string_view model, const st
 /// Ok when `id` is null/absent or names a record of `model` in the caller's tenant.
 Status RequireInTenant(OpEnv& env, std::string_view model, const nlohmann::json& id);
 
+/// Creates a new request from intake `fields` (status intake, clock version 0, not appealed)
+/// with its `request.created` event; answers the stored record.
+Result<nlohmann::json> CreateRequestRecord(OpEnv& env, const nlohmann::json& fields);
+
+/// `text` without leading and trailing spaces, tabs, CR and LF.
+std::string Trimmed(std::string_view text);
+
+/// At most `max_bytes` of `text`, cut before a UTF-8 sequence rather than through it.
+std::string CutUtf8(std::string_view text, std::size_t max_bytes);
+
+/// The text argument `key`, or empty when it is absent or not text.
+std::string TextArg(const nlohmann::json& args, const char* key);
+
 /// Registers createFileNode, getFileUploadUrl and transitionFileNode.
 void RegisterFileOps(OpRegistry& registry);
 

@@ -11,7 +11,11 @@ const graphql::ModelInfo& OpEnv::Model(std::string_view name) const {
 }
 
 void OpRegistry::Add(std::string name, Access access, CustomOp op) {
-  ops_.insert_or_assign(std::move(name), Entry{access, std::move(op)});
+  ops_.insert_or_assign(std::move(name), Entry{access, std::move(op), nullptr});
+}
+
+void OpRegistry::AddStaged(std::string name, Access access, StagedOp op) {
+  ops_.insert_or_assign(std::move(name), Entry{access, nullptr, std::move(op)});
 }
 
 const OpRegistry::Entry* OpRegistry::Find(std::string_view name) const {

@@ -35,12 +35,28 @@ enum class Access {
 
 using CustomOp = std::function<Result<nlohmann::json>(OpEnv&, const nlohmann::json& args)>;
 
+/// One store step of a staged operation.
+using StoreStep = std::function<Result<nlohmann::json>(OpEnv&)>;
+
+/// What a staged operation gets: it does its slow work (mail, text recognition) with no store
+/// lock held and runs each store step through `transact`, which commits the step on success and
+/// then publishes the desk events it wrote.
+struct StagedEnv {
+  const CallContext& caller;
+  OpServices& services;
+  std::function<Result<nlohmann::json>(const StoreStep&)> transact;
+};
+
+using StagedOp = std::function<Result<nlohmann::json>(StagedEnv&, const nlohmann::json& args)>;
+
 class OpRegistry {
  public:
   void Add(std::string name, Access access, CustomOp op);
+  void AddStaged(std::string name, Access access, StagedOp op);
   struct Entry {
     Access access;
-    CustomOp op;
+    CustomOp op;       // runs inside one transaction, or
+    StagedOp staged;   // manages its own store steps
   };
   const Entry* Find(std::string_view name) const;
 

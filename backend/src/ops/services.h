@@ -48,4 +48,58 @@ class NoUploadUrlIssuer : public UploadUrlIssuer {
   }
 };
 
+/// One outgoing letter e-mail. Header fields are checked for line breaks before they get here.
+struct OutgoingLetter {
+  std::string to_email;
+  std::string to_name;
+  std::string subject;
+  std::string body;
+};
+
+/// How far a letter got: "sent" (a mail relay accepted it), "queued" (written to the outbox for
+/// pick-up) or "failed" (nothing left this server), with a short reason when not sent.
+struct LetterDelivery {
+  std::string state;
+  std::string detail;
+};
+
+/// Delivers letters by e-mail. Called without any store lock held; may block on the network.
+class LetterMailer {
+ public:
+  virtual ~LetterMailer() = default;
+  virtual LetterDelivery Deliver(const OutgoingLetter& letter) = 0;
+};
+
+/// Used where neither a mail relay nor an outbox is configured.
+class NoLetterMailer : public LetterMailer {
+ public:
+  LetterDelivery Deliver(const OutgoingLetter&) override {
+    return {"failed", "no mail relay or outbox is configured"};
+  }
+};
+
+/// Text recognition of a scanned intake file that the client uploaded to object storage.
+class IntakeOcr {
+ public:
+  virtual ~IntakeOcr() = default;
+  /// The recognised text of tenant/object_key (a PDF or an image). The stored file is removed
+  /// afterwards whatever the outcome. NotFound when nothing was uploaded there. Slow: called
+  /// without any store lock held.
+  virtual Result<std::string> Recognize(const std::string& tenant_id, const std::string& object_key) = 0;
+};
+
+class NoIntakeOcr : public IntakeOcr {
+ public:
+  Result<std::string> Recognize(const std::string&, const std::string&) override {
+    return Error::Internal("text recognition is not configured");
+  }
+};
+
+/// The services an operation may reach besides the store.
+struct OpServices {
+  UploadUrlIssuer& uploads;
+  LetterMailer& letters;
+  IntakeOcr& ocr;
+};
+
 }  // namespace tavrimo::ops

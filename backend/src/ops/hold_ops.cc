@@ -1,0 +1,49 @@
+// Legal holds on a request: while one is in place the request's files may not be deleted or
+// cleaned up by retention. Placing and lifting are recorded in the activity history.
+
+#include "ops/audit.h"
+#include "ops/desk_ops.h"
+#include "ops/op_helpers.h"
+#include "ops/roles.h"
+
+namespace tavrimo::ops {
+namespace {
+
+using json = nlohmann::json;
+
+Result<json> SetRequestLegalHold(OpEnv& env, const json& args) {
+  if (!roles::MayChangeLegalHold(env.caller)) {
+    return Error::Unauthorized("Not Authorized to access setRequestLegalHold on type Mutation");
+  }
+  const std::string id = args["requestId"];
+  const bool hold = args["hold"];
+  auto request = LoadInTenant(env, "Request", id);
+  if (!request) return request.error();
+  const json stored = (*request)["legalHold"];
+  const bool held = stored.is_boolean() && stored.get<bool>();
+  if (held == hold) return json(true);  // already so: nothing changes, nothing to record
+  auto updated = env.models.Update(env.Model("Request"), env.caller.tenant_id, {{"id", id}, {"legalHold", hold}});
+  if (!updated) return updated.error();
+  AuditEntry entry;
+  entry.type = hold ? "hold.placed" : "hold.lifted";
+  entry.request_id = id;
+  entry.payload = {{"scope", "request"}, {"displayId", (*request).value("displayId", json(nullptr))}};
+  if (auto s = WriteAudit(env.models, env.caller, entry, env.desk_events); !s) return s.error();
+  return json(true);
+}
+
+}  // namespace
+
+void RegisterHoldOps(OpRegistry& registry) {
+  // The supervisor is otherwise read-only, so the role check is the operation's own.
+  registry.Add("setRequestLegalHold", Access::kStaffRead, SetRequestLegalHold);
+}
+
+void RegisterDeskOps(OpRegistry& registry) {
+  RegisterHoldOps(registry);
+  RegisterLetterOps(registry);
+  RegisterIntakeDraftOps(registry);
+  RegisterIntakeOcrOps(registry);
+}
+
+}  // namespace tavrimo::ops

@@ -1,0 +1,70 @@
+#include "ops/record_rules.h"
+
+#include <set>
+
+#include "ops/roles.h"
+
+namespace tavrimo::ops {
+namespace {
+
+using json = nlohmann::json;
+using graphql::RootFieldKind;
+
+Error NotAuthorized(const std::string& what, const std::string& type) {
+  return Error::Unauthorized("Not Authorized to access " + what + " on type " + type);
+}
+
+/// The first key of `input` (besides `id`) outside `allowed`, or empty.
+std::string FirstFieldOutside(const json& input, const std::set<std::string>& allowed) {
+  for (const auto& [key, _] : input.items()) {
+    if (key != "id" && allowed.count(key) == 0) return key;
+  }
+  return "";
+}
+
+/// A request is the legal record: the interface changes it only through the clock, status and
+/// hold operations. The one plain update it makes is flagging an appeal.
+Status RequestRules(RootFieldKind kind, const json& input, const std::string& field) {
+  if (kind == RootFieldKind::kDelete) return NotAuthorized(field, "Mutation");
+  if (kind != RootFieldKind::kUpdate) return Status::Ok();
+  if (auto other = FirstFieldOutside(input, {"appealed"}); !other.empty()) return NotAuthorized(other, "Request");
+  return Status::Ok();
+}
+
+/// Profiles are created and counted at intake; any acting member may keep notes on them.
+Status RequesterRules(const CallContext& caller, RootFieldKind kind, const json& input, const std::string& field) {
+  const bool notes_only = kind == RootFieldKind::kUpdate && FirstFieldOutside(input, {"notes"}).empty();
+  if (notes_only ? roles::MayRecordLegalActions(caller) : roles::MayIntake(caller)) return Status::Ok();
+  return NotAuthorized(field, "Mutation");
+}
+
+Status FeeRules(const CallContext& caller, RootFieldKind kind, const json& input, const std::string& field) {
+  if (!roles::MayRecordLegalActions(caller)) return NotAuthorized(field, "Mutation");
+  if (kind == RootFieldKind::kDelete) return Status::Ok();
+  static const std::set<std::string> kStatuses = {"pending", "demanded", "paid", "waived"};
+  if (auto it = input.find("status"); it != input.end() && !it->is_null()) {
+    if (!it->is_string() || kStatuses.count(it->get<std::string>()) == 0) {
+      return Error::InvalidArgument("unknown fee status: " + (it->is_string() ? it->get<std::string>() : it->dump()));
+    }
+  }
+  if (auto it = input.find("amountCents"); it != input.end() && it->is_number_integer() && it->get<std::int64_t>() < 0) {
+    return Error::InvalidArgument("amountCents must not be negative");
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status CheckRecordRules(const CallContext& caller, const graphql::ModelInfo& model, RootFieldKind kind,
+                        const json& input, const std::string& field) {
+  if (model.name == "Request") return RequestRules(kind, input, field);
+  if (model.name == "Requester") return RequesterRules(caller, kind, input, field);
+  if (model.name == "Fee") return FeeRules(caller, kind, input, field);
+  if (model.name == "Appeal" && !roles::MayRecordLegalActions(caller)) return NotAuthorized(field, "Mutation");
+  // Letters are recorded by sendLetter together with their delivery; a hand-made record would
+  // claim a letter that was never sent.
+  if (model.name == "Letter") return NotAuthorized(field, "Mutation");
+  return Status::Ok();
+}
+
+}  // namespace tavrimo::ops
