@@ -1,6 +1,7 @@
 #include "graphql/executor.h"
 
 #include "graphql/coerce.h"
+#include "graphql/completion.h"
 #include "graphql/validate.h"
 
 namespace tavrimo::graphql {
@@ -168,8 +169,9 @@ json Executor::Execute(const json& request, FieldResolver& resolver) const {
       data[key] = nullptr;
       continue;
     }
-    data[key] = Complete(*value, definition->type, field.selections, prepared->variables, resolver,
-                         json::array({key}), errors, relation_calls);
+    CompletionContext context{prepared->variables, resolver, errors, relation_calls, options_.max_relation_calls};
+    data[key] = CompletionPlan(schema_, definition->type, field.selections)
+                    .Apply(std::move(value).value(), json::array({key}), context);
   }
   return Envelope(std::move(data), errors);
 }
@@ -177,65 +179,8 @@ json Executor::Execute(const json& request, FieldResolver& resolver) const {
 json Executor::Complete(const json& value, const TypeRef& type, const std::vector<Field>& selections,
                         const json& variables, FieldResolver& resolver, json path,
                         std::vector<GraphQLError>& errors, std::size_t& relation_calls) const {
-  if (value.is_null()) return nullptr;
-  if (type.list) {
-    if (!value.is_array()) return nullptr;
-    json out = json::array();
-    const TypeRef item = type.Item();
-    for (std::size_t i = 0; i < value.size(); ++i) {
-      json item_path = path;
-      item_path.push_back(i);
-      out.push_back(Complete(value[i], item, selections, variables, resolver, std::move(item_path),
-                             errors, relation_calls));
-    }
-    return out;
-  }
-  const TypeDefinition* def = schema_.FindType(type.name);
-  if (def == nullptr) return nullptr;
-  if (def->kind != TypeKind::kObject) {
-    if (def->name == "AWSJSON" && !value.is_string()) return value.dump();
-    return value;
-  }
-  if (!value.is_object()) return nullptr;
-  const ModelInfo* model = schema_.FindModel(def->name);
-  json out = json::object();
-  for (const auto& field : selections) {
-    const std::string key = field.ResponseKey();
-    if (field.name == "__typename") {
-      out[key] = def->name;
-      continue;
-    }
-    const FieldDefinition* fd = def->FindField(field.name);
-    json field_path = path;
-    field_path.push_back(key);
-    const ModelRelation* relation = model ? model->FindRelation(field.name) : nullptr;
-    if (relation != nullptr) {
-      Result<json> related = Error::Forbidden("Too many related lists in one request");
-      if (++relation_calls <= options_.max_relation_calls) {
-        auto arguments = CoerceArguments(schema_, *fd, field, variables);
-        related = arguments ? resolver.ResolveRelation(*model, *relation, value, *arguments)
-                            : Result<json>(arguments.error());
-      }
-      if (!related) {
-        GraphQLError error;
-        error.message = related.error().message;
-        error.error_type = ErrorTypeFor(related.error());
-        error.path = field_path;
-        error.locations.push_back(field.location);
-        errors.push_back(std::move(error));
-        out[key] = nullptr;
-        continue;
-      }
-      out[key] = Complete(*related, fd->type, field.selections, variables, resolver, field_path,
-                          errors, relation_calls);
-      continue;
-    }
-    auto it = value.find(field.name);
-    out[key] = it == value.end() ? json(nullptr)
-                                 : Complete(*it, fd->type, field.selections, variables, resolver,
-                                            field_path, errors, relation_calls);
-  }
-  return out;
+  CompletionContext context{variables, resolver, errors, relation_calls, options_.max_relation_calls};
+  return CompletionPlan(schema_, type, selections).Apply(json(value), path, context);
 }
 
 }  // namespace tavrimo::graphql
