@@ -3,6 +3,8 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh run
+# Benchmarks measure the release build, never the sanitized test build.
+export TAVRIMO_BACKEND_BIN="$PWD/build/backend/tavrimo_backend"
 for b in bench/*.sh host/bench/*.sh backend/bench/*.sh; do
   [ -f "$b" ] || continue
   echo "==> $b"

@@ -139,7 +139,7 @@ Result<json> RunModelOperation(OpEnv& env, const graphql::RootFieldInfo& info, c
       }
       auto page = env.models.List(tenant, request);
       if (!page) return page.error();
-      return page->ToConnection();
+      return std::move(*page).ToConnection();
     }
     case RootFieldKind::kCreate:
     case RootFieldKind::kUpdate:
@@ -176,7 +176,7 @@ Result<json> RunRelationList(OpEnv& env, const graphql::ModelRelation& relation,
   if (!request.key_value.is_string()) return json{{"items", json::array()}, {"nextToken", nullptr}};
   auto page = env.models.List(env.caller.tenant_id, request);
   if (!page) return page.error();
-  return page->ToConnection();
+  return std::move(*page).ToConnection();
 }
 
 }  // namespace tavrimo::ops

@@ -24,8 +24,13 @@ std::string Unquoted(const graphql::ModelInfo& model) { return "m_" + model.name
 
 }  // namespace
 
-json ListPage::ToConnection() const {
-  return json{{"items", items}, {"nextToken", next_token ? json(*next_token) : json(nullptr)}};
+json ListPage::ToConnection() const& { return ListPage(*this).ToConnection(); }
+
+json ListPage::ToConnection() && {
+  json connection = json::object();
+  connection["items"] = std::move(items);
+  connection["nextToken"] = next_token ? json(*next_token) : json(nullptr);
+  return connection;
 }
 
 Status ModelStore::Migrate() {

@@ -32,7 +32,8 @@ struct ListPage {
   nlohmann::json items = nlohmann::json::array();
   std::optional<std::string> next_token;
 
-  nlohmann::json ToConnection() const;  // {items, nextToken}
+  nlohmann::json ToConnection() const&;  // {items, nextToken}
+  nlohmann::json ToConnection() &&;       // the same, moving the rows out (pages can be large)
 };
 
 inline constexpr std::int64_t kDefaultListLimit = 100;
