@@ -1,6 +1,8 @@
 // Benchmark: the dashboard with 10,000 open requests. Measures the time from navigation to the
 // open-items table being shown (full page load and in-app navigation) and the page's JS heap.
 // Prints its numbers; never fails on a time (target: under one second to the table).
+import { execFileSync } from 'node:child_process';
+import { join } from 'node:path';
 import { afterAll, beforeAll, it } from 'vitest';
 import type { Browser, CDPSession, Page } from 'playwright-core';
 import { addDays, localToday } from '../domain/calendar-date';
@@ -44,10 +46,18 @@ async function fillRequests(session: ApiSession, from: number, count: number): P
         `r${i}: submitRequest(displayId: "REQ-2026-${String(5000 + i).padStart(5, '0')}", status: "intake", requesterName: "Bench requester ${i}", sourceText: "benchmark", channel: "email", initialResponseDue: "${due}") { id }`,
       );
     }
-    const made = await graphql<Record<string, { id: string }>>(session, `mutation { ${fields.join(' ')} }`);
-    const updates = Object.entries(made).map(([alias, r]) => `u${alias}: updateRequest(input: {id: "${r.id}", assignedRao: "${OFFICER}"}) { id }`);
-    await graphql(session, `mutation { ${updates.join(' ')} }`);
+    await graphql<Record<string, { id: string }>>(session, `mutation { ${fields.join(' ')} }`);
   });
+}
+
+/**
+ * Assigns the benchmark requests to the officer. The interface may not change `assignedRao`
+ * through `updateRequest`, so the fixture writes it straight into the benchmark's own store
+ * (SQLite takes the write beside the running server).
+ */
+function assignToOfficer(dataDir: string): void {
+  const sql = `UPDATE m_Request SET assignedRao = '${OFFICER}' WHERE requesterName LIKE 'Bench requester %' AND assignedRao IS NULL;`;
+  execFileSync('sqlite3', ['-cmd', '.timeout 10000', join(dataDir, 'tavrimo.db'), sql]);
 }
 
 /** How many benchmark requests the backend already holds. */
@@ -55,7 +65,9 @@ async function benchRequestCount(session: ApiSession): Promise<number> {
   let count = 0;
   let nextToken: string | null = null;
   do {
-    const page: { listRequests: { items: { sourceText: string | null }[]; nextToken: string | null } } = await graphql(
+    const page: {
+      listRequests: { items: { sourceText: string | null }[]; nextToken: string | null };
+    } = await graphql(
       session,
       'query ($nextToken: String) { listRequests(limit: 500, nextToken: $nextToken) { items { sourceText } nextToken } }',
       { nextToken },
@@ -100,7 +112,7 @@ function median(values: number[]): number {
 const ms = (v: number) => `${v.toFixed(0)} ms`;
 
 beforeAll(async () => {
-  // TAVRIMO_BENCH_BASE_URL reuses a seeded backend (while profiling); it is filled only up to
+  // TAVRIMO_BENCH_BASE_URL (with TAVRIMO_BENCH_DATA_DIR) reuses a seeded backend (while profiling); it is filled only up to
   // the benchmark's size, so a second run starts at once.
   if (process.env.TAVRIMO_BENCH_BASE_URL) {
     baseUrl = process.env.TAVRIMO_BENCH_BASE_URL;
@@ -115,6 +127,9 @@ beforeAll(async () => {
     await fillRequests(session, TOTAL - missing, missing);
     console.log(`[bench:dashboard] filled ${missing} requests in ${ms(Date.now() - started)}`);
   }
+  const dataDir = backend?.dataDir ?? process.env.TAVRIMO_BENCH_DATA_DIR;
+  if (dataDir) assignToOfficer(dataDir);
+  else console.log('[bench:dashboard] TAVRIMO_BENCH_DATA_DIR not set: requests stay unassigned');
   ({ browser, close: closeBrowser } = await launchBrowser());
 });
 
@@ -137,21 +152,32 @@ it('measures the dashboard with 10,000 open requests', async () => {
     fullLoads.push(await tableShownAt(page, TOTAL));
   }
   const rows = await page.locator('.desk-items tbody tr[data-row]').count();
-  const listed = Number((await page.locator('.desk-items table').getAttribute('aria-rowcount')) ?? 0) - 1;
+  const listed =
+    Number((await page.locator('.desk-items table').getAttribute('aria-rowcount')) ?? 0) - 1;
 
   const inApp: number[] = [];
   for (let i = 0; i < REPEATS; i++) {
-    await page.getByRole('navigation', { name: 'Primary' }).getByRole('link', { name: 'Intake' }).click();
+    await page
+      .getByRole('navigation', { name: 'Primary' })
+      .getByRole('link', { name: 'Intake' })
+      .click();
     await page.getByRole('form', { name: 'New request' }).waitFor();
     const before = await page.evaluate(() => performance.now());
-    await page.getByRole('navigation', { name: 'Primary' }).getByRole('link', { name: 'Home' }).click();
+    await page
+      .getByRole('navigation', { name: 'Primary' })
+      .getByRole('link', { name: 'Home' })
+      .click();
     inApp.push((await tableShownAt(page, TOTAL)) - before);
   }
 
   const heap = await heapUsedMiB(cdp);
   console.log(`[bench:dashboard] open items listed: ${listed}, rows drawn: ${rows}`);
-  console.log(`[bench:dashboard] page load → table shown: median ${ms(median(fullLoads))} (runs: ${fullLoads.map(ms).join(', ')})`);
-  console.log(`[bench:dashboard] in-app navigation → table shown: median ${ms(median(inApp))} (runs: ${inApp.map(ms).join(', ')})`);
+  console.log(
+    `[bench:dashboard] page load → table shown: median ${ms(median(fullLoads))} (runs: ${fullLoads.map(ms).join(', ')})`,
+  );
+  console.log(
+    `[bench:dashboard] in-app navigation → table shown: median ${ms(median(inApp))} (runs: ${inApp.map(ms).join(', ')})`,
+  );
   console.log(`[bench:dashboard] JS heap used after load (after GC): ${heap.toFixed(1)} MiB`);
   console.log(`[bench:dashboard] target: under 1000 ms to the table`);
   await context.close();
