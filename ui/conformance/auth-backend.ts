@@ -1,14 +1,11 @@
 // Starts a throw-away tavrimo_backend for the user-pool conformance test: a fresh data
 // directory, one agency, and the members the test needs, created through the backend's own
 // command line (the shared harness seeds a demo agency instead, which these cases do not fit).
-// The binary is the harness's (TAVRIMO_BACKEND_BIN, else the main build), else build-auth.
 import { execFileSync, spawn, type ChildProcess } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-
-const here = dirname(fileURLToPath(import.meta.url));
+import { join } from 'node:path';
+import { backendBinary } from '../e2e/support/paths';
 
 export interface AuthBackend {
   baseUrl: string;
@@ -18,33 +15,33 @@ export interface AuthBackend {
   /** Runs `tavrimo_backend <words> --data DIR <flags>` and answers its standard output. */
   cli(words: string[], flags: string[]): string;
   /** Adds a member; answers the user id and membership id the CLI printed. */
-  addUser(email: string, roles: string[], password?: string): { userId: string; membershipId: string };
+  addUser(
+    email: string,
+    roles: string[],
+    password?: string,
+  ): { userId: string; membershipId: string };
   /** Text of every .eml file in the outbox, oldest first. */
   outbox(): string[];
   stop(): Promise<void>;
 }
 
-function findBinary(): string {
-  const candidates = [
-    process.env.TAVRIMO_BACKEND_BIN,
-    resolve(here, '../../build/backend/tavrimo_backend'),
-    resolve(here, '../../build-auth/backend/tavrimo_backend'),
-  ].filter((p): p is string => typeof p === 'string' && p.length > 0);
-  const found = candidates.find((p) => existsSync(p));
-  if (!found) throw new Error(`tavrimo_backend not found; set TAVRIMO_BACKEND_BIN (looked in ${candidates.join(', ')})`);
-  return found;
-}
-
 export async function startAuthBackend(): Promise<AuthBackend> {
-  const binary = findBinary();
+  const binary = backendBinary();
   const dataDir = mkdtempSync(join(tmpdir(), 'tavrimo-auth-conf-'));
   const cli = (words: string[], flags: string[]): string =>
     execFileSync(binary, [...words, '--data', dataDir, ...flags], { encoding: 'utf8' });
-  const tenantId = cli(['tenant', 'add'], ['--name', 'Town of Conformance', '--slug', 'conformance']).trim();
+  const tenantId = cli(
+    ['tenant', 'add'],
+    ['--name', 'Town of Conformance', '--slug', 'conformance'],
+  ).trim();
 
-  const server: ChildProcess = spawn(binary, ['serve', '--data', dataDir, '--listen', '127.0.0.1:0'], {
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
+  const server: ChildProcess = spawn(
+    binary,
+    ['serve', '--data', dataDir, '--listen', '127.0.0.1:0'],
+    {
+      stdio: ['ignore', 'pipe', 'pipe'],
+    },
+  );
   const baseUrl = await new Promise<string>((done, fail) => {
     let seen = '';
     const timer = setTimeout(() => fail(new Error(`backend did not start: ${seen}`)), 20_000);

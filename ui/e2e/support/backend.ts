@@ -41,7 +41,7 @@ export function backendHasCommand(name: string): boolean {
 }
 
 async function waitForHealth(baseUrl: string, child: ChildProcess): Promise<void> {
-  const deadline = Date.now() + 20_000;
+  const deadline = Date.now() + 30_000;
   while (Date.now() < deadline) {
     if (child.exitCode !== null) throw new Error(`backend exited with ${child.exitCode}`);
     try {
@@ -53,6 +53,53 @@ async function waitForHealth(baseUrl: string, child: ChildProcess): Promise<void
     await new Promise((r) => setTimeout(r, 100));
   }
   throw new Error(`backend at ${baseUrl} did not become healthy`);
+}
+
+export interface ServedBackend {
+  baseUrl: string;
+  /** Stops the server and removes its data directory. */
+  stop(): Promise<void>;
+}
+
+/**
+ * Runs `serve` on `dataDir` at a free loopback port (or `port`), serving `uiDir` ('' for none),
+ * and waits until it answers /health; its output is kept for the error when it does not.
+ */
+export async function serveBackend(
+  dataDir: string,
+  uiDir: string,
+  port?: number,
+): Promise<ServedBackend> {
+  const listenPort = port ?? (await freePort());
+  const baseUrl = `http://127.0.0.1:${listenPort}`;
+  const child = spawn(
+    backendBinary(),
+    ['serve', '--data', dataDir, '--listen', `127.0.0.1:${listenPort}`, '--ui', uiDir],
+    {
+      stdio: ['ignore', 'pipe', 'pipe'],
+    },
+  );
+  let log = '';
+  child.stdout?.on('data', (d: Buffer) => (log += d.toString()));
+  child.stderr?.on('data', (d: Buffer) => (log += d.toString()));
+  try {
+    await waitForHealth(baseUrl, child);
+  } catch (error) {
+    child.kill('SIGKILL');
+    throw new Error(`${String(error)}\n${log}`);
+  }
+  return {
+    baseUrl,
+    async stop() {
+      if (child.exitCode === null) {
+        const exited = new Promise((r) => child.once('exit', r));
+        child.kill('SIGTERM');
+        await Promise.race([exited, new Promise((r) => setTimeout(r, 5000))]);
+        if (child.exitCode === null) child.kill('SIGKILL');
+      }
+      rmSync(dataDir, { recursive: true, force: true });
+    },
+  };
 }
 
 /**
@@ -76,7 +123,9 @@ export function buildInterface(outDir: string, outputsFile: string | null): void
  * Starts a freshly seeded backend on a free port serving an interface built for it.
  * `uiDir` given → serve that build as is; otherwise build one configured for this backend.
  */
-export async function startBackend(options: { seed?: boolean; uiDir?: string } = {}): Promise<RunningBackend> {
+export async function startBackend(
+  options: { seed?: boolean; uiDir?: string } = {},
+): Promise<RunningBackend> {
   const bin = backendBinary();
   const dataDir = mkdtempSync(join(tmpdir(), 'tavrimo-e2e-'));
   const port = await freePort();
@@ -102,31 +151,12 @@ export async function startBackend(options: { seed?: boolean; uiDir?: string } =
     buildInterface(uiDir, outputsFile);
   }
 
-  const child = spawn(bin, ['serve', '--data', dataDir, '--listen', `127.0.0.1:${port}`, '--ui', uiDir], {
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
-  let log = '';
-  child.stdout?.on('data', (d: Buffer) => (log += d.toString()));
-  child.stderr?.on('data', (d: Buffer) => (log += d.toString()));
-  try {
-    await waitForHealth(baseUrl, child);
-  } catch (error) {
-    child.kill('SIGKILL');
-    throw new Error(`${String(error)}\n${log}`);
-  }
+  const served = await serveBackend(dataDir, uiDir, port);
 
   return {
     baseUrl,
     dataDir,
     seedOutput,
-    async stop() {
-      if (child.exitCode === null) {
-        const exited = new Promise((r) => child.once('exit', r));
-        child.kill('SIGTERM');
-        await Promise.race([exited, new Promise((r) => setTimeout(r, 5000))]);
-        if (child.exitCode === null) child.kill('SIGKILL');
-      }
-      rmSync(dataDir, { recursive: true, force: true });
-    },
+    stop: served.stop,
   };
 }
