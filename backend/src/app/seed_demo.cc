@@ -139,8 +139,7 @@ class Seeder {
       const int arrival_minutes = i % 6 == 5 ? 17 * 60 + 40 : 9 * 60 + 30 + (i * 23) % 400;
       const std::string arrival_at = EasternInstant(arrival_day, arrival_minutes);
       const clock::Arrival arrival{arrival_day, arrival_minutes};
-      const json received = clock::ComputeClock(calendar_, arrival, json::array());
-      const clock::DayNumber deemed = *clock::ParseDate(received["deemedReceipt"]["date"].get<std::string>());
+      const clock::DayNumber deemed = clock::DeemedReceiptOf(calendar_, arrival).date;
       const json events = DemoClockEvents(status, deemed, i);
       const json clock_state = clock::ComputeClock(calendar_, arrival, events);
       const std::string id = "demo-request-" + std::to_string(1001 + i);

@@ -25,17 +25,8 @@ json Ruled(DayNumber date, std::vector<std::string> rules) { return {{"date", Fo
 
 json Denial(DayNumber date, const char* rule) { return {{"occurs", true}, {"date", FormatDate(date)}, {"rule", rule}}; }
 
-json DeemedReceipt(BusinessCalendar& calendar, const Arrival& arrival) {
-  const int open = calendar.open_minutes();
-  if (calendar.IsBusinessDay(arrival.date)) {
-    if (arrival.minutes >= open && arrival.minutes < calendar.close_minutes()) {
-      return {{"date", FormatDate(arrival.date)}, {"minutes", arrival.minutes}, {"shifted", false}, {"rules", {"R-151"}}};
-    }
-    if (arrival.minutes < open) {
-      return {{"date", FormatDate(arrival.date)}, {"minutes", open}, {"shifted", true}, {"rules", {"R-151"}}};
-    }
-  }
-  return {{"date", FormatDate(calendar.NextBusinessDay(arrival.date))}, {"minutes", open}, {"shifted", true}, {"rules", {"R-151"}}};
+json DeemedReceiptJson(const DeemedReceipt& receipt) {
+  return {{"date", FormatDate(receipt.date)}, {"minutes", receipt.minutes}, {"shifted", receipt.shifted}, {"rules", {"R-151"}}};
 }
 
 struct DenialCandidate {
@@ -106,6 +97,15 @@ json AppealCycles(BusinessCalendar& calendar, const DeadlineDurations& d, const 
 
 }  // namespace
 
+DeemedReceipt DeemedReceiptOf(BusinessCalendar& calendar, const Arrival& arrival) {
+  const int open = calendar.open_minutes();
+  if (calendar.IsBusinessDay(arrival.date)) {
+    if (arrival.minutes >= open && arrival.minutes < calendar.close_minutes()) return {arrival.date, arrival.minutes, false};
+    if (arrival.minutes < open) return {arrival.date, open, true};
+  }
+  return {calendar.NextBusinessDay(arrival.date), open, true};
+}
+
 json ComputeClock(BusinessCalendar& calendar, const std::optional<Arrival>& arrival, const json& events,
                   const DeadlineDurations& d) {
   std::vector<DatedEvent> sorted;
@@ -134,9 +134,9 @@ json ComputeClock(BusinessCalendar& calendar, const std::optional<Arrival>& arri
 
   std::optional<DayNumber> initial_due;
   if (arrival) {
-    state["deemedReceipt"] = DeemedReceipt(calendar, *arrival);
-    const DayNumber deemed = *ParseDate(state["deemedReceipt"]["date"].get<std::string>());
-    initial_due = calendar.AddBusinessDays(deemed, d.initial_response_business_days);
+    const DeemedReceipt receipt = DeemedReceiptOf(calendar, *arrival);
+    state["deemedReceipt"] = DeemedReceiptJson(receipt);
+    initial_due = calendar.AddBusinessDays(receipt.date, d.initial_response_business_days);
     state["initialResponseDue"] = Ruled(*initial_due, {"R-201", "R-202"});
   }
   const DatedEvent* resubmission = first("clarified-resubmission");

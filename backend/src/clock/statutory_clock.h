@@ -23,6 +23,15 @@ struct DeadlineDurations {
   int corrected_response_business_days = 10;     // R-655, from the appeal's receipt
 };
 
+/// When the request counts as received: the arrival itself during business hours on a business
+/// day, that day's opening before hours, otherwise the next business day's opening.
+struct DeemedReceipt {
+  DayNumber date = 0;
+  int minutes = 0;
+  bool shifted = false;
+};
+DeemedReceipt DeemedReceiptOf(BusinessCalendar& calendar, const Arrival& arrival);
+
 /// The request's clock state — the stored `clockStateJson` document — computed from its arrival
 /// and its clock events (`clockEventsJson`, a list). Field names and rule ids are a storage
 /// format shared with the interface's clock and must not change; the shared vectors in
