@@ -23,7 +23,7 @@ case "$flavour" in
     cmake_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIMO_SANITIZE=OFF -DTAVRIMO_BUILD_TESTS=OFF) ;;
   *) echo "usage: $0 test|run|backend" >&2; exit 2 ;;
 esac
-cmake_flags+=(-DTAVRIMO_UI_DIST="$ui_out")
+cmake_flags+=(-DTAVRIMO_UI_DIST="$ui_out" -DTAVRIMO_UI_BUILT_LATER=ON)
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
@@ -69,8 +69,9 @@ host_enabled() { grep -q '^TAVRIMO_BUILD_HOST:BOOL=ON$' "$dir/CMakeCache.txt"; }
 
 case "$flavour" in
   test)
-    configure
+    # No backend configuration here: the interface first, so the host is configured with it.
     build_interface
+    configure
     cmake --build "$dir" -j "$jobs"
     ;;
   backend)
