@@ -32,7 +32,14 @@ configure() {
   if [ -f "$dir/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$dir/CMakeCache.txt"; then
     rm -rf "$dir"
   fi
+  # Configured before with the same settings: Ninja itself re-runs CMake when a CMakeLists.txt
+  # changed, so only a change of settings needs this step.
+  local settings="${cmake_flags[*]}"
+  if [ -f "$dir/build.ninja" ] && [ "$(cat "$dir/.tavrimo-settings" 2>/dev/null)" = "$settings" ]; then
+    return
+  fi
   cmake -S . -B "$dir" -G Ninja "${cmake_flags[@]}" >/dev/null
+  echo "$settings" > "$dir/.tavrimo-settings"
 }
 
 # A digest of everything the interface build reads: sources, styles, static files, the
