@@ -23,7 +23,11 @@ case "$flavour" in
     cmake_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIMO_SANITIZE=OFF -DTAVRIMO_BUILD_TESTS=OFF) ;;
   *) echo "usage: $0 test|run|backend" >&2; exit 2 ;;
 esac
-cmake_flags+=(-DTAVRIMO_UI_DIST="$ui_out" -DTAVRIMO_UI_BUILT_LATER=ON)
+# Line tables only (-g1): backtraces and sanitizer reports keep file and line, and compiling
+# takes about 30 % less time than with full debug information. A build folder of your own
+# (plain `cmake -S . -B …`) keeps the usual -g for a debugger.
+cmake_flags+=(-DCMAKE_CXX_FLAGS_DEBUG=-g1 "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+  -DTAVRIMO_UI_DIST="$ui_out" -DTAVRIMO_UI_BUILT_LATER=ON)
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
