@@ -26,10 +26,13 @@ if [ "${#selected[@]}" -eq 0 ]; then
   exit 2
 fi
 
+# Benchmarks measure the release build, never the sanitized test build. The interface that
+# `make run` built is reused as it is (the desktop program's benchmark embeds a copy); only
+# without one is it built, with no backend configuration.
 set -e
-bash scripts/build.sh run
+bash scripts/build.sh backend
+[ -f build/ui-dist/index.html ] || bash scripts/build.sh run
 set +e
-# Benchmarks measure the release build, never the sanitized test build.
 export TAVRIMO_BACKEND_BIN="$PWD/build/backend/tavrimo_backend"
 export TAVRIMO_UI_DIST="$PWD/build/ui-dist"
 
