@@ -41,13 +41,13 @@ cmake -S "$root" -B "$root/build-host-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$root/build-host-bench" -j2 --target tavrimo_shell >/dev/null
 shell_bin="$root/build-host-bench/host/tavrimo_shell"
 
-display=""
-for n in 99 98 97 96 95 94 93 92 91; do
-  if [[ ! -e "/tmp/.X$n-lock" ]]; then display=":$n"; break; fi
+# Xvfb picks a free display and writes its number once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 & xvfb=$!
+until [[ -s "$work/display" ]]; do
+  kill -0 "$xvfb" 2>/dev/null || { echo "bench: Xvfb did not start" >&2; exit 2; }
+  sleep 0.1
 done
-Xvfb "$display" -screen 0 1400x900x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
-# Wait for the server's socket rather than for a fixed time.
-for _ in $(seq 600); do [[ -e "/tmp/.X11-unix/X${display#:}" ]] && break; sleep 0.1; done
+display=":$(head -n1 "$work/display")"
 export DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
   XDG_DATA_HOME="$work/data"
 mkdir -p "$HOME"
