@@ -4,6 +4,7 @@
 #   BENCH <name> <figure> <unit> <target>        (target `-` when there is none)
 # which this script gathers; a benchmark that ends without any such line shows as failed.
 #   scripts/bench.sh [word]   only the benchmarks whose label contains `word`
+#   TAVRIMO_BENCH_NO_BUILD=1  use what is built already (for repeated runs while measuring)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 filter=${1:-}
@@ -29,10 +30,12 @@ fi
 # Benchmarks measure the release build, never the sanitized test build. The interface that
 # `make run` built is reused as it is (the desktop program's benchmark embeds a copy); only
 # without one is it built, with no backend configuration.
-set -e
-bash scripts/build.sh backend
-[ -f build/ui-dist/index.html ] || bash scripts/build.sh run
-set +e
+if [ -z "${TAVRIMO_BENCH_NO_BUILD:-}" ]; then
+  set -e
+  bash scripts/build.sh backend
+  [ -f build/ui-dist/index.html ] || bash scripts/build.sh run
+  set +e
+fi
 export TAVRIMO_BACKEND_BIN="$PWD/build/backend/tavrimo_backend"
 export TAVRIMO_UI_DIST="$PWD/build/ui-dist"
 
