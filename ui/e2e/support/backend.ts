@@ -28,7 +28,7 @@ export function backendHasCommand(name: string): boolean {
 
 async function waitForHealth(baseUrl: string, child: ChildProcess): Promise<void> {
   // An upper bound only, generous for a sanitized build on a busy machine.
-  const deadline = Date.now() + 120_000;
+  const deadline = Date.now() + 100_000;
   while (Date.now() < deadline) {
     if (child.exitCode !== null) throw new Error(`backend exited with ${child.exitCode}`);
     try {
