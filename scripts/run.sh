@@ -15,7 +15,10 @@ data=$(cd "$data" && pwd)
 # The backend first: the interface's configuration document comes from it. Then the interface
 # is built once for this backend, and the desktop program that embeds it.
 bash scripts/build.sh backend
-has() { "$backend" --help 2>&1 | grep -q "^  $1"; }
+# The help text is read whole first: `--help | grep -q` under pipefail fails at random when grep
+# stops reading before the backend finished writing (the backend then dies of SIGPIPE).
+help_text=$("$backend" --help 2>&1 || true)
+has() { grep -q "^  $1" <<< "$help_text"; }
 
 seed_note=""
 if has seed-demo; then
