@@ -6,7 +6,7 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  build-essential cmake pkg-config ninja-build git ca-certificates curl
+  build-essential cmake pkg-config ninja-build ccache git ca-certificates curl
   clang-format clang-tidy
   # host: GTK, WebKitGTK, tray, notifications, assets
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libayatana-appindicator3-dev

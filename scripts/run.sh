@@ -12,9 +12,13 @@ backend=build/backend/tavrimo_backend
 mkdir -p "$data"
 data=$(cd "$data" && pwd)
 
-# The backend first: the interface's configuration document comes from it.
-bash scripts/build.sh run
-has() { "$backend" --help 2>&1 | grep -q "^  $1"; }
+# The backend first: the interface's configuration document comes from it. Then the interface
+# is built once for this backend, and the desktop program that embeds it.
+bash scripts/build.sh backend
+# The help text is read whole first: `--help | grep -q` under pipefail fails at random when grep
+# stops reading before the backend finished writing (the backend then dies of SIGPIPE).
+help_text=$("$backend" --help 2>&1 || true)
+has() { grep -q "^  $1" <<< "$help_text"; }
 
 seed_note=""
 if has seed-demo; then
@@ -26,17 +30,18 @@ if has seed-demo; then
   fi
   seed_note=$(cat "$data/demo-sign-in.txt" 2>/dev/null || true)
 fi
+outputs=""
 if has config; then
   "$backend" config --data "$data" --url "$url" > "$data/amplify_outputs.json"
-  # Rebuild the interface (and the host that embeds it) with this backend's address.
-  TAVRIMO_OUTPUTS="$data/amplify_outputs.json" bash scripts/build.sh run
+  outputs="$data/amplify_outputs.json"
 fi
+TAVRIMO_OUTPUTS="$outputs" bash scripts/build.sh run
 
-"$backend" serve --data "$data" --listen "127.0.0.1:$port" --ui "$PWD/ui/dist" &
+"$backend" serve --data "$data" --listen "127.0.0.1:$port" --ui "$PWD/build/ui-dist" &
 backend_pid=$!
 trap 'kill $backend_pid 2>/dev/null || true' EXIT INT TERM
-for _ in $(seq 1 100); do
-  curl -fsS "$url/health" >/dev/null 2>&1 && break
+# Wait until it answers (a busy machine may take a while); give up only when it exits.
+until curl -fsS "$url/health" >/dev/null 2>&1; do
   kill -0 $backend_pid 2>/dev/null || { echo "the backend did not start" >&2; exit 1; }
   sleep 0.1
 done

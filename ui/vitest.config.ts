@@ -6,5 +6,8 @@ export default defineConfig({
     include: ['**/*.test.ts', '**/*.test.tsx'],
     exclude: ["node_modules/**", "dist/**", "e2e/**", "conformance/**"],
     environment: 'node',
+    setupFiles: ['./test-setup.ts'],
+    // Upper bounds only: on a loaded machine a jsdom render of a long table takes seconds.
+    testTimeout: 30_000,
   },
 });

@@ -4,4 +4,4 @@
 set -euo pipefail
 cd "$(dirname "$0")/../../ui"
 export TAVRIMO_BACKEND_BIN="${TAVRIMO_BACKEND_BIN:-$(cd .. && pwd)/build/backend/tavrimo_backend}"
-npx vitest run --config vitest.bench-data.config.ts --reporter=verbose 2>&1 | grep -E '\[bench\]|FAIL|Error' || true
+npx vitest run --config vitest.bench-data.config.ts --reporter=verbose 2>&1 | grep -E '\[bench\]|^BENCH |FAIL|Error' || true

@@ -55,4 +55,6 @@ function done(summary, latency, requests)
                          "p50 %.2f ms, p99 %.2f ms, %d failed\n",
                          os.getenv("TAVRIMO_BENCH_CONNECTIONS") or "?", summary.requests / (summary.duration / 1e6),
                          latency:percentile(50) / 1000, latency:percentile(99) / 1000, failed))
+  io.write(string.format("BENCH data.get-throughput-wrk %.0f req/s -\n", summary.requests / (summary.duration / 1e6)))
+  io.write(string.format("BENCH data.get-p99-wrk %.2f ms -\n", latency:percentile(99) / 1000))
 end

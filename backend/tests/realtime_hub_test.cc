@@ -314,28 +314,33 @@ TEST_F(RealtimeHubTest, HandshakeAndConnectionLimits) {
   HubOptions options = QuietOptions();
   options.max_connections = 1;
   options.max_message_bytes = 1024;
-  options.init_timeout = 200ms;
+  // Long enough that the connection holding the only slot is never dropped while the test runs,
+  // however slowly the machine goes.
+  options.init_timeout = 1h;
   Start(options);
 
   Client no_protocol(port_);
   EXPECT_TRUE(no_protocol.Open(HeaderProtocol(StaffAuth("ann@t1"))));
 
+  // A connection counts against the limit before it has sent connection_init.
   Client first(port_);
   ASSERT_FALSE(first.OpenWith(StaffAuth("ann@t1")));
   Client second(port_);
   EXPECT_TRUE(second.OpenWith(StaffAuth("bob@t1")));  // over the limit
 
-  // A client that never sends connection_init is dropped.
-  EXPECT_TRUE(first.Read().contains("closed"));
+  first.Init();
+  first.Send({{"type", "start"}, {"id", std::string(2048, 'x')}});
+  EXPECT_TRUE(first.ReadSkippingKa().contains("closed"));
+}
 
-  Client big(port_);
-  for (int attempt = 0; attempt < 50 && hub_->ConnectionCount() > 0; ++attempt) {
-    std::this_thread::sleep_for(20ms);
-  }
-  ASSERT_FALSE(big.OpenWith(StaffAuth("ann@t1")));
-  big.Init();
-  big.Send({{"type", "start"}, {"id", std::string(2048, 'x')}});
-  EXPECT_TRUE(big.ReadSkippingKa().contains("closed"));
+TEST_F(RealtimeHubTest, DropsAClientThatNeverSendsConnectionInit) {
+  HubOptions options = QuietOptions();
+  options.init_timeout = 200ms;
+  Start(options);
+
+  Client silent(port_);
+  ASSERT_FALSE(silent.OpenWith(StaffAuth("ann@t1")));
+  EXPECT_TRUE(silent.Read().contains("closed"));
 }
 
 }  // namespace

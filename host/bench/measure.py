@@ -107,9 +107,18 @@ def measure(name, command):
     return summary
 
 
+def bench_line(name, figure, unit, target='-'):
+    """The machine-readable line `make bench` gathers into its summary table."""
+    shown = 'n/a' if figure != figure else f'{figure:.2f}'  # NaN when no run painted
+    print(f'BENCH {name} {shown} {unit} {target}')
+
+
 def main():
     serve()
     shell = measure('tavrimo_shell', [os.environ['BENCH_SHELL']])
+    bench_line('shell.first-paint', shell['paint_ms'], 'ms')
+    bench_line('shell.rss', shell['rss_mib'], 'MiB')
+    bench_line('shell.pss', shell['pss_mib'], 'MiB')
     mini_path = os.environ['BENCH_MINI']
     if not os.path.exists(mini_path):
         print('MiniBrowser not installed; no comparison')
@@ -118,6 +127,9 @@ def main():
     print(f"ratio shell/MiniBrowser: first paint {shell['paint_ms'] / mini['paint_ms']:.2f}   "
           f"RSS {shell['rss_mib'] / mini['rss_mib']:.2f}   PSS {shell['pss_mib'] / mini['pss_mib']:.2f}   "
           "(target ≤ 1.10)")
+    bench_line('shell.paint-vs-minibrowser', shell['paint_ms'] / mini['paint_ms'], 'ratio', '<=1.10')
+    bench_line('shell.rss-vs-minibrowser', shell['rss_mib'] / mini['rss_mib'], 'ratio', '<=1.10')
+    bench_line('shell.pss-vs-minibrowser', shell['pss_mib'] / mini['pss_mib'], 'ratio', '<=1.10')
     return 0
 
 

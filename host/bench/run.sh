@@ -12,9 +12,16 @@ minibrowser=/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser
 work="$(mktemp -d /tmp/tavrimo-shell-bench.XXXXXX)"
 trap '[[ -n "${xvfb:-}" ]] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 
-[[ -f "$root/ui/dist/index.html" ]] || { echo "bench: build the interface first (cd ui && npx vite build)" >&2; exit 2; }
+# The interface as `make run` builds it, else the test build's.
+ui_dist="${TAVRIMO_UI_DIST:-}"
+if [[ -z "$ui_dist" ]]; then
+  for candidate in "$root/build/ui-dist" "$root/ui/dist"; do
+    [[ -f "$candidate/index.html" ]] && { ui_dist="$candidate"; break; }
+  done
+fi
+[[ -n "$ui_dist" && -f "$ui_dist/index.html" ]] || { echo "bench: build the interface first (scripts/build.sh run)" >&2; exit 2; }
 page="$root/build-host-bench/probed-ui"
-rm -rf "$page" && mkdir -p "$page" && cp -r "$root/ui/dist/." "$page/"
+rm -rf "$page" && mkdir -p "$page" && cp -r "$ui_dist/." "$page/"
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 # The probe reports the wall-clock time of the first frame painted after the interface
 # rendered to the bench's own HTTP server (which also serves the page to MiniBrowser).
@@ -25,17 +32,22 @@ path, probe = sys.argv[1], sys.argv[2]
 text = open(path).read()
 open(path, 'w').write(text.replace('</head>', probe + '</head>', 1))
 PY
-cmake -S "$root" -B "$root/build-host-bench" -DCMAKE_BUILD_TYPE=Release -DTAVRIMO_SANITIZE=OFF \
-  -DTAVRIMO_UI_DIST="$page" >/dev/null
+if [[ -f "$root/build-host-bench/CMakeCache.txt" ]] &&
+  ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$root/build-host-bench/CMakeCache.txt"; then
+  rm -rf "$root/build-host-bench/CMakeCache.txt" "$root/build-host-bench/CMakeFiles"
+fi
+cmake -S "$root" -B "$root/build-host-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIMO_SANITIZE=OFF \
+  -DTAVRIMO_BUILD_TESTS=OFF -DTAVRIMO_UI_DIST="$page" >/dev/null
 cmake --build "$root/build-host-bench" -j2 --target tavrimo_shell >/dev/null
 shell_bin="$root/build-host-bench/host/tavrimo_shell"
 
-display=""
-for n in 99 98 97 96 95 94 93 92 91; do
-  if [[ ! -e "/tmp/.X$n-lock" ]]; then display=":$n"; break; fi
+# Xvfb picks a free display and writes its number once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 & xvfb=$!
+until [[ -s "$work/display" ]]; do
+  kill -0 "$xvfb" 2>/dev/null || { echo "bench: Xvfb did not start" >&2; exit 2; }
+  sleep 0.1
 done
-Xvfb "$display" -screen 0 1400x900x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
-sleep 1
+display=":$(head -n1 "$work/display")"
 export DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
   XDG_DATA_HOME="$work/data"
 mkdir -p "$HOME"

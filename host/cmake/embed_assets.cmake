@@ -11,7 +11,14 @@ if(EXISTS "${TAVRIMO_UI_DIST}/index.html")
   set(TAVRIMO_EMBED_ROOT "${TAVRIMO_UI_DIST}")
   set(TAVRIMO_EMBED_FILES ${TAVRIMO_UI_DIST_FILES})
 else()
-  message(WARNING "Tavrimo host: ${TAVRIMO_UI_DIST}/index.html not found; embedding a placeholder page. "
+  # scripts/build.sh builds the interface after this first configuration (its backend
+  # configuration document needs the backend); its files appearing re-run configuration.
+  if(TAVRIMO_UI_BUILT_LATER)
+    set(_tavrimo_missing_ui STATUS)
+  else()
+    set(_tavrimo_missing_ui WARNING)
+  endif()
+  message(${_tavrimo_missing_ui} "Tavrimo host: ${TAVRIMO_UI_DIST}/index.html not found; embedding a placeholder page. "
     "Build the interface first: cd ui && npx vite build")
   set(TAVRIMO_EMBED_ROOT "${CMAKE_CURRENT_SOURCE_DIR}/resources/placeholder")
   file(GLOB_RECURSE TAVRIMO_EMBED_FILES LIST_DIRECTORIES false CONFIGURE_DEPENDS "${TAVRIMO_EMBED_ROOT}/*")

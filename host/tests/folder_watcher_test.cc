@@ -30,8 +30,21 @@ class Announcements {
   }
   bool wait_for(const std::string& path) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, 5s, [&] { return contains(path); });
+    // An upper bound only: a busy machine may deliver late, and a passing wait returns at once.
+    return changed_.wait_for(lock, 30s, [&] { return contains(path); });
   }
+  /// Every announcement made before `marker` (a file just created in the folder) arrived: the
+  /// watcher reports one folder's events in order, so nothing earlier is still on its way.
+  std::vector<std::string> settled_by(const std::string& marker) {
+    EXPECT_TRUE(wait_for(marker)) << "marker never announced: " << marker;
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> before;
+    for (const std::string& seen : paths_) {
+      if (seen != marker) before.push_back(seen);
+    }
+    return before;
+  }
+  /// For a watcher that is gone there is no event to wait for: give a late one a moment.
   std::vector<std::string> settled() {
     std::this_thread::sleep_for(300ms);
     std::lock_guard lock(mutex_);
@@ -70,7 +83,7 @@ TEST(FolderWatcher, AnnouncesCreationsAndRenamesOfDirectChildrenOnly) {
   fs::create_directory(folder / "new-dir");
   { std::ofstream(folder / "existing.txt", std::ios::app) << "content change"; }
 
-  std::vector<std::string> all = seen.settled();
+  std::vector<std::string> all = seen.settled_by(root.write("scans/settled.pdf", "s").string());
   for (const std::string& path : all) {
     EXPECT_EQ(path.find("nested"), std::string::npos) << "sub-folder file announced";
     EXPECT_EQ(path.find("new-dir"), std::string::npos) << "directory announced";

@@ -10,6 +10,7 @@ import { apiSignIn, graphql, type ApiSession } from '../e2e/support/backend-api'
 import { E2E_DEMO_PASSWORD, startBackend, type RunningBackend } from '../e2e/support/backend';
 import { launchBrowser } from '../e2e/support/browser';
 import { signIn } from '../e2e/support/sign-in';
+import { benchLine } from './bench-line';
 
 const TOTAL = 10_000;
 const BATCH = 20; // the most root fields the server takes in one document
@@ -180,5 +181,8 @@ it('measures the dashboard with 10,000 open requests', async () => {
   );
   console.log(`[bench:dashboard] JS heap used after load (after GC): ${heap.toFixed(1)} MiB`);
   console.log(`[bench:dashboard] target: under 1000 ms to the table`);
+  console.log(benchLine('dashboard.page-load-to-table', median(fullLoads), 'ms', '<1000'));
+  console.log(benchLine('dashboard.in-app-to-table', median(inApp), 'ms', '<1000'));
+  console.log(benchLine('dashboard.js-heap', heap, 'MiB'));
   await context.close();
 });

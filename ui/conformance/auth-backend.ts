@@ -44,7 +44,8 @@ export async function startAuthBackend(): Promise<AuthBackend> {
   );
   const baseUrl = await new Promise<string>((done, fail) => {
     let seen = '';
-    const timer = setTimeout(() => fail(new Error(`backend did not start: ${seen}`)), 20_000);
+    // An upper bound only: a sanitized build on a busy machine may take long to start.
+    const timer = setTimeout(() => fail(new Error(`backend did not start: ${seen}`)), 100_000);
     server.stdout?.on('data', (chunk: Buffer) => {
       seen += chunk.toString();
       const match = /listening on (http:\/\/\S+)/.exec(seen);

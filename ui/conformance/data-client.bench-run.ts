@@ -9,6 +9,7 @@ import { afterAll, beforeAll, it } from 'vitest';
 import { fetchAuthSession } from 'aws-amplify/auth';
 import { configure, dataClient, signInAs, type DataClient, type Row } from './client';
 import { backendBinary, startSeededBackend, type SeededBackend } from './harness';
+import { benchLine } from '../bench/bench-line';
 
 const TOTAL = 10_000;
 let backend: SeededBackend;
@@ -29,7 +30,8 @@ function wrkThroughput(ids: string[]): string {
       timeout: 60_000,
       env: { ...process.env, TAVRIMO_BENCH_IDS: idsFile, TAVRIMO_BENCH_TOKEN: accessToken, TAVRIMO_BENCH_CONNECTIONS: connections },
     });
-    return run.stdout.split('\n').filter((l) => l.startsWith('[bench]')).join('\n') || `[bench] wrk failed: ${run.stderr}`;
+    const lines = run.stdout.split('\n').filter((l) => l.startsWith('[bench]') || l.startsWith('BENCH '));
+    return lines.join('\n') || `[bench] wrk failed: ${run.stderr}`;
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
@@ -46,7 +48,7 @@ async function graphql(token: string, query: string, variables: Record<string, u
   return body;
 }
 
-function serverPeakMemoryKiB(): string {
+function serverPeakMemoryKiB(): number | null {
   // The server is the newest tavrimo_backend serving on our port; read its high-water mark.
   const port = new URL(backend.baseUrl).port;
   for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
@@ -54,13 +56,14 @@ function serverPeakMemoryKiB(): string {
       const cmd = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
       if (cmd.includes(backendBinary()) && cmd.includes(`127.0.0.1:${port}`)) {
         const status = readFileSync(`/proc/${pid}/status`, 'utf8');
-        return /VmHWM:\s+(\d+ kB)/.exec(status)?.[1] ?? 'unknown';
+        const kib = /VmHWM:\s+(\d+) kB/.exec(status)?.[1];
+        return kib ? Number(kib) : null;
       }
     } catch {
       // process went away
     }
   }
-  return 'unknown';
+  return null;
 }
 
 beforeAll(async () => {
@@ -99,6 +102,7 @@ it('measures listAll, get latency and throughput', async () => {
   } while (token);
   const listMs = performance.now() - t0;
   console.log(`[bench] listAll: ${rows.length} requests in ${pages} pages, ${listMs.toFixed(0)} ms`);
+  console.log(benchLine('data.listAll-10000', listMs, 'ms'));
 
   const ids = rows.slice(0, 1000).map((r) => r.id);
   const latencies: number[] = [];
@@ -110,6 +114,7 @@ it('measures listAll, get latency and throughput', async () => {
   latencies.sort((a, b) => a - b);
   const pct = (p: number) => latencies[Math.min(latencies.length - 1, Math.floor(p * latencies.length))].toFixed(2);
   console.log(`[bench] get latency (sequential, n=${latencies.length}): p50 ${pct(0.5)} ms, p95 ${pct(0.95)} ms, p99 ${pct(0.99)} ms`);
+  console.log(benchLine('data.get-p95', Number(pct(0.95)), 'ms'));
 
   const concurrency = 16;
   const t1 = performance.now();
@@ -124,6 +129,9 @@ it('measures listAll, get latency and throughput', async () => {
   );
   const seconds = (performance.now() - t1) / 1000;
   console.log(`[bench] get throughput (${concurrency} in flight): ${(ids.length / seconds).toFixed(0)} requests/s`);
+  console.log(benchLine('data.get-throughput-client', ids.length / seconds, 'req/s'));
   console.log(wrkThroughput(ids));
-  console.log(`[bench] server peak memory (VmHWM): ${serverPeakMemoryKiB()}`);
+  const peak = serverPeakMemoryKiB();
+  console.log(`[bench] server peak memory (VmHWM): ${peak === null ? 'unknown' : `${peak} kB`}`);
+  console.log(benchLine('data.server-peak-memory', peak === null ? null : peak / 1024, 'MiB'));
 });

@@ -6,7 +6,7 @@ import { randomBytes } from 'node:crypto';
 import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { freePort, serveBackend } from '../e2e/support/backend';
+import { serveBackend } from '../e2e/support/backend';
 import { backendBinary } from '../e2e/support/paths';
 
 export { backendBinary };
@@ -36,10 +36,16 @@ export async function startSeededBackend(): Promise<SeededBackend> {
   const dataDir = mkdtempSync(join(tmpdir(), 'tavrimo-conformance-'));
   const password = `Conf-${randomBytes(6).toString('hex')}9`;
   run(['seed-demo', '--data', dataDir, '--password', password]);
-  const port = await freePort();
-  const outputs = JSON.parse(
-    run(['config', '--data', dataDir, '--url', `http://127.0.0.1:${port}`]),
-  ) as ConfigDocument;
-  const served = await serveBackend(dataDir, '', port);
+  // The server picks its own port; the configuration document is printed for that address.
+  const served = await serveBackend(dataDir, '');
+  let outputs: ConfigDocument;
+  try {
+    outputs = JSON.parse(
+      run(['config', '--data', dataDir, '--url', served.baseUrl]),
+    ) as ConfigDocument;
+  } catch (error) {
+    await served.stop();
+    throw error;
+  }
   return { baseUrl: served.baseUrl, outputs, password, stop: served.stop };
 }

@@ -3,7 +3,7 @@
 import { createHash } from 'node:crypto';
 import { fetchAuthSession } from 'aws-amplify/auth';
 import WebSocket from 'ws';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { subscribeRealtime } from '../domain/backend/realtime/appsync-realtime';
 import { DESK_EVENT_SUBSCRIPTION } from '../domain/backend/realtime/desk-events';
 import { configure, dataClient, signInAs, type DataClient, type Row } from './client';
@@ -124,8 +124,8 @@ describe('desk events', () => {
       const submitted = await client.mutations.submitRequest({ requesterName: 'Desk Event Probe' });
       expect(submitted.errors ?? []).toEqual([]);
       const requestId = (submitted.data as Row).id;
-      const deadline = Date.now() + 10_000;
-      while (received.length === 0 && Date.now() < deadline) await new Promise((r) => setTimeout(r, 50));
+      // Bounded only by the test's own limit, so a busy machine delays the event without failing.
+      await vi.waitFor(() => expect(received.length + errors.length).toBeGreaterThan(0), { timeout: 50_000, interval: 50 });
       expect(errors).toEqual([]);
       expect(JSON.stringify(received)).toContain(requestId);
     } finally {

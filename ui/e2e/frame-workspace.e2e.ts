@@ -46,8 +46,8 @@ describe('signed-in workspace', () => {
     await guide.first().waitFor();
     await page.getByRole('button', { name: 'Dismiss the quick guide' }).click();
     await page.reload();
-    await page.locator('#main-content').waitFor();
-    await page.waitForTimeout(1000);
+    // The help button appears in the same render that decides whether the guide opens.
+    await page.getByRole('button', { name: 'Help / quick guide' }).waitFor();
     expect(await page.getByRole('button', { name: 'Dismiss the quick guide' }).count()).toBe(0);
     await context.close();
   });
@@ -61,9 +61,12 @@ describe('signed-in workspace', () => {
     const name = await dismiss.getAttribute('aria-label');
     await dismiss.click();
     expect(await page.getByRole('button', { name: name ?? '' }).count()).toBe(0);
+    const announcementsAnswered = page.waitForResponse(
+      (r) => r.request().postData()?.includes('listActiveAnnouncements') ?? false,
+    );
     await page.reload();
     await page.locator('#main-content').waitFor();
-    await page.waitForTimeout(1500);
+    await (await announcementsAnswered).finished();
     expect(await page.getByRole('button', { name: name ?? '' }).count()).toBe(0);
     await context.close();
   });

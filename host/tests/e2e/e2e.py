@@ -46,7 +46,9 @@ def expect_error(session, name, command, args, *fragments):
     check(name, answer.get('ok') is False and answer.get('isText') and all(f in error for f in fragments), answer)
 
 
-def wait_for(predicate, timeout=10.0):
+def wait_for(predicate, timeout=60.0):
+    # An upper bound only: a sanitized host on a busy machine can take many seconds, and a
+    # condition that holds returns at once.
     deadline = time.time() + timeout
     while time.time() < deadline:
         value = predicate()
@@ -95,7 +97,7 @@ def test_notify_and_tray(session):
     expect_ok(session, 'shell_notify shows a notification', 'shell_notify',
               {'title': 'Deadline overdue', 'body': 'E2E body REQ-2025-0001', 'deepLink': None})
     log = os.path.join(WORK, 'notify.log')
-    reached = wait_for(lambda: 'E2E body REQ-2025-0001' in open(log, errors='replace').read(), 10)
+    reached = wait_for(lambda: 'E2E body REQ-2025-0001' in open(log, errors='replace').read())
     check('notification reached the daemon on the session bus', reached)
     expect_ok(session, 'shell_notify with a deep link', 'shell_notify', {'title': 't', 'body': 'b', 'deepLink': '/x'})
     expect_error(session, 'shell_notify without body', 'shell_notify', {'title': 't'}, 'body', 'shell_notify')

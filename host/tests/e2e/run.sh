@@ -15,15 +15,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A free display among :91-:99.
-display=""
-for n in 91 92 93 94 95 96 97 98 99; do
-  if [[ ! -e "/tmp/.X$n-lock" && ! -e "/tmp/.X11-unix/X$n" ]]; then display=":$n"; break; fi
-done
-[[ -n "$display" ]] || { echo "e2e: no free display in :91-:99" >&2; exit 2; }
-Xvfb "$display" -screen 0 1400x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display itself and writes its number once it accepts clients, so runs
+# side by side never share one and nothing waits a fixed time.
+Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 50); do [[ -e "/tmp/.X11-unix/X${display#:}" ]] && break; sleep 0.1; done
+until [[ -s "$work/display" ]]; do
+  kill -0 "$xvfb_pid" 2>/dev/null || { echo "e2e: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 2; }
+  sleep 0.1
+done
+display=":$(head -n1 "$work/display")"
 
 export DISPLAY="$display"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"

@@ -1,6 +1,5 @@
 import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { backendBinary, uiRoot } from './paths';
@@ -16,19 +15,6 @@ export interface RunningBackend {
   stop(): Promise<void>;
 }
 
-export function freePort(): Promise<number> {
-  return new Promise((resolvePort, reject) => {
-    const server = createServer();
-    server.unref();
-    server.on('error', reject);
-    server.listen(0, '127.0.0.1', () => {
-      const address = server.address();
-      const port = typeof address === 'object' && address ? address.port : 0;
-      server.close(() => resolvePort(port));
-    });
-  });
-}
-
 function run(bin: string, args: string[]): { ok: boolean; stdout: string; stderr: string } {
   const result = spawnSync(bin, args, { encoding: 'utf8', timeout: 120_000 });
   return { ok: result.status === 0, stdout: result.stdout ?? '', stderr: result.stderr ?? '' };
@@ -41,7 +27,8 @@ export function backendHasCommand(name: string): boolean {
 }
 
 async function waitForHealth(baseUrl: string, child: ChildProcess): Promise<void> {
-  const deadline = Date.now() + 30_000;
+  // An upper bound only, generous for a sanitized build on a busy machine.
+  const deadline = Date.now() + 100_000;
   while (Date.now() < deadline) {
     if (child.exitCode !== null) throw new Error(`backend exited with ${child.exitCode}`);
     try {
@@ -55,6 +42,23 @@ async function waitForHealth(baseUrl: string, child: ChildProcess): Promise<void
   throw new Error(`backend at ${baseUrl} did not become healthy`);
 }
 
+/** The port the server announces once it listens ("… listening on http://host:port"). */
+function announcedPort(child: ChildProcess): Promise<number> {
+  return new Promise((resolvePort, reject) => {
+    let out = '';
+    const onData = (d: Buffer) => {
+      out += d.toString();
+      const match = /listening on http:\/\/[^\s:]+:(\d+)/.exec(out);
+      if (match) {
+        child.stdout?.off('data', onData);
+        resolvePort(Number(match[1]));
+      }
+    };
+    child.stdout?.on('data', onData);
+    child.once('exit', (code) => reject(new Error(`backend exited with ${code} before listening`)));
+  });
+}
+
 export interface ServedBackend {
   baseUrl: string;
   /** Stops the server and removes its data directory. */
@@ -62,19 +66,14 @@ export interface ServedBackend {
 }
 
 /**
- * Runs `serve` on `dataDir` at a free loopback port (or `port`), serving `uiDir` ('' for none),
- * and waits until it answers /health; its output is kept for the error when it does not.
+ * Runs `serve` on `dataDir` at a loopback port the system picks, serving `uiDir` ('' for none;
+ * its files are read per request, so it may be filled later), and waits until it answers
+ * /health; its output is kept for the error when it does not.
  */
-export async function serveBackend(
-  dataDir: string,
-  uiDir: string,
-  port?: number,
-): Promise<ServedBackend> {
-  const listenPort = port ?? (await freePort());
-  const baseUrl = `http://127.0.0.1:${listenPort}`;
+export async function serveBackend(dataDir: string, uiDir: string): Promise<ServedBackend> {
   const child = spawn(
     backendBinary(),
-    ['serve', '--data', dataDir, '--listen', `127.0.0.1:${listenPort}`, '--ui', uiDir],
+    ['serve', '--data', dataDir, '--listen', '127.0.0.1:0', '--ui', uiDir],
     {
       stdio: ['ignore', 'pipe', 'pipe'],
     },
@@ -82,7 +81,9 @@ export async function serveBackend(
   let log = '';
   child.stdout?.on('data', (d: Buffer) => (log += d.toString()));
   child.stderr?.on('data', (d: Buffer) => (log += d.toString()));
+  let baseUrl = '';
   try {
+    baseUrl = `http://127.0.0.1:${await announcedPort(child)}`;
     await waitForHealth(baseUrl, child);
   } catch (error) {
     child.kill('SIGKILL');
@@ -128,8 +129,6 @@ export async function startBackend(
 ): Promise<RunningBackend> {
   const bin = backendBinary();
   const dataDir = mkdtempSync(join(tmpdir(), 'tavrimo-e2e-'));
-  const port = await freePort();
-  const baseUrl = `http://127.0.0.1:${port}`;
 
   let seedOutput = '';
   if (options.seed !== false && backendHasCommand('seed-demo')) {
@@ -138,20 +137,26 @@ export async function startBackend(
     seedOutput = seeded.stdout;
   }
 
-  let uiDir = options.uiDir;
-  if (!uiDir) {
-    let outputsFile: string | null = null;
-    if (backendHasCommand('config')) {
-      const config = run(bin, ['config', '--data', dataDir, '--url', baseUrl]);
-      if (!config.ok) throw new Error(`config failed: ${config.stderr}`);
-      outputsFile = join(dataDir, 'amplify_outputs.json');
-      writeFileSync(outputsFile, config.stdout);
+  // The server picks its own port first; the interface is then built for that address into
+  // the folder it already serves.
+  const uiDir = options.uiDir ?? join(dataDir, 'ui');
+  const served = await serveBackend(dataDir, uiDir);
+  const { baseUrl } = served;
+  try {
+    if (!options.uiDir) {
+      let outputsFile: string | null = null;
+      if (backendHasCommand('config')) {
+        const config = run(bin, ['config', '--data', dataDir, '--url', baseUrl]);
+        if (!config.ok) throw new Error(`config failed: ${config.stderr}`);
+        outputsFile = join(dataDir, 'amplify_outputs.json');
+        writeFileSync(outputsFile, config.stdout);
+      }
+      buildInterface(uiDir, outputsFile);
     }
-    uiDir = join(dataDir, 'ui');
-    buildInterface(uiDir, outputsFile);
+  } catch (error) {
+    await served.stop();
+    throw error;
   }
-
-  const served = await serveBackend(dataDir, uiDir, port);
 
   return {
     baseUrl,

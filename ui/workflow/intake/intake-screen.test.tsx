@@ -137,7 +137,8 @@ describe('IntakeScreen', () => {
     const banner = await screen.findByRole('alert');
     expect(banner.textContent).toContain('Something went wrong');
     expect(banner.textContent).toContain('id allocation returned nothing');
-    expect(document.activeElement).toBe(banner);
+    // Focus moves in an effect after the banner is drawn: wait for it rather than assume it.
+    await waitFor(() => expect(document.activeElement).toBe(banner));
     expect(ops()).not.toContain('submitRequest');
     expect((screen.getByLabelText(/^Requester name/) as HTMLInputElement).value).toBe('  Ana Ruiz ');
   });
