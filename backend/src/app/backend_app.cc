@@ -10,6 +10,7 @@
 #include "app/upload_recorder.h"
 #include "auth/cognito_handler.h"
 #include "auth/user_pool.h"
+#include "core/constant_time.h"
 #include "mail/address.h"
 #include "mail/mail_settings.h"
 #include "ocr/intake_ocr_service.h"
@@ -87,7 +88,7 @@ Result<std::unique_ptr<Backend>> Backend::Open(const BackendOptions& options, ht
   parts->objects = std::move(objects).value();
 
   realtime::HubOptions hub_options;
-  hub_options.api_key_valid = [key = *api_key](std::string_view given) { return given == key; };
+  hub_options.api_key_valid = [key = *api_key](std::string_view given) { return ConstantTimeEquals(given, key); };
   parts->hub = std::make_shared<realtime::Hub>(parts->pool, hub_options);
   parts->desk_events = std::make_unique<HubDeskEventSink>(parts->hub);
   parts->uploads = std::make_unique<PresignedUploads>(parts->objects.presigner);

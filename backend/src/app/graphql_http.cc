@@ -1,16 +1,12 @@
 #include "app/graphql_http.h"
 
-#include <openssl/crypto.h>
+#include "core/constant_time.h"
 
 namespace tavrimo::app {
 namespace {
 
 namespace beast_http = boost::beast::http;
 using json = nlohmann::json;
-
-bool SameSecret(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
-}
 
 void AddCors(const GraphqlEndpoint& endpoint, const http::Request& request, http::Response& response) {
   const auto origin = request[beast_http::field::origin];
@@ -72,7 +68,7 @@ Result<ops::CallContext> AuthenticateCaller(const GraphqlEndpoint& endpoint, con
     return caller;
   }
   if (!api_key.empty()) {
-    if (endpoint.api_key.empty() || !SameSecret(api_key, endpoint.api_key)) {
+    if (endpoint.api_key.empty() || !ConstantTimeEquals(api_key, endpoint.api_key)) {
       return Error::Unauthorized("You are not authorized to make this call.");
     }
     caller.api_key = true;
