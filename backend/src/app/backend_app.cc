@@ -94,7 +94,8 @@ Result<std::unique_ptr<Backend>> Backend::Open(const BackendOptions& options, ht
   parts->uploads = std::make_unique<PresignedUploads>(parts->objects.presigner);
   parts->intake_ocr = std::make_unique<ocr::IntakeOcrService>(parts->objects.store);
   parts->data = std::make_shared<DataService>(*parts->store, *parts->uploads, *parts->desk_events,
-                                              OptionalServices{parts->letters.get(), parts->intake_ocr.get()});
+                                              OptionalServices{parts->letters.get(), parts->intake_ocr.get(), nullptr});
+  if (auto ready = parts->data->Ready(); !ready) return ready.error();
 
   auto endpoint = std::make_shared<GraphqlEndpoint>();
   endpoint->service = parts->data;

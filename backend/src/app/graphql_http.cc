@@ -49,12 +49,14 @@ Result<ops::CallContext> AuthenticateCaller(const GraphqlEndpoint& endpoint, con
     if (raw.starts_with("Bearer ")) raw.remove_prefix(7);
     auto claims = endpoint.verifier->Verify(raw);
     if (!claims) return Error::Unauthorized("Token has expired or is invalid.");
-    auto membership = endpoint.directory->FindMembershipByUserId(claims->sub);
+    if (claims->tenant_id.empty()) return Error::Unauthorized("You are not a member of this agency.");
+    // Only the agency the token names: rows of other agencies never decide who the caller is.
+    auto membership = endpoint.directory->FindMembershipInTenant(claims->sub, claims->tenant_id);
     if (membership && !*membership && !claims->username.empty()) {
-      membership = endpoint.directory->FindMembershipByUserId(claims->username);
+      membership = endpoint.directory->FindMembershipInTenant(claims->username, claims->tenant_id);
     }
     if (!membership) return membership.error();
-    if (!*membership || (*membership)->tenant_id != claims->tenant_id || claims->tenant_id.empty()) {
+    if (!*membership || (*membership)->tenant_id != claims->tenant_id) {
       return Error::Unauthorized("You are not a member of this agency.");
     }
     if ((*membership)->status == "deactivated") {
