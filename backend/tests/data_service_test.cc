@@ -98,11 +98,12 @@ TEST_F(DataServiceTest, PagingTokensAreTamperEvident) {
 TEST_F(DataServiceTest, SecondaryIndexAndRelatedLists) {
   const std::string r1 = SubmitRequest(alice_, "One");
   const std::string r2 = SubmitRequest(alice_, "Two");
-  Ok(alice_, "mutation ($input: CreateDepartmentInput!) { createDepartment(input: $input) { id } }", "createDepartment",
-     {{"input", {{"id", "d"}, {"tenantId", "tenant-a"}, {"name", "Police"}}}});
+  const std::string dept =
+      Ok(alice_, "mutation ($input: CreateDepartmentInput!) { createDepartment(input: $input) { id } }", "createDepartment",
+         {{"input", {{"tenantId", "tenant-a"}, {"name", "Police"}}}})["id"];
   for (const auto& [request, due] : std::vector<std::pair<std::string, std::string>>{{r1, "2026-01-03"}, {r1, "2026-01-01"}, {r2, "2026-01-02"}}) {
     Ok(alice_, "mutation ($input: CreateWorkOrderInput!) { createWorkOrder(input: $input) { id } }", "createWorkOrder",
-       {{"input", {{"tenantId", "tenant-a"}, {"requestId", request}, {"deptId", "d"}, {"internalDue", due}}}});
+       {{"input", {{"tenantId", "tenant-a"}, {"requestId", request}, {"deptId", dept}, {"internalDue", due}}}});
   }
   // A department that does not exist (in this tenant) is refused by the link check.
   auto refused = Run(alice_, "mutation ($input: CreateWorkOrderInput!) { createWorkOrder(input: $input) { id } }",

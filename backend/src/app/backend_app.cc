@@ -10,6 +10,7 @@
 #include "app/upload_recorder.h"
 #include "auth/cognito_handler.h"
 #include "auth/user_pool.h"
+#include "core/constant_time.h"
 #include "mail/address.h"
 #include "mail/mail_settings.h"
 #include "ocr/intake_ocr_service.h"
@@ -87,13 +88,14 @@ Result<std::unique_ptr<Backend>> Backend::Open(const BackendOptions& options, ht
   parts->objects = std::move(objects).value();
 
   realtime::HubOptions hub_options;
-  hub_options.api_key_valid = [key = *api_key](std::string_view given) { return given == key; };
+  hub_options.api_key_valid = [key = *api_key](std::string_view given) { return ConstantTimeEquals(given, key); };
   parts->hub = std::make_shared<realtime::Hub>(parts->pool, hub_options);
   parts->desk_events = std::make_unique<HubDeskEventSink>(parts->hub);
   parts->uploads = std::make_unique<PresignedUploads>(parts->objects.presigner);
   parts->intake_ocr = std::make_unique<ocr::IntakeOcrService>(parts->objects.store);
   parts->data = std::make_shared<DataService>(*parts->store, *parts->uploads, *parts->desk_events,
-                                              OptionalServices{parts->letters.get(), parts->intake_ocr.get()});
+                                              OptionalServices{parts->letters.get(), parts->intake_ocr.get(), nullptr});
+  if (auto ready = parts->data->Ready(); !ready) return ready.error();
 
   auto endpoint = std::make_shared<GraphqlEndpoint>();
   endpoint->service = parts->data;

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "ops/model_ops.h"
+#include "ops/permission_scope.h"
 
 namespace tavrimo::app {
 
@@ -24,6 +25,12 @@ class CallResolver : public graphql::FieldResolver {
                                    ": set up two-factor sign-in first");
       }
     }
+    // Every root field passes the permission table before anything of it runs.
+    const auto* rule = service_.permissions_.ForRoot(call.operation, call.field.name, call.info);
+    if (rule == nullptr) {
+      return Error::Unauthorized("Not Authorized to access " + call.field.name + " on type " + root);
+    }
+    if (auto s = ops::CheckRole(*rule, caller_, call.field.name, root); !s) return s.error();
     if (call.info.kind != graphql::RootFieldKind::kCustom) {
       const auto model_op = [&](ops::OpEnv& env) {
         return ops::RunModelOperation(env, call.info, call.field.name, call.arguments);
@@ -33,22 +40,28 @@ class CallResolver : public graphql::FieldResolver {
                               call.info.kind == graphql::RootFieldKind::kIndexList;
       return reads_only ? Read(model_op) : Run(write, model_op);
     }
-    const bool public_field = call.field.FindDirective("aws_api_key") != nullptr;
-    if (caller_.api_key && !public_field) {
-      return Error::Unauthorized("Not Authorized to access " + call.field.name + " on type " + root);
-    }
     const auto* entry = service_.ops_.Find(call.field.name);
     if (entry == nullptr) return Error::Internal(call.field.name + " is not implemented yet");
-    if (entry->access == ops::Access::kStaffWrite && caller_.ReadOnly()) {
-      return Error::Unauthorized("Not Authorized to access " + call.field.name + " on type " + root);
-    }
+    const auto in_scope = [&](ops::OpEnv& env) { return ops::CheckScope(env, *rule, call.field.name, call.arguments); };
     if (entry->staged) {
+      if (rule->scope != ops::Scope::kTenant) {
+        if (auto s = Read([&](ops::OpEnv& env) -> Result<json> {
+              if (auto checked = in_scope(env); !checked) return checked.error();
+              return json(nullptr);
+            });
+            !s) {
+          return s.error();
+        }
+      }
       ops::StagedEnv env{caller_, service_.services_, [&](const ops::StoreStep& step) {
                            return Run(true, [&](ops::OpEnv& store_env) { return step(store_env); });
                          }};
       return entry->staged(env, call.arguments);
     }
-    return Run(write, [&](ops::OpEnv& env) { return entry->op(env, call.arguments); });
+    return Run(write, [&](ops::OpEnv& env) -> Result<json> {
+      if (auto s = in_scope(env); !s) return s.error();
+      return entry->op(env, call.arguments);
+    });
   }
 
   Result<json> ResolveRelation(const graphql::ModelInfo&, const graphql::ModelRelation& relation, const json& parent,
@@ -107,8 +120,19 @@ DataService::DataService(store::Store& store, ops::UploadUrlIssuer& uploads, ops
       desk_events_(desk_events),
       services_{uploads, optional.letters != nullptr ? *optional.letters : no_letters_,
                 optional.ocr != nullptr ? *optional.ocr : no_ocr_},
+      permissions_(ops::PermissionTable::Embedded()),
       executor_(store.schema()) {
   ops::RegisterLifecycleOps(ops_);
+  if (optional.extra_ops) optional.extra_ops(ops_);
+}
+
+Status DataService::Ready() const {
+  if (auto s = ops_.Check(); !s) return s;
+  const auto problems = permissions_.Mismatches(store_.schema());
+  if (problems.empty()) return Status::Ok();
+  std::string text;
+  for (const auto& problem : problems) text += (text.empty() ? "" : "; ") + problem;
+  return Error::InvalidArgument("permission table does not match the schema: " + text);
 }
 
 json DataService::Execute(const ops::CallContext& caller, const json& request) {

@@ -3,6 +3,7 @@
 // root field in its own transaction and publishing the desk events it wrote after commit.
 // Thread-safe (the store serialises access).
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -10,6 +11,7 @@
 #include "graphql/schema.h"
 #include "ops/call_context.h"
 #include "ops/op_registry.h"
+#include "ops/permissions.h"
 #include "ops/services.h"
 #include "store/store.h"
 
@@ -20,6 +22,8 @@ namespace tavrimo::app {
 struct OptionalServices {
   ops::LetterMailer* letters = nullptr;
   ops::IntakeOcr* ocr = nullptr;
+  /// Registers operations beyond the built-in ones (after them, so a clash is caught).
+  std::function<void(ops::OpRegistry&)> extra_ops;
 };
 
 class DataService {
@@ -27,6 +31,10 @@ class DataService {
   /// `uploads`, `desk_events` and the optional services must outlive the service.
   DataService(store::Store& store, ops::UploadUrlIssuer& uploads, ops::DeskEventSink& desk_events,
               OptionalServices optional = {});
+
+  /// Ok when the service may start: no operation registered twice and a permission rule for
+  /// every root field of the schema (and none for anything the schema lacks).
+  Status Ready() const;
 
   /// {data, errors} for the decoded request body.
   nlohmann::json Execute(const ops::CallContext& caller, const nlohmann::json& request);
@@ -42,6 +50,7 @@ class DataService {
   ops::NoIntakeOcr no_ocr_;
   ops::OpServices services_;
   ops::OpRegistry ops_;
+  const ops::PermissionTable& permissions_;
   graphql::Executor executor_;
 };
 

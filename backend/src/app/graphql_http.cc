@@ -1,16 +1,12 @@
 #include "app/graphql_http.h"
 
-#include <openssl/crypto.h>
+#include "core/constant_time.h"
 
 namespace tavrimo::app {
 namespace {
 
 namespace beast_http = boost::beast::http;
 using json = nlohmann::json;
-
-bool SameSecret(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
-}
 
 void AddCors(const GraphqlEndpoint& endpoint, const http::Request& request, http::Response& response) {
   const auto origin = request[beast_http::field::origin];
@@ -53,12 +49,14 @@ Result<ops::CallContext> AuthenticateCaller(const GraphqlEndpoint& endpoint, con
     if (raw.starts_with("Bearer ")) raw.remove_prefix(7);
     auto claims = endpoint.verifier->Verify(raw);
     if (!claims) return Error::Unauthorized("Token has expired or is invalid.");
-    auto membership = endpoint.directory->FindMembershipByUserId(claims->sub);
+    if (claims->tenant_id.empty()) return Error::Unauthorized("You are not a member of this agency.");
+    // Only the agency the token names: rows of other agencies never decide who the caller is.
+    auto membership = endpoint.directory->FindMembershipInTenant(claims->sub, claims->tenant_id);
     if (membership && !*membership && !claims->username.empty()) {
-      membership = endpoint.directory->FindMembershipByUserId(claims->username);
+      membership = endpoint.directory->FindMembershipInTenant(claims->username, claims->tenant_id);
     }
     if (!membership) return membership.error();
-    if (!*membership || (*membership)->tenant_id != claims->tenant_id || claims->tenant_id.empty()) {
+    if (!*membership || (*membership)->tenant_id != claims->tenant_id) {
       return Error::Unauthorized("You are not a member of this agency.");
     }
     if ((*membership)->status == "deactivated") {
@@ -72,7 +70,7 @@ Result<ops::CallContext> AuthenticateCaller(const GraphqlEndpoint& endpoint, con
     return caller;
   }
   if (!api_key.empty()) {
-    if (endpoint.api_key.empty() || !SameSecret(api_key, endpoint.api_key)) {
+    if (endpoint.api_key.empty() || !ConstantTimeEquals(api_key, endpoint.api_key)) {
       return Error::Unauthorized("You are not authorized to make this call.");
     }
     caller.api_key = true;

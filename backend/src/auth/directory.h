@@ -33,6 +33,14 @@ class Directory {
   /// The membership of a user (one tenant per user in this system), or nullopt.
   virtual Result<std::optional<MembershipInfo>> FindMembershipByUserId(
       const std::string& user_id) = 0;
+  /// The user's membership in one agency (the one their token names), or nullopt. Never
+  /// answers a membership of another agency, whatever other rows carry the same user id.
+  virtual Result<std::optional<MembershipInfo>> FindMembershipInTenant(const std::string& user_id,
+                                                                      const std::string& tenant_id) {
+    auto found = FindMembershipByUserId(user_id);
+    if (!found || !*found || (*found)->tenant_id == tenant_id) return found;
+    return std::optional<MembershipInfo>();
+  }
   virtual Result<std::optional<TenantInfo>> FindTenant(const std::string& tenant_id) = 0;
   /// Creates a tenant record; answers its id. Slug must be unique (Conflict otherwise).
   virtual Result<std::string> CreateTenant(const std::string& name, const std::string& slug) = 0;

@@ -1,6 +1,6 @@
 #pragma once
-// Byte-string encodings used by tokens and authenticator set-up: base64url without padding
-// (JWT segments), standard base64, and RFC 4648 base32 (authenticator secrets).
+// Byte-string encodings used by tokens and authenticator set-up: base64url and standard base64
+// (shared, core/encoding.h) and RFC 4648 base32 (authenticator secrets).
 
 #include <optional>
 #include <string>
@@ -11,12 +11,9 @@
 namespace tavrimo::auth {
 
 using ::tavrimo::Base64Encode;
+using ::tavrimo::Base64UrlDecode;
+using ::tavrimo::Base64UrlEncode;
 using ::tavrimo::HexEncode;
-
-
-std::string Base64UrlEncode(std::string_view bytes);
-/// Accepts unpadded base64url only; nullopt on any other character.
-std::optional<std::string> Base64UrlDecode(std::string_view text);
 
 /// Upper-case RFC 4648 base32 without padding.
 std::string Base32Encode(std::string_view bytes);

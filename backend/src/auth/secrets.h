@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/constant_time.h"
 #include "core/result.h"
+#include "core/uuid.h"
 
 namespace tavrimo::auth {
 
@@ -20,13 +22,11 @@ std::string RandomBytes(std::size_t count);
 std::string RandomToken(std::size_t count);
 /// A uniformly random number in [0, bound).
 std::uint32_t RandomBelow(std::uint32_t bound);
-/// A fresh version-4 UUID in its usual text form.
-std::string NewUuid();
+using ::tavrimo::NewUuid;
 
 /// Lower-case hex SHA-256 of `data` (stored form of refresh tokens, sessions and codes).
 std::string Sha256Hex(std::string_view data);
-/// Constant-time equality of two byte strings.
-bool ConstantTimeEquals(std::string_view a, std::string_view b);
+using ::tavrimo::ConstantTimeEquals;
 
 /// Argon2id cost. `Interactive` is the production setting; tests use `Minimal` for speed.
 struct PasswordHashCost {

@@ -1,17 +1,12 @@
 #include "http/static_files.h"
 
+#include "core/url_decode.h"
+
 #include <array>
 #include <utility>
 
 namespace tavrimo::http {
 namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 bool EndsWith(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
@@ -20,22 +15,9 @@ bool EndsWith(std::string_view s, std::string_view suffix) {
 }  // namespace
 
 std::optional<std::string> PercentDecode(std::string_view path) {
-  std::string out;
-  out.reserve(path.size());
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    char c = path[i];
-    if (c == '%') {
-      if (i + 2 >= path.size()) return std::nullopt;
-      int hi = HexValue(path[i + 1]);
-      int lo = HexValue(path[i + 2]);
-      if (hi < 0 || lo < 0) return std::nullopt;
-      c = static_cast<char>(hi * 16 + lo);
-      i += 2;
-    }
-    if (c == '\0') return std::nullopt;
-    out.push_back(c);
-  }
-  return out;
+  auto decoded = ::tavrimo::PercentDecode(path);
+  if (!decoded || decoded->find('\0') != std::string::npos) return std::nullopt;
+  return decoded;
 }
 
 std::optional<std::filesystem::path> ResolveStaticPath(

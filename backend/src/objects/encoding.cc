@@ -34,19 +34,6 @@ std::string HexEncode(const Sha256Digest& digest) {
   return HexEncode(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
 }
 
-std::optional<std::string> Base64UrlDecode(std::string_view text) {
-  std::string standard(text);
-  while (!standard.empty() && standard.back() == '=') standard.pop_back();
-  for (char& c : standard) {
-    if (c == '-') c = '+';
-    else if (c == '_') c = '/';
-    else if (c == '+' || c == '/') return std::nullopt;
-  }
-  if (standard.size() % 4 == 1) return std::nullopt;
-  standard.append((4 - standard.size() % 4) % 4, '=');
-  return Base64Decode(standard);
-}
-
 std::string ChecksumHeaderValue(const Sha256Digest& digest) {
   return Base64Encode(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
 }
@@ -65,11 +52,6 @@ std::optional<Sha256Digest> ParseChecksumHeader(std::string_view value) {
   Sha256Digest digest{};
   std::copy(raw->begin(), raw->end(), reinterpret_cast<char*>(digest.data()));
   return digest;
-}
-
-bool ConstantTimeEquals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 }  // namespace tavrimo::objects

@@ -8,11 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "core/constant_time.h"
 #include "core/encoding.h"
 
 namespace tavrimo::objects {
 
 using ::tavrimo::Base64Decode;
+using ::tavrimo::Base64UrlDecode;
+using ::tavrimo::ConstantTimeEquals;
 using ::tavrimo::Base64Encode;
 using ::tavrimo::HexDecode;
 using ::tavrimo::HexEncode;
@@ -24,9 +27,6 @@ Sha256Digest HmacSha256(std::string_view key, std::string_view message);
 
 std::string HexEncode(const Sha256Digest& digest);
 
-/// base64url (RFC 4648 §5); padding optional.
-std::optional<std::string> Base64UrlDecode(std::string_view text);
-
 /// The `x-amz-checksum-sha256` form of a digest: base64 of the 32 raw bytes (44 characters).
 std::string ChecksumHeaderValue(const Sha256Digest& digest);
 /// Converts a hex SHA-256 (as stored in `contentHash`) to the header form; nullopt unless it
@@ -36,7 +36,5 @@ std::optional<std::string> ChecksumFromHex(std::string_view hex);
 /// 32 bytes.
 std::optional<Sha256Digest> ParseChecksumHeader(std::string_view value);
 
-/// Compares secrets in constant time (for equal lengths).
-bool ConstantTimeEquals(std::string_view a, std::string_view b);
 
 }  // namespace tavrimo::objects

@@ -119,9 +119,9 @@ Result<json> TransitionFileNode(OpEnv& env, const json& args) {
 }  // namespace
 
 void RegisterFileOps(OpRegistry& registry) {
-  registry.Add("createFileNode", Access::kStaffWrite, CreateFileNode);
-  registry.Add("getFileUploadUrl", Access::kStaffWrite, GetFileUploadUrl);
-  registry.Add("transitionFileNode", Access::kStaffWrite, TransitionFileNode);
+  registry.Add("createFileNode", CreateFileNode);
+  registry.Add("getFileUploadUrl", GetFileUploadUrl);
+  registry.Add("transitionFileNode", TransitionFileNode);
 }
 
 }  // namespace tavrimo::ops

@@ -4,7 +4,6 @@
 #include "ops/audit.h"
 #include "ops/desk_ops.h"
 #include "ops/op_helpers.h"
-#include "ops/roles.h"
 
 namespace tavrimo::ops {
 namespace {
@@ -12,9 +11,6 @@ namespace {
 using json = nlohmann::json;
 
 Result<json> SetRequestLegalHold(OpEnv& env, const json& args) {
-  if (!roles::MayChangeLegalHold(env.caller)) {
-    return Error::Unauthorized("Not Authorized to access setRequestLegalHold on type Mutation");
-  }
   const std::string id = args["requestId"];
   const bool hold = args["hold"];
   auto request = LoadInTenant(env, "Request", id);
@@ -35,8 +31,7 @@ Result<json> SetRequestLegalHold(OpEnv& env, const json& args) {
 }  // namespace
 
 void RegisterHoldOps(OpRegistry& registry) {
-  // The supervisor is otherwise read-only, so the role check is the operation's own.
-  registry.Add("setRequestLegalHold", Access::kStaffRead, SetRequestLegalHold);
+  registry.Add("setRequestLegalHold", SetRequestLegalHold);
 }
 
 void RegisterDeskOps(OpRegistry& registry) {

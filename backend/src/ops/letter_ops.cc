@@ -98,6 +98,6 @@ Result<json> SendLetter(StagedEnv& env, const json& args) {
 
 }  // namespace
 
-void RegisterLetterOps(OpRegistry& registry) { registry.AddStaged("sendLetter", Access::kStaffWrite, SendLetter); }
+void RegisterLetterOps(OpRegistry& registry) { registry.AddStaged("sendLetter", SendLetter); }
 
 }  // namespace tavrimo::ops

@@ -27,46 +27,29 @@ const std::map<std::string, std::string>& LinkFields() {
   return links;
 }
 
-/// Fields moved only by the compare-and-set operations.
+/// Fields moved only by their own operations: the compare-and-set status moves, and the hold
+/// operations (a hold lifted by a plain update would let a held file be deleted).
 const std::set<std::string>& GuardedFields(const std::string& model) {
   static const std::map<std::string, std::set<std::string>> guarded = {
       {"Request", {"status", "clockVersion", "clockStateJson", "clockEventsJson"}},
       {"WorkOrder", {"status"}},
-      {"FileNode", {"state"}},
+      {"FileNode", {"state", "legalHold"}},
   };
   static const std::set<std::string> none;
   auto it = guarded.find(model);
   return it == guarded.end() ? none : it->second;
 }
 
-/// Who may create, update or delete records of a model through the generated mutations.
-Status CheckWriteAccess(const OpEnv& env, const graphql::ModelInfo& model, RootFieldKind kind,
-                        const std::string& field) {
-  const auto& caller = env.caller;
-  static const std::set<std::string> kBackendOnly = {"Event", "DeskEvent", "Announcement"};
-  static const std::set<std::string> kAdminOnly = {"Membership", "Tenant"};
-  static const std::set<std::string> kOfficeSetup = {"Department", "DeptRecord", "CoverageRule", "CannedResponse",
-                                                     "Exemption", "Device"};
-  if (caller.ReadOnly() || kBackendOnly.count(model.name) != 0) return NotAuthorized(field, "Mutation");
-  if (model.name == "Tenant" && kind != RootFieldKind::kUpdate) return NotAuthorized(field, "Mutation");
-  if (model.name == "Request" && kind == RootFieldKind::kCreate) {
-    return Error::InvalidArgument("requests are created with submitRequest");
-  }
-  if (kAdminOnly.count(model.name) != 0 && !caller.HasRole("tenant-admin")) return NotAuthorized(field, "Mutation");
-  if (kOfficeSetup.count(model.name) != 0 && !caller.HasAnyRole({"tenant-admin", "rao"})) {
-    return NotAuthorized(field, "Mutation");
-  }
-  return Status::Ok();
-}
-
 Status CheckInput(OpEnv& env, const graphql::ModelInfo& model, const json& input, bool update) {
+  // The server names new records: a client-chosen id could only probe which ids exist.
+  if (!update && input.contains("id")) return Error::InvalidArgument("id is assigned by the server");
   if (auto it = input.find("tenantId"); it != input.end() && !it->is_null() && *it != json(env.caller.tenant_id)) {
     return Error::Unauthorized("Not Authorized to write records of another tenant");
   }
   if (update) {
     for (const auto& field : GuardedFields(model.name)) {
       if (input.contains(field)) {
-        return Error::InvalidArgument(model.name + "." + field + " is changed only through its status operation");
+        return Error::InvalidArgument(model.name + "." + field + " is changed only through its own operation");
       }
     }
   }
@@ -75,6 +58,24 @@ Status CheckInput(OpEnv& env, const graphql::ModelInfo& model, const json& input
     if (auto it = input.find(field); it != input.end()) {
       if (auto s = RequireInTenant(env, target, *it); !s) return s;
     }
+  }
+  return Status::Ok();
+}
+
+/// A file under legal hold, or belonging to a held request, is kept: it may not be deleted.
+Status CheckNotHeld(OpEnv& env, const graphql::ModelInfo& model, const json& id) {
+  if (model.name != "FileNode" || !id.is_string()) return Status::Ok();
+  auto file = env.models.Get(model, env.caller.tenant_id, id.get<std::string>());
+  if (!file) return file.error();
+  if (!*file) return Status::Ok();  // the delete answers not found
+  const auto held = [](const json& record) { return record.value("legalHold", json(false)) == json(true); };
+  if (held(**file)) return Error::InvalidArgument("file " + id.get<std::string>() + " is under legal hold");
+  const json request_id = (**file)["requestId"];
+  if (!request_id.is_string()) return Status::Ok();
+  auto request = env.models.Get(env.Model("Request"), env.caller.tenant_id, request_id.get<std::string>());
+  if (!request) return request.error();
+  if (*request && held(**request)) {
+    return Error::InvalidArgument("file " + id.get<std::string>() + " belongs to a request under legal hold");
   }
   return Status::Ok();
 }
@@ -113,11 +114,6 @@ store::ListRequest ListArgs(const graphql::ModelInfo& model, const json& args) {
 
 Result<json> RunModelOperation(OpEnv& env, const graphql::RootFieldInfo& info, const std::string& field,
                                const json& args) {
-  if (env.caller.api_key) {
-    const bool query = info.kind == RootFieldKind::kGet || info.kind == RootFieldKind::kList ||
-                       info.kind == RootFieldKind::kIndexList;
-    return NotAuthorized(field, query ? "Query" : "Mutation");
-  }
   const auto& model = *info.model;
   const std::string& tenant = env.caller.tenant_id;
   switch (info.kind) {
@@ -144,10 +140,10 @@ Result<json> RunModelOperation(OpEnv& env, const graphql::RootFieldInfo& info, c
     case RootFieldKind::kCreate:
     case RootFieldKind::kUpdate:
     case RootFieldKind::kDelete: {
-      if (auto s = CheckWriteAccess(env, model, info.kind, field); !s) return s.error();
       const json& input = args["input"];
       if (info.kind == RootFieldKind::kDelete) {
         if (auto s = CheckRecordRules(env.caller, model, info.kind, input, field); !s) return s.error();
+        if (auto s = CheckNotHeld(env, model, input["id"]); !s) return s.error();
         auto removed = env.models.Delete(model, tenant, input["id"]);
         if (!removed) return removed.error();
         if (auto s = Audit(env, model, "deleted", *removed, json::object()); !s) return s.error();

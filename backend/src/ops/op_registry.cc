@@ -10,12 +10,27 @@ const graphql::ModelInfo& OpEnv::Model(std::string_view name) const {
   return *model;
 }
 
-void OpRegistry::Add(std::string name, Access access, CustomOp op) {
-  ops_.insert_or_assign(std::move(name), Entry{access, std::move(op), nullptr});
+void OpRegistry::Insert(std::string name, Entry entry) {
+  if (ops_.count(name) != 0) {
+    duplicates_.push_back(std::move(name));
+    return;
+  }
+  ops_.emplace(std::move(name), std::move(entry));
 }
 
-void OpRegistry::AddStaged(std::string name, Access access, StagedOp op) {
-  ops_.insert_or_assign(std::move(name), Entry{access, nullptr, std::move(op)});
+void OpRegistry::Add(std::string name, CustomOp op) {
+  Insert(std::move(name), Entry{std::move(op), nullptr});
+}
+
+void OpRegistry::AddStaged(std::string name, StagedOp op) {
+  Insert(std::move(name), Entry{nullptr, std::move(op)});
+}
+
+Status OpRegistry::Check() const {
+  if (duplicates_.empty()) return Status::Ok();
+  std::string names;
+  for (const auto& name : duplicates_) names += (names.empty() ? "" : ", ") + name;
+  return Error::InvalidArgument("operations registered more than once: " + names);
 }
 
 const OpRegistry::Entry* OpRegistry::Find(std::string_view name) const {

@@ -1,6 +1,7 @@
 #pragma once
-// Custom operations by name. Each runs inside one store transaction with the caller's context;
-// the registry also says who may call it.
+// Custom operations by name. Each runs inside one store transaction with the caller's context.
+// Who may call an operation is the permission table's to say (ops/permissions.h), not the
+// registry's.
 
 #include <functional>
 #include <map>
@@ -27,10 +28,12 @@ struct OpEnv {
   const graphql::ModelInfo& Model(std::string_view name) const;
 };
 
+/// Kept for registrations written before the permission table decided who may call what; the
+/// registry ignores it.
 enum class Access {
-  kPublic,      // API key or staff
-  kStaffRead,   // any active member
-  kStaffWrite,  // members with at least one role that may change things
+  kPublic,
+  kStaffRead,
+  kStaffWrite,
 };
 
 using CustomOp = std::function<Result<nlohmann::json>(OpEnv&, const nlohmann::json& args)>;
@@ -51,17 +54,29 @@ using StagedOp = std::function<Result<nlohmann::json>(StagedEnv&, const nlohmann
 
 class OpRegistry {
  public:
-  void Add(std::string name, Access access, CustomOp op);
-  void AddStaged(std::string name, Access access, StagedOp op);
+  /// Registers an operation. A name registered twice keeps its first operation and makes
+  /// Check() fail, so the server refuses to start rather than run the wrong one.
+  void Add(std::string name, CustomOp op);
+  void AddStaged(std::string name, StagedOp op);
+  void Add(std::string name, Access, CustomOp op) { Add(std::move(name), std::move(op)); }
+  void AddStaged(std::string name, Access, StagedOp op) {
+    AddStaged(std::move(name), std::move(op));
+  }
+
   struct Entry {
-    Access access;
-    CustomOp op;       // runs inside one transaction, or
-    StagedOp staged;   // manages its own store steps
+    CustomOp op;      // runs inside one transaction, or
+    StagedOp staged;  // manages its own store steps
   };
   const Entry* Find(std::string_view name) const;
 
+  /// Ok, or InvalidArgument naming every operation registered more than once.
+  Status Check() const;
+
  private:
+  void Insert(std::string name, Entry entry);
+
   std::map<std::string, Entry, std::less<>> ops_;
+  std::vector<std::string> duplicates_;
 };
 
 /// Registers the request-lifecycle operations (intake, status, clock, files, announcements).

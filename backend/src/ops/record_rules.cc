@@ -24,22 +24,32 @@ std::string FirstFieldOutside(const json& input, const std::set<std::string>& al
 
 /// A request is the legal record: the interface changes it only through the clock, status and
 /// hold operations. The one plain update it makes is flagging an appeal.
-Status RequestRules(RootFieldKind kind, const json& input, const std::string& field) {
-  if (kind == RootFieldKind::kDelete) return NotAuthorized(field, "Mutation");
+Status RequestRules(RootFieldKind kind, const json& input) {
   if (kind != RootFieldKind::kUpdate) return Status::Ok();
   if (auto other = FirstFieldOutside(input, {"appealed"}); !other.empty()) return NotAuthorized(other, "Request");
   return Status::Ok();
 }
 
-/// Profiles are created and counted at intake; any acting member may keep notes on them.
+/// Profiles are created and counted at intake; any acting member may keep notes on them (the
+/// table lets every acting member update, so other fields need an intake role).
 Status RequesterRules(const CallContext& caller, RootFieldKind kind, const json& input, const std::string& field) {
   const bool notes_only = kind == RootFieldKind::kUpdate && FirstFieldOutside(input, {"notes"}).empty();
-  if (notes_only ? roles::MayRecordLegalActions(caller) : roles::MayIntake(caller)) return Status::Ok();
+  if (notes_only || roles::MayIntake(caller)) return Status::Ok();
   return NotAuthorized(field, "Mutation");
 }
 
-Status FeeRules(const CallContext& caller, RootFieldKind kind, const json& input, const std::string& field) {
-  if (!roles::MayRecordLegalActions(caller)) return NotAuthorized(field, "Mutation");
+/// Who a membership belongs to and in which agency are set when it is created and never
+/// change: moving a membership to another user's id would hand that user's sign-in to this
+/// agency.
+Status MembershipRules(RootFieldKind kind, const json& input) {
+  if (kind != RootFieldKind::kUpdate) return Status::Ok();
+  for (const char* fixed : {"userId", "tenantId"}) {
+    if (input.contains(fixed)) return NotAuthorized(fixed, "Membership");
+  }
+  return Status::Ok();
+}
+
+Status FeeRules(RootFieldKind kind, const json& input) {
   if (kind == RootFieldKind::kDelete) return Status::Ok();
   static const std::set<std::string> kStatuses = {"pending", "demanded", "paid", "waived"};
   if (auto it = input.find("status"); it != input.end() && !it->is_null()) {
@@ -57,13 +67,10 @@ Status FeeRules(const CallContext& caller, RootFieldKind kind, const json& input
 
 Status CheckRecordRules(const CallContext& caller, const graphql::ModelInfo& model, RootFieldKind kind,
                         const json& input, const std::string& field) {
-  if (model.name == "Request") return RequestRules(kind, input, field);
+  if (model.name == "Request") return RequestRules(kind, input);
   if (model.name == "Requester") return RequesterRules(caller, kind, input, field);
-  if (model.name == "Fee") return FeeRules(caller, kind, input, field);
-  if (model.name == "Appeal" && !roles::MayRecordLegalActions(caller)) return NotAuthorized(field, "Mutation");
-  // Letters are recorded by sendLetter together with their delivery; a hand-made record would
-  // claim a letter that was never sent.
-  if (model.name == "Letter") return NotAuthorized(field, "Mutation");
+  if (model.name == "Membership") return MembershipRules(kind, input);
+  if (model.name == "Fee") return FeeRules(kind, input);
   return Status::Ok();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Rules for the generated create/update/delete mutations of the records the desk screens write
-// directly: which roles may write them and which fields the interface may touch. Checked after
-// the general model checks (tenant, links, status fields) in model_ops.
+// Field rules for the generated create/update/delete mutations: which fields a write may touch
+// and which values it may store. Who may call each mutation at all is the permission table's
+// (ops/permissions.h); these rules run after it and after the general model checks (tenant,
+// links, status fields) in model_ops.
 
 #include <nlohmann/json.hpp>
 #include <string>

@@ -16,24 +16,49 @@ std::vector<std::string> Strings(const json& value) {
   return out;
 }
 
+std::optional<auth::MembershipInfo> ToInfo(const std::vector<json>& found) {
+  if (found.empty()) return std::nullopt;
+  const json& m = found.front();
+  auth::MembershipInfo info;
+  info.membership_id = m.value("id", "");
+  info.tenant_id = m.value("tenantId", "");
+  info.user_id = m.value("userId", "");
+  info.email = m["email"].is_string() ? m["email"].get<std::string>() : "";
+  info.roles = Strings(m["roles"]);
+  info.dept_scope = Strings(m["deptScope"]);
+  info.status = m["status"].is_string() ? m["status"].get<std::string>() : "active";
+  return info;
+}
+
 }  // namespace
 
-Result<std::optional<auth::MembershipInfo>> StoreDirectory::FindMembershipByUserId(const std::string& user_id) {
-  // Every signed-in request looks its caller up: on a reader, beside the writes.
+Result<std::optional<auth::MembershipInfo>> StoreDirectory::FindMembershipByUserId(
+    const std::string& user_id) {
+  // Sign-in, before an agency is known: the user's first membership, by creation order. Only the
+  // user pool and invitations write a membership's user id, so the order is theirs.
   return store_.Read([&](ModelStore& models) -> Result<std::optional<auth::MembershipInfo>> {
-    auto found = models.FindAcrossTenants(*models.schema().FindModel("Membership"), "userId", user_id, 1);
+    auto found =
+        models.FindAcrossTenants(*models.schema().FindModel("Membership"), "userId", user_id, 1);
     if (!found) return found.error();
-    if (found->empty()) return std::optional<auth::MembershipInfo>();
-    const json& m = found->front();
-    auth::MembershipInfo info;
-    info.membership_id = m.value("id", "");
-    info.tenant_id = m.value("tenantId", "");
-    info.user_id = m.value("userId", "");
-    info.email = m["email"].is_string() ? m["email"].get<std::string>() : "";
-    info.roles = Strings(m["roles"]);
-    info.dept_scope = Strings(m["deptScope"]);
-    info.status = m["status"].is_string() ? m["status"].get<std::string>() : "active";
-    return std::optional<auth::MembershipInfo>(std::move(info));
+    return ToInfo(*found);
+  });
+}
+
+Result<std::optional<auth::MembershipInfo>> StoreDirectory::FindMembershipInTenant(
+    const std::string& user_id, const std::string& tenant_id) {
+  // Every signed-in request looks its caller up in the agency its token names: on a reader,
+  // beside the writes.
+  return store_.Read([&](ModelStore& models) -> Result<std::optional<auth::MembershipInfo>> {
+    ListRequest request;
+    request.model = models.schema().FindModel("Membership");
+    request.key_field = "userId";
+    request.key_value = user_id;
+    request.limit = 1;
+    auto page = models.List(tenant_id, request);
+    if (!page) return page.error();
+    std::vector<json> found(page->items.begin(), page->items.end());
+    if (!found.empty()) found.front()["tenantId"] = tenant_id;
+    return ToInfo(found);
   });
 }
 
@@ -62,8 +87,13 @@ Result<std::string> StoreDirectory::CreateTenant(const std::string& name, const 
     if (!same->empty()) return Error::Conflict("a tenant with slug " + slug + " exists");
     const std::string id = NewId();
     auto created = models.Create(model, id,
-                                 {{"id", id}, {"name", name}, {"slug", slug}, {"timezone", "America/New_York"},
-                                  {"custodyMode", "short"}, {"retentionDays", "d30"}, {"reminderApproachingDays", 2}});
+                                 {{"id", id},
+                                  {"name", name},
+                                  {"slug", slug},
+                                  {"timezone", "America/New_York"},
+                                  {"custodyMode", "short"},
+                                  {"retentionDays", "d30"},
+                                  {"reminderApproachingDays", 2}});
     if (!created) return created.error();
     if (auto s = tx->Commit(); !s) return s.error();
     return id;
@@ -73,7 +103,8 @@ Result<std::string> StoreDirectory::CreateTenant(const std::string& name, const 
 Result<std::string> StoreDirectory::CreateMembership(const auth::MembershipInfo& membership) {
   return store_.With([&](ModelStore& models) -> Result<std::string> {
     const auto& model = *models.schema().FindModel("Membership");
-    auto tenant = models.Get(*models.schema().FindModel("Tenant"), membership.tenant_id, membership.tenant_id);
+    auto tenant = models.Get(*models.schema().FindModel("Tenant"), membership.tenant_id,
+                             membership.tenant_id);
     if (!tenant) return tenant.error();
     if (!*tenant) return Error::NotFound("tenant not found: " + membership.tenant_id);
     json input = {{"tenantId", membership.tenant_id},
@@ -99,7 +130,8 @@ Status StoreDirectory::ActivateInvitedMembership(const std::string& user_id) {
     if (!found) return found.error();
     if (found->empty() || found->front()["status"] != "invited") return Status::Ok();
     const json& m = found->front();
-    auto updated = models.UpdateIf(model, m["tenantId"], m["id"], "status", "invited", {{"status", "active"}});
+    auto updated =
+        models.UpdateIf(model, m["tenantId"], m["id"], "status", "invited", {{"status", "active"}});
     if (!updated && updated.error().code != ErrorCode::kConflict) return updated.error();
     return Status::Ok();
   });

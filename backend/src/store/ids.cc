@@ -28,16 +28,6 @@ std::string Hex(const unsigned char* data, std::size_t n) {
 
 }  // namespace
 
-std::string NewId() {
-  std::array<unsigned char, 16> b{};
-  Fill(b.data(), b.size());
-  b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);
-  b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);
-  const std::string h = Hex(b.data(), b.size());
-  return h.substr(0, 8) + "-" + h.substr(8, 4) + "-" + h.substr(12, 4) + "-" + h.substr(16, 4) + "-" +
-         h.substr(20);
-}
-
 std::string RandomHex(std::size_t n) {
   std::vector<unsigned char> b(n);
   Fill(b.data(), n);

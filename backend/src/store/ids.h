@@ -4,10 +4,12 @@
 #include <chrono>
 #include <string>
 
+#include "core/uuid.h"
+
 namespace tavrimo::store {
 
-/// A random RFC 4122 version-4 UUID (from the OpenSSL random source).
-std::string NewId();
+/// A random RFC 4122 version-4 UUID.
+inline std::string NewId() { return NewUuid(); }
 
 /// `t` as ISO 8601 UTC with milliseconds and a trailing Z ("2026-03-04T05:06:07.089Z").
 std::string IsoTimestamp(std::chrono::system_clock::time_point t);

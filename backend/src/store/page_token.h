@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/encoding.h"
 #include "core/result.h"
 
 namespace tavrimo::store {
@@ -29,8 +30,8 @@ class PageTokenSigner {
   std::string key_;
 };
 
-std::string Base64UrlEncode(std::string_view data);
-std::optional<std::string> Base64UrlDecode(std::string_view text);
+using ::tavrimo::Base64UrlDecode;
+using ::tavrimo::Base64UrlEncode;
 /// Hex SHA-256 of `data`.
 std::string Sha256Hex(std::string_view data);
 

@@ -1,36 +1,15 @@
 #include "shell/asset_lookup.h"
 
+#include "core/url_decode.h"
+
 #include <array>
 #include <utility>
 
 namespace tavrimo::shell {
-namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 std::string percent_decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      const int high = hex_value(text[i + 1]);
-      const int low = hex_value(text[i + 2]);
-      if (high >= 0 && low >= 0) {
-        out.push_back(static_cast<char>(high * 16 + low));
-        i += 2;
-        continue;
-      }
-    }
-    out.push_back(text[i]);
-  }
-  return out;
+  auto decoded = PercentDecode(text);
+  return decoded ? std::move(*decoded) : std::string(text);
 }
 
 std::string resolve_asset_key(std::string_view request_path, const std::function<bool(std::string_view)>& exists) {

@@ -7,7 +7,8 @@
 
 namespace tavrimo::shell {
 
-/// Decodes %XX escapes; a malformed escape is kept as written.
+/// Decodes %XX escapes; a text with a malformed escape is kept as written (it then names no
+/// asset and the lookup falls back like any unknown path).
 std::string percent_decode(std::string_view text);
 
 /// The key to serve for `request_path`: drop one trailing "/", percent-decode, empty → index.html,

@@ -1,5 +1,7 @@
 #include "shell/watched_files.h"
 
+#include "core/encoding.h"
+
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -66,31 +68,7 @@ std::optional<std::string> guess_content_type(const fs::path& path) {
   return std::nullopt;
 }
 
-std::string base64_encode(std::string_view bytes) {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  size_t i = 0;
-  for (; i + 3 <= bytes.size(); i += 3) {
-    const auto chunk = (static_cast<unsigned>(static_cast<unsigned char>(bytes[i])) << 16) |
-                       (static_cast<unsigned>(static_cast<unsigned char>(bytes[i + 1])) << 8) |
-                       static_cast<unsigned>(static_cast<unsigned char>(bytes[i + 2]));
-    out.push_back(kAlphabet[(chunk >> 18) & 63]);
-    out.push_back(kAlphabet[(chunk >> 12) & 63]);
-    out.push_back(kAlphabet[(chunk >> 6) & 63]);
-    out.push_back(kAlphabet[chunk & 63]);
-  }
-  const size_t rest = bytes.size() - i;
-  if (rest > 0) {
-    unsigned chunk = static_cast<unsigned>(static_cast<unsigned char>(bytes[i])) << 16;
-    if (rest == 2) chunk |= static_cast<unsigned>(static_cast<unsigned char>(bytes[i + 1])) << 8;
-    out.push_back(kAlphabet[(chunk >> 18) & 63]);
-    out.push_back(kAlphabet[(chunk >> 12) & 63]);
-    out.push_back(rest == 2 ? kAlphabet[(chunk >> 6) & 63] : '=');
-    out.push_back('=');
-  }
-  return out;
-}
+std::string base64_encode(std::string_view bytes) { return Base64Encode(bytes); }
 
 Result<fs::path> resolve_watched_file(const std::optional<std::string>& folder, std::string_view requested) {
   if (!folder) return Error::NotFound("no watched folder configured");

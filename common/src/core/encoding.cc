@@ -2,6 +2,8 @@
 
 #include <openssl/evp.h>
 
+#include <cstdint>
+
 namespace tavrimo {
 namespace {
 
@@ -74,6 +76,48 @@ std::optional<std::string> Base64Decode(std::string_view text) {
                                       static_cast<int>(text.size()));
   if (written < 0) return std::nullopt;
   out.resize(static_cast<std::size_t>(written) - padding);
+  return out;
+}
+
+namespace {
+constexpr std::string_view kUrlAlphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+}  // namespace
+
+std::string Base64UrlEncode(std::string_view bytes) {
+  std::string out;
+  out.reserve((bytes.size() * 4 + 2) / 3);
+  std::uint32_t buffer = 0;
+  int bits = 0;
+  for (char c : bytes) {
+    buffer = (buffer << 8) | static_cast<unsigned char>(c);
+    bits += 8;
+    while (bits >= 6) {
+      bits -= 6;
+      out.push_back(kUrlAlphabet[(buffer >> bits) & 63U]);
+    }
+  }
+  if (bits > 0) out.push_back(kUrlAlphabet[(buffer << (6 - bits)) & 63U]);
+  return out;
+}
+
+std::optional<std::string> Base64UrlDecode(std::string_view text) {
+  if (text.size() % 4 == 1) return std::nullopt;
+  std::string out;
+  out.reserve(text.size() * 3 / 4);
+  std::uint32_t buffer = 0;
+  int bits = 0;
+  for (char c : text) {
+    const auto pos = kUrlAlphabet.find(c);
+    if (pos == std::string_view::npos) return std::nullopt;
+    buffer = ((buffer << 6) | static_cast<std::uint32_t>(pos)) & 0xFFFFFFU;
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(static_cast<char>((buffer >> bits) & 0xFFU));
+    }
+  }
+  if ((buffer & ((1U << bits) - 1U)) != 0) return std::nullopt;  // non-zero unused bits
   return out;
 }
 
