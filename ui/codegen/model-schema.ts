@@ -336,7 +336,7 @@ function operationMap(
 ): string {
   const rows = names.map(
     (n) =>
-      `  ${n}: { args: ${withArgs.has(n) ? `${root}${pascal(n)}Args` : 'Record<never, never>'}; result: ${root}['${n}'] };`,
+      `  ${n}: { args: ${withArgs.has(n) ? `${root}${pascal(n)}Args` : 'Record<string, never>'}; result: ${root}['${n}'] };`,
   );
   return `export type ${root}Operations = {\n${rows.join('\n')}\n};`;
 }

@@ -3681,7 +3681,7 @@ export type Models = {
 
 /** The custom queries, mutations and subscriptions the schema file declares, with their arguments and results. */
 export type QueryOperations = {
-  listActiveAnnouncements: { args: Record<never, never>; result: Query['listActiveAnnouncements'] };
+  listActiveAnnouncements: { args: Record<string, never>; result: Query['listActiveAnnouncements'] };
   searchRequestFiles: { args: QuerySearchRequestFilesArgs; result: Query['searchRequestFiles'] };
   getPublicRequestStatus: { args: QueryGetPublicRequestStatusArgs; result: Query['getPublicRequestStatus'] };
   getPublicLibrary: { args: QueryGetPublicLibraryArgs; result: Query['getPublicLibrary'] };
@@ -3738,14 +3738,14 @@ export type MutationOperations = {
   revokeDevice: { args: MutationRevokeDeviceArgs; result: Mutation['revokeDevice'] };
   updateMyNotificationPrefs: { args: MutationUpdateMyNotificationPrefsArgs; result: Mutation['updateMyNotificationPrefs'] };
   setCalendarFeed: { args: MutationSetCalendarFeedArgs; result: Mutation['setCalendarFeed'] };
-  sendTestReminder: { args: Record<never, never>; result: Mutation['sendTestReminder'] };
+  sendTestReminder: { args: Record<string, never>; result: Mutation['sendTestReminder'] };
   getBrandingUploadUrl: { args: MutationGetBrandingUploadUrlArgs; result: Mutation['getBrandingUploadUrl'] };
   setEntraSso: { args: MutationSetEntraSsoArgs; result: Mutation['setEntraSso'] };
-  testEntraConnection: { args: Record<never, never>; result: Mutation['testEntraConnection'] };
-  provisionByoExternalId: { args: Record<never, never>; result: Mutation['provisionByoExternalId'] };
+  testEntraConnection: { args: Record<string, never>; result: Mutation['testEntraConnection'] };
+  provisionByoExternalId: { args: Record<string, never>; result: Mutation['provisionByoExternalId'] };
   setByoCustody: { args: MutationSetByoCustodyArgs; result: Mutation['setByoCustody'] };
   requestCustomDomain: { args: MutationRequestCustomDomainArgs; result: Mutation['requestCustomDomain'] };
-  verifyCustomDomain: { args: Record<never, never>; result: Mutation['verifyCustomDomain'] };
+  verifyCustomDomain: { args: Record<string, never>; result: Mutation['verifyCustomDomain'] };
   grantViewAsConsent: { args: MutationGrantViewAsConsentArgs; result: Mutation['grantViewAsConsent'] };
   submitPublicRequest: { args: MutationSubmitPublicRequestArgs; result: Mutation['submitPublicRequest'] };
   getPublicReleaseDownload: { args: MutationGetPublicReleaseDownloadArgs; result: Mutation['getPublicReleaseDownload'] };
