@@ -210,7 +210,10 @@ describe('operationMaps', () => {
       "indexes: { listBoxesByTenant: { key: 'tenantId'; args: QueryListBoxesByTenantArgs } };",
     );
     expect(maps).toContain("relations: { entries: 'Entry' };");
-    expect(maps).toContain('create: CreateEntryInput;');
+    expect(maps).toContain('create: CreateBoxInput;');
+    expect(maps).toContain('update: UpdateEntryInput;');
+    // createEntry is a custom mutation with its own arguments, not the model write
+    expect(maps).toContain('create: never;');
     expect(maps).toContain("ping: { args: QueryPingArgs; result: Query['ping'] };");
     expect(maps).toContain("stamp: { args: Record<string, never>; result: Mutation['stamp'] };");
     expect(maps).not.toContain('createBox:');

@@ -365,6 +365,9 @@ export function operationMaps(expanded: ExpandedSchema): string {
   const queries = rootNames('Query');
   const mutations = rootNames('Mutation');
   const subscriptions = rootNames('Subscription');
+  // A write that a custom mutation of the same name replaces is not offered as a model write.
+  const writeInput = (op: 'create' | 'update', m: string) =>
+    expanded.customMutations.includes(`${op}${m}`) ? 'never' : `${pascal(op)}${m}Input`;
   const models = expanded.models.map((model) => {
     const m = model.name;
     const relations = model.relations.map((r) => r.field);
@@ -376,8 +379,8 @@ export function operationMaps(expanded: ExpandedSchema): string {
       `  ${m}: {`,
       `    record: ${relations.length > 0 ? `Omit<${m}, ${union(relations)}>` : m};`,
       `    fields: ${union(model.fields.map((f) => f.name))};`,
-      `    create: Create${m}Input;`,
-      `    update: Update${m}Input;`,
+      `    create: ${writeInput('create', m)};`,
+      `    update: ${writeInput('update', m)};`,
       `    filter: Model${m}FilterInput;`,
       `    indexes: ${record(indexes)};`,
       `    relations: ${record(related)};`,

@@ -3572,7 +3572,7 @@ export type Models = {
   FileNode: {
     record: FileNode;
     fields: 'id' | 'requestId' | 'workOrderId' | 'name' | 'contentType' | 'size' | 'contentHash' | 'uploadedBy' | 'createdAt' | 'channel' | 'state' | 'exemptions' | 'decidedBy' | 'decidedAt' | 'pairedRedactedId' | 'pairedOriginalId' | 'parentFileId' | 'containerState' | 'containerError' | 'containerChildCount' | 'containerItemKind' | 'threadMetaJson' | 'piiReview' | 'legalReview' | 'containsExempt' | 'scanState' | 'legalHold' | 'purgedAt' | 'reopenedByAppealId' | 'updatedAt';
-    create: CreateFileNodeInput;
+    create: never;
     update: UpdateFileNodeInput;
     filter: ModelFileNodeFilterInput;
     indexes: Record<never, never>;
