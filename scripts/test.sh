@@ -15,6 +15,11 @@ step "C++ tests"
 
 export TAVRIMO_BACKEND_BIN="$PWD/build-test/backend/tavrimo_backend"
 cd ui
+step "generated record types are current"
+npm run --silent codegen:check || {
+  echo "ui/domain/generated/schema-types.ts does not match backend/schema/schema.graphql: run 'npm run codegen' in ui/ and commit the result" >&2
+  exit 1
+}
 step "interface type check"
 npx tsc --noEmit -p tsconfig.json
 npx tsc --noEmit -p tsconfig.conformance.json

@@ -7,11 +7,11 @@ import {
   exemptionCandidates,
   exemptionDisplay,
   exemptionsById,
+  type AgencyExemption,
 } from './exemption-catalog';
 import { letterTemplatePack } from './letter-templates';
-import type { Exemption } from './records';
 
-const agency: Exemption[] = [
+const agency: AgencyExemption[] = [
   {
     id: 'local-1',
     label: 'Local law',

@@ -41,15 +41,18 @@ export function builtInExemptions(
   });
 }
 
+/** What the catalog reads of an agency-authored exemption. */
+export type AgencyExemption = Pick<Exemption, 'id' | 'label' | 'citation' | 'notes' | 'letterParagraph' | 'active'>;
+
 /** The agency's active exemptions as catalog entries (`active` false hides one). */
-export function agencyExemptionEntries(records: readonly Exemption[]): ExemptionEntry[] {
+export function agencyExemptionEntries(records: readonly AgencyExemption[]): ExemptionEntry[] {
   return records
     .filter((r) => r.active !== false)
     .map((r) => {
       const entry: ExemptionEntry = {
         id: r.id,
         label: r.label,
-        citation: r.citation,
+        citation: r.citation ?? '',
         source: 'tenant-authored',
       };
       if (r.notes) entry.notes = r.notes;
@@ -59,7 +62,7 @@ export function agencyExemptionEntries(records: readonly Exemption[]): Exemption
 }
 
 /** Built-in entries followed by the agency's. */
-export function buildExemptionCatalog(agencyRecords: readonly Exemption[]): ExemptionEntry[] {
+export function buildExemptionCatalog(agencyRecords: readonly AgencyExemption[]): ExemptionEntry[] {
   return [...builtInExemptions(), ...agencyExemptionEntries(agencyRecords)];
 }
 

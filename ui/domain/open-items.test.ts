@@ -31,6 +31,7 @@ describe('buildOpenItems', () => {
         appealWindowEnds: 'soon',
       }),
       req('0007', { status: 'assembling', initialResponseDue: '2026-12-03' }),
+      req('0008', { status: 'intake', displayId: null, initialResponseDue: '2026-12-20' }),
     ],
     tenantCalendar(),
     today,
@@ -43,6 +44,7 @@ describe('buildOpenItems', () => {
       ['0002', 'warn', '2026-12-02'],
       ['0007', 'warn', '2026-12-03'],
       ['0001', 'ok', '2026-12-10'],
+      ['0008', 'ok', '2026-12-20'],
       ['0005', 'neutral', null],
       ['0006-appeal', 'neutral', null],
     ]);
@@ -61,6 +63,7 @@ describe('buildOpenItems', () => {
       owner: 'jdoe',
     });
     expect(items.find((i) => i.key === '0005')?.who).toBe('—');
+    expect(items.find((i) => i.key === '0008')?.displayId).toBe('—');
     expect(items.find((i) => i.key === '0003-appeal')).toMatchObject({
       kind: 'appeal',
       requestId: '0003',

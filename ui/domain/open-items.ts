@@ -6,20 +6,23 @@
 import type { BusinessCalendar } from './business-calendar';
 import { parseCalendarDate, type CalendarDate } from './calendar-date';
 import { LIGHT_RANK, deadlineLight, type DeadlineLight } from './deadline-light';
+import type { Request } from './records';
 import { OPEN_REQUEST_STATUSES } from './vocabularies';
 
 /** The request fields the queue reads. */
-export interface OpenItemSource {
-  id: string;
-  displayId: string;
-  status?: string | null;
-  requesterName?: string | null;
-  initialResponseDue?: string | null;
-  substantiveResponseDue?: string | null;
-  appealed?: boolean | null;
-  appealWindowEnds?: string | null;
-  assignedRao?: string | null;
-}
+export const OPEN_ITEM_FIELDS = [
+  'id',
+  'displayId',
+  'status',
+  'requesterName',
+  'initialResponseDue',
+  'substantiveResponseDue',
+  'appealed',
+  'appealWindowEnds',
+  'assignedRao',
+] as const;
+
+export type OpenItemSource = Pick<Request, (typeof OPEN_ITEM_FIELDS)[number]>;
 
 export interface OpenItem {
   /** The request id, with `-appeal` appended for an appeal item. */
@@ -49,7 +52,7 @@ export function buildOpenItems(
     const item: OpenItem = {
       key: kind === 'appeal' ? `${r.id}-appeal` : r.id,
       requestId: r.id,
-      displayId: r.displayId,
+      displayId: r.displayId || '—',
       kind,
       who: r.requesterName || '—',
       light: deadlineLight(calendar, due, today, 'running'),

@@ -1,11 +1,16 @@
 /**
- * The backend records the interface reads and writes, with the fields it
- * uses. Optional fields may be absent or null; both mean "not set". Dates are
- * `YYYY-MM-DD` text and instants ISO 8601 text as they arrive on the wire;
- * parse them (`parseCalendarDate`) before computing with them. Fields whose
- * names end in `Json` hold a JSON document as text or already parsed.
+ * The backend records the interface reads and writes. Their shapes come from
+ * the types generated from the data service's schema (`npm run codegen`);
+ * here they only narrow text fields to the vocabularies the domain knows,
+ * keeping the schema's nullability: a field the schema leaves nullable may
+ * be absent or null, and both mean "not set". Dates are `YYYY-MM-DD` text and
+ * instants ISO 8601 text as they arrive on the wire; parse them
+ * (`parseCalendarDate`) before computing with them. Fields whose names end
+ * in `Json` hold a JSON document as text or already parsed.
  */
+import type { Models } from './generated/schema-types';
 import type {
+  AnnouncementSeverity,
   AppealContested,
   AppealStatus,
   CampaignRole,
@@ -23,7 +28,6 @@ import type {
   ScanState,
   SuggestionKind,
   WorkOrderStatus,
-  AnnouncementSeverity,
 } from './vocabularies';
 
 /** `YYYY-MM-DD` as stored. */
@@ -33,321 +37,124 @@ export type InstantText = string;
 /** A JSON document: text, or a value the data client already parsed. */
 export type JsonField = unknown;
 /** A vocabulary value; unknown values from the backend are kept as text. */
-type Vocab<T extends string> = T | (string & {});
-type Opt<T> = T | null | undefined;
+export type Vocab<T extends string> = T | (string & {});
 
-export interface Tenant {
-  id: string;
-  name: string;
-  timezone?: Opt<string>;
-  businessHoursOpen?: Opt<string>;
-  businessHoursClose?: Opt<string>;
-  closureDays?: Opt<DateText[]>;
-  holidayTogglesJson?: JsonField;
-  statutePackId?: Opt<string>;
-  statutePackVersion?: Opt<string>;
-  custodyMode?: Opt<Vocab<CustodyMode>>;
-  retentionDays?: Opt<Vocab<RetentionDays>>;
-  legalHold?: Opt<boolean>;
-  siblingReadRestricted?: Opt<boolean>;
-  reviewEverythingDefault?: Opt<boolean>;
-  requesterStatusPageEnabled?: Opt<boolean>;
-  requireMfa?: Opt<boolean>;
-  reminderApproachingDays?: Opt<number>;
-  escalationChainJson?: JsonField;
-  intakeFieldsJson?: JsonField;
-  feeScheduleJson?: JsonField;
-  letterheadJson?: JsonField;
-  letterheadLogoJson?: JsonField;
-  portalBrandingJson?: JsonField;
-  supportedPreviewTypesJson?: JsonField;
-  aiConfigJson?: JsonField;
-  setupProgressJson?: JsonField;
-  entraSsoJson?: JsonField;
-  entraConnectionStatus?: Opt<string>;
-  entraIdpProviderName?: Opt<string>;
-  entraConnectionCheckedAt?: Opt<InstantText>;
-  entraSecretExpiresAt?: Opt<InstantText>;
-  byoBucket?: Opt<string>;
-  byoBucketRegion?: Opt<string>;
-  byoRoleArn?: Opt<string>;
-  byoExternalId?: Opt<string>;
-  byoTavrimoAccountId?: Opt<string>;
-  byoConnectionStatus?: Opt<string>;
-  byoConnectionCheckedAt?: Opt<InstantText>;
-  customDomainStateJson?: JsonField;
-  viewAsConsentJson?: JsonField;
-}
+/** The name of a stored record. */
+export type ModelName = keyof Models;
+/** A stored record exactly as the schema declares it (relation fields left out). */
+export type StoredRecord<M extends ModelName> = Models[M]['record'];
 
-export interface Membership {
-  id: string;
-  userId: string;
-  email?: Opt<string>;
-  displayName?: Opt<string>;
-  roles?: Opt<Vocab<Role>[]>;
-  deptScope?: Opt<string[]>;
-  status?: Opt<Vocab<MembershipStatus>>;
-  emailNotifications?: Opt<boolean>;
-  desktopNotifications?: Opt<boolean>;
-  morningDigest?: Opt<boolean>;
-  quietHoursStart?: Opt<string>;
-  quietHoursEnd?: Opt<string>;
-  quietHoursTz?: Opt<string>;
-}
+/**
+ * `R` with some fields narrowed to the types in `N`; each field keeps the
+ * schema's optionality and nullability.
+ */
+type Narrow<R, N extends { [K in keyof N]: K extends keyof R ? NonNullable<R[K]> : never }> = {
+  [K in keyof R]: K extends keyof N ? N[K] | Extract<R[K], null | undefined> : R[K];
+};
+type VocabList<T extends string> = (Vocab<T> | null)[];
 
-export interface Department {
-  id: string;
-  tenantId?: Opt<string>;
-  name: string;
-  slug?: Opt<string>;
-  intakeEmail?: Opt<string>;
-}
-
-export interface DeptRecord {
-  id: string;
-  tenantId?: Opt<string>;
-  deptId: string;
-  name: string;
-  system?: Opt<string>;
-  retention?: Opt<string>;
-  keywords?: Opt<string[]>;
-}
-
-export interface CoverageRule {
-  id: string;
-  tenantId?: Opt<string>;
-  userId: string;
-  designeeUserId: string;
-  fromDate: DateText;
-  toDate: DateText;
-}
-
-export interface Device {
-  id: string;
-  label?: Opt<string>;
-  registeredBy?: Opt<string>;
-  installScope?: Opt<string>;
-  distinctUsersSeen?: Opt<number>;
-  lastSeen?: Opt<InstantText>;
-  revoked?: Opt<boolean>;
-  revokedAt?: Opt<InstantText>;
-  revokedBy?: Opt<string>;
-}
-
-export interface Request {
-  id: string;
-  tenantId?: Opt<string>;
-  displayId: string;
-  status: Vocab<RequestStatus>;
-  requesterName: string;
-  requesterEmail?: Opt<string>;
-  requesterType?: Opt<Vocab<RequesterType>>;
-  requesterId?: Opt<string>;
-  channel?: Opt<Vocab<Channel>>;
-  sourceText?: Opt<string>;
-  arrivalAt?: Opt<InstantText>;
-  deemedReceiptDate?: Opt<DateText>;
-  initialResponseDue?: Opt<DateText>;
-  substantiveResponseDue?: Opt<DateText>;
-  appealWindowEnds?: Opt<DateText>;
-  clockStateJson?: JsonField;
-  clockEventsJson?: JsonField;
-  clockVersion?: Opt<number>;
-  appealed?: Opt<boolean>;
-  assignedRao?: Opt<string>;
-  customFieldsJson?: JsonField;
-  legalHold?: Opt<boolean>;
-  closedAt?: Opt<InstantText>;
-  campaignGroupId?: Opt<string>;
-  campaignRole?: Opt<Vocab<CampaignRole>>;
-}
-
-export interface Requester {
-  id: string;
-  tenantId?: Opt<string>;
-  email?: Opt<string>;
-  displayName?: Opt<string>;
-  requesterType?: Opt<Vocab<RequesterType>>;
-  organization?: Opt<string>;
-  phone?: Opt<string>;
-  notes?: Opt<string>;
-  requestCount?: Opt<number>;
-  lastRequestAt?: Opt<InstantText>;
-}
-
-export interface WorkOrder {
-  id: string;
-  tenantId?: Opt<string>;
-  requestId: string;
-  deptId: string;
-  sequence?: Opt<number>;
-  status: Vocab<WorkOrderStatus>;
-  internalDue?: Opt<DateText>;
-  returnSpecInstructions?: Opt<string>;
-  returnSpecJson?: JsonField;
-  noResponsiveRecords?: Opt<boolean>;
-  whereSearchedAttestation?: Opt<string>;
-  recordsProvidedAttestation?: Opt<string>;
-  bounceReason?: Opt<string>;
-  updatedAt?: Opt<InstantText>;
-}
-
-export interface FileNode {
-  id: string;
-  requestId: string;
-  workOrderId?: Opt<string>;
-  name: string;
-  contentType?: Opt<string>;
-  size?: Opt<number>;
-  contentHash?: Opt<string>;
-  uploadedBy?: Opt<string>;
-  createdAt?: Opt<InstantText>;
-  channel?: Opt<string>;
-  state?: Opt<Vocab<FileState>>;
-  exemptions?: Opt<string[]>;
-  decidedBy?: Opt<string>;
-  decidedAt?: Opt<InstantText>;
-  pairedRedactedId?: Opt<string>;
-  pairedOriginalId?: Opt<string>;
-  parentFileId?: Opt<string>;
-  containerState?: Opt<string>;
-  containerError?: Opt<string>;
-  containerChildCount?: Opt<number>;
-  containerItemKind?: Opt<'message' | 'attachment' | (string & {})>;
-  threadMetaJson?: JsonField;
-  piiReview?: Opt<boolean>;
-  legalReview?: Opt<boolean>;
-  containsExempt?: Opt<boolean>;
-  scanState?: Opt<Vocab<ScanState>>;
-  legalHold?: Opt<boolean>;
-  purgedAt?: Opt<InstantText>;
-  reopenedByAppealId?: Opt<string>;
-}
-
+export type Tenant = Narrow<
+  StoredRecord<'Tenant'>,
+  { custodyMode: Vocab<CustodyMode>; retentionDays: Vocab<RetentionDays> }
+>;
+export type Membership = Narrow<
+  StoredRecord<'Membership'>,
+  { roles: VocabList<Role>; status: Vocab<MembershipStatus> }
+>;
+export type Department = StoredRecord<'Department'>;
+export type DeptRecord = StoredRecord<'DeptRecord'>;
+export type CoverageRule = StoredRecord<'CoverageRule'>;
+export type Device = StoredRecord<'Device'>;
+export type Request = Narrow<
+  StoredRecord<'Request'>,
+  {
+    status: Vocab<RequestStatus>;
+    requesterType: Vocab<RequesterType>;
+    channel: Vocab<Channel>;
+    campaignRole: Vocab<CampaignRole>;
+  }
+>;
+export type Requester = Narrow<StoredRecord<'Requester'>, { requesterType: Vocab<RequesterType> }>;
+export type WorkOrder = Narrow<StoredRecord<'WorkOrder'>, { status: Vocab<WorkOrderStatus> }>;
+export type FileNode = Narrow<
+  StoredRecord<'FileNode'>,
+  {
+    state: Vocab<FileState>;
+    scanState: Vocab<ScanState>;
+    containerItemKind: Vocab<'message' | 'attachment'>;
+  }
+>;
 /** An audit-trail entry, written by the backend. */
-export interface Event {
-  id: string;
-  tenantId?: Opt<string>;
-  type: string;
-  occurredAt: InstantText;
-  actor?: Opt<string>;
-  requestId?: Opt<string>;
-  workOrderId?: Opt<string>;
-  fileNodeId?: Opt<string>;
-  appealId?: Opt<string>;
-  payloadJson?: JsonField;
-}
-
-/** A live notification pushed to signed-in desks. */
-export interface DeskEvent {
-  type: string;
-  occurredAt: InstantText;
-  actor?: Opt<string>;
-  requestId?: Opt<string>;
-  workOrderId?: Opt<string>;
-  fileNodeId?: Opt<string>;
-  appealId?: Opt<string>;
-  deepLink?: Opt<string>;
-  payloadJson?: JsonField;
-}
-
-export interface Appeal {
-  id: string;
-  tenantId?: Opt<string>;
-  requestId: string;
-  receivedAt: DateText;
-  contested?: Opt<Vocab<AppealContested>>;
-  status?: Opt<Vocab<AppealStatus>>;
-  appellant?: Opt<string>;
-  basisText?: Opt<string>;
-  determinationKind?: Opt<'affirmed' | 'reversed' | 'partial' | (string & {})>;
-  determinationReason?: Opt<string>;
-  determinedAt?: Opt<DateText>;
-  coogAppealSentAt?: Opt<InstantText>;
-  coogDeterminationSentAt?: Opt<InstantText>;
-}
-
-export interface Fee {
-  id: string;
-  tenantId?: Opt<string>;
-  requestId: string;
-  lineItemsJson?: JsonField;
-  amountCents: number;
-  status: Vocab<FeeStatus>;
-  note?: Opt<string>;
-  demandedAt?: Opt<DateText>;
-  paidAt?: Opt<DateText>;
-}
-
-export interface ReleasePackage {
-  id: string;
-  requestId: string;
-  status: Vocab<ReleaseStatus>;
-  fileCount?: Opt<number>;
-  deliveredTo?: Opt<string>;
-  sentAt?: Opt<InstantText>;
-  lastDownloadedAt?: Opt<InstantText>;
-  expiresAt?: Opt<InstantText>;
-  revokedAt?: Opt<InstantText>;
-  downloadCount?: Opt<number>;
-  publishedToLibrary?: Opt<boolean>;
-}
-
-export interface Letter {
-  id: string;
-  requestId: string;
-  kind: Vocab<LetterKind>;
-  subject?: Opt<string>;
-  body?: Opt<string>;
-  channel?: Opt<string>;
-  recipientName?: Opt<string>;
-  sentAt?: Opt<InstantText>;
-}
-
-export interface CannedResponse {
-  id: string;
-  tenantId?: Opt<string>;
-  title: string;
-  body: string;
-  category?: Opt<string>;
-  active?: Opt<boolean>;
-  order?: Opt<number>;
-  sourceDefaultKey?: Opt<string>;
-}
-
+export type Event = StoredRecord<'Event'>;
+export type Appeal = Narrow<
+  StoredRecord<'Appeal'>,
+  {
+    contested: Vocab<AppealContested>;
+    status: Vocab<AppealStatus>;
+    determinationKind: Vocab<'affirmed' | 'reversed' | 'partial'>;
+  }
+>;
+export type Fee = Narrow<StoredRecord<'Fee'>, { status: Vocab<FeeStatus> }>;
+export type ReleasePackage = Narrow<
+  StoredRecord<'ReleasePackage'>,
+  { status: Vocab<ReleaseStatus> }
+>;
+export type Letter = Narrow<StoredRecord<'Letter'>, { kind: Vocab<LetterKind> }>;
+export type CannedResponse = StoredRecord<'CannedResponse'>;
 /** An agency-authored exemption. */
-export interface Exemption {
-  id: string;
-  label: string;
-  citation: string;
-  notes?: Opt<string>;
-  letterParagraph?: Opt<string>;
-  active?: Opt<boolean>;
-}
+export type Exemption = StoredRecord<'Exemption'>;
+export type Suggestion = Narrow<
+  StoredRecord<'Suggestion'>,
+  { kind: Vocab<SuggestionKind>; state: Vocab<'open' | 'accepted' | 'dismissed'> }
+>;
+export type MagicLinkSession = Narrow<
+  StoredRecord<'MagicLinkSession'>,
+  { status: Vocab<'issued' | 'bound'> }
+>;
+export type Announcement = Narrow<
+  StoredRecord<'Announcement'>,
+  { severity: Vocab<AnnouncementSeverity> }
+>;
 
-export interface Suggestion {
-  id: string;
-  requestId?: Opt<string>;
-  kind: Vocab<SuggestionKind>;
-  state: Vocab<'open' | 'accepted' | 'dismissed'>;
-  targetKind?: Opt<string>;
-  targetId?: Opt<string>;
-  contentJson?: JsonField;
-  provenanceJson?: JsonField;
-}
+/** The fields of a desk event that the event bus hands on. */
+export type DeskEventField =
+  | 'type'
+  | 'occurredAt'
+  | 'actor'
+  | 'requestId'
+  | 'workOrderId'
+  | 'fileNodeId'
+  | 'appealId'
+  | 'deepLink'
+  | 'payloadJson';
 
-export interface MagicLinkSession {
-  id: string;
-  appealId: string;
-  email?: Opt<string>;
-  status: Vocab<'issued' | 'bound'>;
-}
+/**
+ * A live notification pushed to signed-in desks, as the event bus hands it
+ * on. Pushed items are read leniently: every field but `type` may be
+ * missing from one, and is then absent or null.
+ */
+export type DeskEvent = Pick<StoredRecord<'DeskEvent'>, 'type'> & {
+  [K in Exclude<DeskEventField, 'type'>]?: NonNullable<StoredRecord<'DeskEvent'>[K]> | null;
+};
 
-export interface Announcement {
-  id: string;
-  severity: Vocab<AnnouncementSeverity>;
-  title: string;
-  message: string;
-  expiresAt?: Opt<InstantText>;
-  createdAt?: Opt<InstantText>;
-}
+/** The records whose fields the domain narrows. */
+type NarrowedRecords = {
+  Tenant: Tenant;
+  Membership: Membership;
+  Request: Request;
+  Requester: Requester;
+  WorkOrder: WorkOrder;
+  FileNode: FileNode;
+  Appeal: Appeal;
+  Fee: Fee;
+  ReleasePackage: ReleasePackage;
+  Letter: Letter;
+  Suggestion: Suggestion;
+  MagicLinkSession: MagicLinkSession;
+  Announcement: Announcement;
+};
+
+/** The interface's type for each stored record, by name. */
+export type RecordTypes = {
+  [M in ModelName]: M extends keyof NarrowedRecords ? NarrowedRecords[M] : StoredRecord<M>;
+};

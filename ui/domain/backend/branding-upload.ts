@@ -1,6 +1,6 @@
 /** Uploading a branding image (letterhead logo, portal logo) by presigned address. */
 import { firstErrorMessage } from './errors';
-import { mutation, parseJsonResult, type Answer } from './client';
+import { mutation, parseJsonResult, type Answer, type MutationArgs } from './client';
 
 export interface BrandingReference {
   publicUrl: string;
@@ -10,7 +10,7 @@ export interface BrandingReference {
 }
 
 export interface BrandingUploadOps {
-  getBrandingUploadUrl(args: { kind: string; contentType: string; size: number }): Promise<Answer<unknown>>;
+  getBrandingUploadUrl(args: MutationArgs<'getBrandingUploadUrl'>): Promise<Answer<unknown>>;
   put(url: string, body: Blob, contentType: string): Promise<Response>;
 }
 

@@ -16,7 +16,7 @@ describe('tenant context', () => {
   });
 
   it('refuses to guess between tenants and retries after a failure', async () => {
-    let answer: TenantRecord[] = [{ id: 'a' }, { id: 'b' }];
+    let answer: Pick<TenantRecord, 'id'>[] = [{ id: 'a' }, { id: 'b' }];
     const ctx = createTenantContext(async () => answer);
     await expect(ctx.loadTenant()).rejects.toThrow('multiple Tenant records visible — refusing to guess tenant config');
     answer = [];

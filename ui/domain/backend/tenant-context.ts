@@ -5,21 +5,22 @@
 import { getCurrentUser } from 'aws-amplify/auth';
 import { model } from './client';
 import { listAll } from './list-all';
+import type { Tenant } from '../records';
 import { SUGGESTION_KINDS, type SuggestionKind } from '../vocabularies';
 
-export type TenantRecord = Record<string, unknown> & { id: string };
+export type TenantRecord = Tenant;
 
 export const MULTIPLE_TENANTS = 'multiple Tenant records visible — refusing to guess tenant config';
 
-export type ListTenants = () => Promise<TenantRecord[]>;
+export type ListTenants<T = TenantRecord> = () => Promise<T[]>;
 
-export interface TenantContext {
-  loadTenant(): Promise<TenantRecord | null>;
+export interface TenantContext<T = TenantRecord> {
+  loadTenant(): Promise<T | null>;
   invalidateTenant(): void;
 }
 
-export function createTenantContext(listTenants: ListTenants): TenantContext {
-  let cached: Promise<TenantRecord | null> | null = null;
+export function createTenantContext<T = TenantRecord>(listTenants: ListTenants<T>): TenantContext<T> {
+  let cached: Promise<T | null> | null = null;
   return {
     loadTenant() {
       if (!cached) {
@@ -41,7 +42,7 @@ export function createTenantContext(listTenants: ListTenants): TenantContext {
 }
 
 const shared = createTenantContext(() =>
-  listAll((opts) => model<TenantRecord>('Tenant').list(opts)),
+  listAll((opts) => model('Tenant').list(opts)),
 );
 
 export const loadTenant = (): Promise<TenantRecord | null> => shared.loadTenant();
@@ -88,7 +89,7 @@ export function aiKindEnabled(config: AiConfig, kind: AiKind): boolean {
 
 /** Department id → name, over all Department records. */
 export async function departmentNames(): Promise<Map<string, string>> {
-  const all = await listAll((opts) => model<{ id: string; name?: string }>('Department').list(opts));
+  const all = await listAll((opts) => model('Department').list({ ...opts, selectionSet: ['id', 'name'] }));
   return new Map(all.map((d) => [d.id, d.name ?? '']));
 }
 
@@ -100,7 +101,7 @@ export interface MemberEntry {
 /** User id → display name and email, over all Membership records. */
 export async function memberDirectory(): Promise<Map<string, MemberEntry>> {
   const all = await listAll((opts) =>
-    model<{ userId?: string; displayName?: string | null; email?: string | null }>('Membership').list({
+    model('Membership').list({
       ...opts,
       selectionSet: ['userId', 'displayName', 'email'],
     }),

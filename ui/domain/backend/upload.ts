@@ -4,7 +4,7 @@
  * node exists, discard the node and report the original error.
  */
 import { firstErrorMessage } from './errors';
-import { mutation, parseJsonResult, type Answer } from './client';
+import { mutation, parseJsonResult, type Answer, type MutationArgs } from './client';
 
 export interface UploadProgress {
   loaded: number;
@@ -23,9 +23,9 @@ export interface PutOptions {
 export type PutBytes = (url: string, body: UploadBody, options: PutOptions) => Promise<void>;
 
 export interface UploadOps {
-  createFileNode(args: Record<string, unknown>): Promise<Answer<unknown>>;
-  getFileUploadUrl(args: { fileNodeId: string }): Promise<Answer<unknown>>;
-  transitionFileNode(args: Record<string, unknown>): Promise<Answer<unknown>>;
+  createFileNode(args: MutationArgs<'createFileNode'>): Promise<Answer<unknown>>;
+  getFileUploadUrl(args: MutationArgs<'getFileUploadUrl'>): Promise<Answer<unknown>>;
+  transitionFileNode(args: MutationArgs<'transitionFileNode'>): Promise<Answer<unknown>>;
   put: PutBytes;
 }
 

@@ -2,7 +2,8 @@ import { describe, expect, it, vi } from 'vitest';
 import { webBridge, type DesktopBridge } from '../bridge/desktop-bridge';
 import { startDesktopController, type ControllerDeps } from './desktop-controller';
 import { createPreferenceRegistry } from './preference-registry';
-import type { DeskEventItem, ToastPreferences } from './toast-rules';
+import type { DeskEvent } from '../../domain/records';
+import type { ToastPreferences } from './toast-rules';
 
 function recordingBridge() {
   const sent: string[] = [];
@@ -24,18 +25,18 @@ function recordingBridge() {
 }
 
 function eventSource() {
-  let emit: ((e: DeskEventItem) => void) | null = null;
+  let emit: ((e: DeskEvent) => void) | null = null;
   let fail: ((e: Error) => void) | null = null;
   let unsubscribed = 0;
   return {
     source: {
-      subscribe: (onEvent: (e: DeskEventItem) => void, onError: (e: Error) => void) => {
+      subscribe: (onEvent: (e: DeskEvent) => void, onError: (e: Error) => void) => {
         emit = onEvent;
         fail = onError;
         return () => void (unsubscribed += 1);
       },
     },
-    emit: (type: string, extra: Partial<DeskEventItem> = {}) =>
+    emit: (type: string, extra: Partial<DeskEvent> = {}) =>
       emit?.({
         type,
         requestId: 'r1',

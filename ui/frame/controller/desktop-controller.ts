@@ -5,10 +5,11 @@
 import type { DesktopBridge } from '../bridge/desktop-bridge';
 import { bumpGlance, emptyGlance, normaliseGlance, trayTooltip, type GlanceRollup, type GlanceState } from './glance';
 import type { PreferenceRegistry } from './preference-registry';
-import { isToastSuppressed, lightOfEvent, toastForEvent, type DeskEventItem, type ToastPreferences } from './toast-rules';
+import type { DeskEvent } from '../../domain/records';
+import { isToastSuppressed, lightOfEvent, toastForEvent, type ToastPreferences } from './toast-rules';
 
 export interface DeskEvents {
-  subscribe(onEvent: (event: DeskEventItem) => void, onError: (error: Error) => void): () => void;
+  subscribe(onEvent: (event: DeskEvent) => void, onError: (error: Error) => void): () => void;
 }
 
 export interface ControllerDeps {

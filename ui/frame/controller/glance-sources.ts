@@ -1,44 +1,28 @@
 /** Backend reads behind the desktop controller: the glance rollup and the toast preferences. */
 import { getCurrentUser } from 'aws-amplify/auth';
 import { localToday } from '../../domain/calendar-date';
-import { tenantCalendar, type TenantCalendarFields } from '../../domain/tenant-calendar';
+import { tenantCalendar } from '../../domain/tenant-calendar';
 import { model } from '../../domain/backend/client';
-import { listAll, type ListAnswer } from '../../domain/backend/list-all';
+import { listAll } from '../../domain/backend/list-all';
 import { loadTenant } from '../../domain/backend/tenant-context';
 import { rollupOfItems, type GlanceRollup } from './glance';
-import { buildOpenItems, type OpenItemSource } from '../../domain/open-items';
+import { buildOpenItems, OPEN_ITEM_FIELDS } from '../../domain/open-items';
+import type { Membership } from '../../domain/records';
 import type { ToastPreferences } from './toast-rules';
-
-const ROLLUP_FIELDS = [
-  'id',
-  'displayId',
-  'status',
-  'requesterName',
-  'initialResponseDue',
-  'substantiveResponseDue',
-  'appealed',
-  'appealWindowEnds',
-  'assignedRao',
-] as const;
 
 export async function loadGlanceRollup(): Promise<GlanceRollup> {
   const [requests, tenant] = await Promise.all([
     listAll(
-      (opts) => model<OpenItemSource>('Request').list({ ...opts, selectionSet: ROLLUP_FIELDS }),
+      (opts) => model('Request').list({ ...opts, selectionSet: OPEN_ITEM_FIELDS }),
     ),
     loadTenant(),
   ]);
-  const calendar = tenantCalendar(tenant as TenantCalendarFields | null);
+  const calendar = tenantCalendar(tenant);
   const items = buildOpenItems(requests, calendar, localToday());
   return rollupOfItems(items.map((item) => ({ ...item, due: item.due ?? null })));
 }
 
-interface MemberPrefs {
-  desktopNotifications?: boolean | null;
-  quietHoursStart?: string | null;
-  quietHoursEnd?: string | null;
-  quietHoursTz?: string | null;
-}
+type MemberPrefs = Pick<Membership, 'desktopNotifications' | 'quietHoursStart' | 'quietHoursEnd' | 'quietHoursTz'>;
 
 /** Maps a member's notification fields to toast preferences (a missing member gives none). */
 export function preferencesOf(member: MemberPrefs | undefined): ToastPreferences {
@@ -55,12 +39,8 @@ export function preferencesOf(member: MemberPrefs | undefined): ToastPreferences
 
 export async function loadToastPreferences(): Promise<ToastPreferences> {
   const { userId } = await getCurrentUser();
-  const byUser = model<MemberPrefs>('Membership').listMembershipByUserId as (
-    key: { userId: string },
-    options: Record<string, unknown>,
-  ) => Promise<ListAnswer<MemberPrefs>>;
   const members = await listAll((opts) =>
-    byUser(
+    model('Membership').listMembershipByUserId(
       { userId },
       {
         ...opts,

@@ -6,10 +6,10 @@ import {
   minuteOfDayIn,
   parseClockTime,
   toastForEvent,
-  type DeskEventItem,
 } from './toast-rules';
+import type { DeskEvent } from '../../domain/records';
 
-const base: DeskEventItem = {
+const base: DeskEvent = {
   type: 'deadline.overdue',
   requestId: null,
   workOrderId: null,
@@ -28,7 +28,7 @@ describe('toastForEvent', () => {
     });
   });
 
-  it.each<[Partial<DeskEventItem>, string]>([
+  it.each<[Partial<DeskEvent>, string]>([
     [{ deepLink: '/x', requestId: 'r', appealId: 'a' }, '/x'],
     [{ appealId: 'a1' }, '/appeals/a1'],
     [{}, '/'],

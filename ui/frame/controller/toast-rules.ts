@@ -2,20 +2,10 @@
  * Which desk events become desktop notifications, what they say, and when
  * the user's preferences and quiet hours hold them back.
  */
+import type { DeskEvent } from '../../domain/records';
 
 export type GlanceLight = 'ok' | 'warn' | 'over';
 
-export interface DeskEventItem {
-  type: string;
-  occurredAt?: string | null;
-  actor?: string | null;
-  requestId: string | null;
-  workOrderId: string | null;
-  fileNodeId: string | null;
-  appealId: string | null;
-  deepLink: string | null;
-  payloadJson: unknown;
-}
 
 export interface Toast {
   title: string;
@@ -84,7 +74,7 @@ function routedTransition(payload: unknown): boolean {
 }
 
 /** The notification for an event, or null when the event raises none. */
-export function toastForEvent(event: DeskEventItem): Toast | null {
+export function toastForEvent(event: DeskEvent): Toast | null {
   const row = own(event.type);
   if (!row) return null;
   if (event.type === 'workorder.transitioned' && !routedTransition(event.payloadJson)) return null;

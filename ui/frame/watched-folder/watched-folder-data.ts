@@ -13,15 +13,15 @@ export interface WatchedFolderData {
 export const backendWatchedFolderData: WatchedFolderData = {
   async knownHashes() {
     const nodes = await listAll((opts) =>
-      model<{ contentHash?: string | null }>('FileNode').list({ ...opts, selectionSet: ['id', 'contentHash'] }),
+      model('FileNode').list({ ...opts, selectionSet: ['id', 'contentHash'] }),
     );
     return new Set(nodes.map((n) => n.contentHash?.toLowerCase()).filter((h): h is string => Boolean(h)));
   },
   async targets() {
     const [workOrders, requests] = await Promise.all([
-      listAll((opts) => model<{ id: string; requestId: string; status?: string }>('WorkOrder').list(opts)),
+      listAll((opts) => model('WorkOrder').list({ ...opts, selectionSet: ['id', 'requestId', 'status'] })),
       listAll((opts) =>
-        model<{ id: string; displayId?: string; sourceText?: string; requesterName?: string }>('Request').list({
+        model('Request').list({
           ...opts,
           selectionSet: ['id', 'displayId', 'sourceText', 'requesterName'],
         }),

@@ -5,27 +5,25 @@
  */
 import { listAll } from '../../domain/backend/list-all';
 import { model } from '../../domain/backend/client';
-import { indexList } from '../shared/index-list';
-import type { OpenItemSource } from '../../domain/open-items';
+import { OPEN_ITEM_FIELDS, type OpenItemSource } from '../../domain/open-items';
+import type { Fee } from '../../domain/records';
 import type { DeskDepartment, DeskWorkOrder } from './department-rows';
 
 export interface DeskData {
   requests: OpenItemSource[];
   workOrders: DeskWorkOrder[];
   departments: DeskDepartment[];
-  fees: { status?: string | null; amountCents?: number | null }[];
+  fees: Pick<Fee, 'status' | 'amountCents'>[];
 }
-
-const REQUEST_FIELDS = ['id', 'displayId', 'status', 'requesterName', 'initialResponseDue', 'substantiveResponseDue', 'appealed', 'appealWindowEnds', 'assignedRao'];
 
 /** The desk's lists, read in parallel; any failure fails the whole load. */
 export async function loadDesk(tenantId: string | null): Promise<DeskData> {
   const [requests, workOrders, departments, fees] = await Promise.all([
-    listAll((o) => model<OpenItemSource>('Request').list({ ...o, selectionSet: REQUEST_FIELDS })),
-    listAll((o) => model<DeskWorkOrder>('WorkOrder').list({ ...o, selectionSet: ['id', 'requestId', 'deptId', 'status', 'internalDue'] })),
-    listAll((o) => model<DeskDepartment>('Department').list({ ...o, selectionSet: ['id', 'name'] })),
+    listAll((o) => model('Request').list({ ...o, selectionSet: OPEN_ITEM_FIELDS })),
+    listAll((o) => model('WorkOrder').list({ ...o, selectionSet: ['id', 'requestId', 'deptId', 'status', 'internalDue'] })),
+    listAll((o) => model('Department').list({ ...o, selectionSet: ['id', 'name'] })),
     tenantId
-      ? listAll((o) => indexList<DeskData['fees'][number]>('Fee', 'listFeesByTenant')({ tenantId }, { ...o, selectionSet: ['status', 'amountCents'] }))
+      ? listAll((o) => model('Fee').listFeesByTenant({ tenantId }, { ...o, selectionSet: ['status', 'amountCents'] }))
       : Promise.resolve([]),
   ]);
   return { requests, workOrders, departments, fees };

@@ -3,6 +3,7 @@
  * appealable, the clock event (once per date) and the Appeal record.
  */
 import type { ClockEvent, ClockState } from '../../domain/clock-types';
+import type { CreateAppealInput } from '../../domain/generated/schema-types';
 import { APPEAL_CONTESTED_LABELS, APPEAL_STATUS_LABELS, vocabularyLabel } from '../../domain/vocabularies';
 
 export const NOTHING_APPEALABLE_WARNING =
@@ -26,8 +27,8 @@ export interface AppealFormValues {
 }
 
 /** The Appeal to create; appellant and basis only when not blank. */
-export function newAppealRecord(tenantId: string, requestId: string, form: AppealFormValues): Record<string, string> {
-  const appeal: Record<string, string> = { tenantId, requestId, contested: form.contested, receivedAt: form.receivedAt, status: 'received' };
+export function newAppealRecord(tenantId: string, requestId: string, form: AppealFormValues): CreateAppealInput {
+  const appeal: CreateAppealInput = { tenantId, requestId, contested: form.contested, receivedAt: form.receivedAt, status: 'received' };
   if (form.appellant.trim() !== '') appeal.appellant = form.appellant.trim();
   if (form.basisText.trim() !== '') appeal.basisText = form.basisText.trim();
   return appeal;

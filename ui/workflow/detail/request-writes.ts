@@ -8,6 +8,7 @@ import type { BusinessCalendar } from '../../domain/business-calendar';
 import { recordClockEventWrite, type ClockedRequest } from '../../domain/clock-record';
 import type { ClockEvent } from '../../domain/clock-types';
 import type { ComposedLetter } from '../../domain/letter-composer';
+import type { CreateAppealInput } from '../../domain/generated/schema-types';
 import { callMutation, checked } from '../shared/backend-call';
 import type { NewFee } from './fee-form';
 import type { PrepaymentStep } from './fee-rows';
@@ -33,7 +34,7 @@ export async function advanceToAssembling(requestId: string): Promise<void> {
 }
 
 /** Creates the Appeal record, then flags the request as appealed. */
-export async function createAppeal(requestId: string, appeal: Record<string, string>): Promise<void> {
+export async function createAppeal(requestId: string, appeal: CreateAppealInput): Promise<void> {
   checked(await model('Appeal').create(appeal), 'appeal create failed');
   checked(await model('Request').update({ id: requestId, appealed: true }), 'flag failed');
 }

@@ -72,16 +72,15 @@ export function useRequestPage(requestId: string) {
         quietly(loadTenant(), null, 'tenant'),
         quietly(departmentNames(), new Map<string, string>(), 'departments'),
         quietly(memberDirectory(), new Map<string, MemberEntry>(), 'members'),
-        quietly(listAll((o) => model<Exemption>('Exemption').list(o)), [] as Exemption[], 'exemptions'),
+        quietly(listAll((o) => model('Exemption').list(o)), [] as Exemption[], 'exemptions'),
       ]);
       if (!live) return;
-      const calendarFields = tenant as Parameters<typeof tenantCalendar>[0];
       setContext({
         tenantId: session.tenantId,
         roles: session.roles,
         tenant,
-        zone: tenant ? tenantTimeZone(calendarFields) : null,
-        calendar: tenantCalendar(calendarFields),
+        zone: tenant ? tenantTimeZone(tenant) : null,
+        calendar: tenantCalendar(tenant),
         departments,
         members,
         citable: citableExemptions(buildExemptionCatalog(exemptions)),

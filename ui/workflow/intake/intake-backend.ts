@@ -12,7 +12,7 @@ import { displayIdFromAllocation, displayIdYear } from './display-id';
 import { cutImportedText } from './dropped-file';
 import type { DraftArtifact } from './intake-draft';
 import type { NewRequestFields } from './request-fields';
-import { requesterKey, requesterLinkPlan, type ExistingRequester } from './requester-link';
+import { requesterKey, requesterLinkPlan } from './requester-link';
 
 /** "REQ-<year>-<nnnn>" for a request received on `receivedDate`. */
 export async function allocateRequestNumber(receivedDate: string): Promise<string> {
@@ -39,7 +39,7 @@ export async function linkRequester(args: {
   if (email === '') return undefined;
   try {
     const found = await listAll((o) =>
-      model<ExistingRequester>('Requester').list({
+      model('Requester').list({
         ...o,
         filter: { and: [{ tenantId: { eq: args.tenantId } }, { email: { eq: email } }] },
         selectionSet: ['id', 'requestCount', 'lastRequestAt'],
@@ -86,7 +86,7 @@ export async function attachOriginal(requestId: string, file: File): Promise<voi
 /** Every request, with what the near-identical check reads. */
 export function loadCampaignCandidates(): Promise<CampaignCandidate[]> {
   return listAll((o) =>
-    model<CampaignCandidate>('Request').list({
+    model('Request').list({
       ...o,
       selectionSet: ['id', 'displayId', 'sourceText', 'arrivalAt', 'campaignGroupId', 'campaignRole'],
     }),

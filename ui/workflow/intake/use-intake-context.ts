@@ -40,12 +40,12 @@ export function useIntakeContext(): IntakeContext {
     loadTenant()
       .then((tenant) => {
         if (!live) return;
-        const zone = tenantTimeZone(tenant as Parameters<typeof tenantTimeZone>[0]);
+        const zone = tenantTimeZone(tenant);
         setContext((c) => ({
           ...c,
           loadedZone: zone,
           zone,
-          calendar: tenantCalendar(tenant as Parameters<typeof tenantCalendar>[0]),
+          calendar: tenantCalendar(tenant),
           fields: readIntakeFields(tenant?.intakeFieldsJson),
           aiDraft: aiKindEnabled(readAiConfig(tenant?.aiConfigJson), 'intake-draft'),
         }));

@@ -2,7 +2,13 @@
  * One backend call with the error convention of every screen: a non-empty
  * `errors` list fails with its first message, or the step's fallback phrase.
  */
-import { mutation, type Answer } from '../../domain/backend/client';
+import {
+  mutation,
+  type Answer,
+  type MutationArgs,
+  type MutationName,
+  type MutationResult,
+} from '../../domain/backend/client';
 import { firstErrorMessage } from '../../domain/backend/errors';
 
 /** Throws the answer's first error (or `fallback`); returns its data otherwise. */
@@ -13,7 +19,11 @@ export function checked<T>(answer: Answer<T>, fallback: string): T | null | unde
 }
 
 /** Calls a custom mutation and checks its answer. */
-export async function callMutation(name: string, args: Record<string, unknown>, fallback: string): Promise<unknown> {
+export async function callMutation<N extends MutationName>(
+  name: N,
+  args: MutationArgs<N>,
+  fallback: string,
+): Promise<MutationResult<N> | null | undefined> {
   return checked(await mutation(name)(args), fallback);
 }
 

@@ -1,22 +1,11 @@
 /** The tenant's live desk events, as the desktop controller consumes them. */
 import { Amplify } from 'aws-amplify';
 import { fetchAuthSession } from 'aws-amplify/auth';
+import type { DeskEvent } from '../../records';
 import { subscribeRealtime, type RealtimeOptions } from './appsync-realtime';
 
-export interface DeskEventPayload {
-  type: string;
-  occurredAt: string | null;
-  actor: string | null;
-  requestId: string | null;
-  workOrderId: string | null;
-  fileNodeId: string | null;
-  appealId: string | null;
-  deepLink: string | null;
-  payloadJson: unknown;
-}
-
 export interface DeskEventSource {
-  subscribe(onEvent: (event: DeskEventPayload) => void, onError: (error: Error) => void): () => void;
+  subscribe(onEvent: (event: DeskEvent) => void, onError: (error: Error) => void): () => void;
 }
 
 export const DESK_EVENT_SUBSCRIPTION = `subscription($filter: ModelSubscriptionDeskEventFilterInput) { onCreateDeskEvent(filter: $filter) { id type occurredAt actor requestId workOrderId fileNodeId appealId deepLink payloadJson } }`;
@@ -26,7 +15,7 @@ function textOrNull(v: unknown): string | null {
 }
 
 /** Converts one `data` payload of the subscription to a desk event, or null. */
-export function deskEventOf(data: unknown): DeskEventPayload | null {
+export function deskEventOf(data: unknown): DeskEvent | null {
   const item = (data as { onCreateDeskEvent?: unknown } | null)?.onCreateDeskEvent;
   if (typeof item !== 'object' || item === null) return null;
   const r = item as Record<string, unknown>;
