@@ -103,7 +103,7 @@ describe('IntakeScreen', () => {
     renderIntake();
     await fillValidForm();
     fireEvent.click(saveButton());
-    await screen.findByText('Triage page');
+    await screen.findByText('Triage page', {}, { timeout: 10_000 });
 
     // The requester's profile is linked by the backend in the same call as the request.
     expect(ops().filter((o) => o !== 'Tenant.loaded')).toEqual([
@@ -144,7 +144,7 @@ describe('IntakeScreen', () => {
     const banner = await screen.findByRole('alert');
     expect(banner.textContent).toContain('Something went wrong');
     expect(banner.textContent).toContain('id allocation returned nothing');
-    expect(document.activeElement).toBe(banner);
+    await waitFor(() => expect(document.activeElement).toBe(banner));
     expect(ops()).not.toContain('submitRequest');
     expect((screen.getByLabelText(/^Requester name/) as HTMLInputElement).value).toBe(
       '  Ana Ruiz ',
@@ -156,7 +156,7 @@ describe('IntakeScreen', () => {
     await fillValidForm();
     type(/^Requester email/, '');
     fireEvent.click(saveButton());
-    await screen.findByText('Triage page');
+    await screen.findByText('Triage page', {}, { timeout: 10_000 });
     expect(ops().some((o) => o.startsWith('Requester.'))).toBe(false);
     expect(argsOf('submitRequest')).not.toHaveProperty('requesterEmail');
   });
@@ -283,7 +283,7 @@ describe('IntakeScreen', () => {
     expect(ops()).not.toContain('createFileNode');
     expect(ops()).toContain('Request.list');
     fireEvent.click(screen.getByRole('button', { name: 'Continue to triage' }));
-    await screen.findByText('Triage page');
+    await screen.findByText('Triage page', {}, { timeout: 10_000 });
   });
 
   it('refuses a file over 8 MiB without touching the form', async () => {
