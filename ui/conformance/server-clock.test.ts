@@ -18,6 +18,7 @@ import {
 } from '../domain/tenant-calendar';
 import { readVectors } from '../domain/test-vectors';
 import { localToInstant } from '../domain/time-zone';
+import { makeDate } from '../domain/calendar-date';
 import type { BusinessCalendar } from '../domain/business-calendar';
 import { configure, dataClient, signInAs, type DataClient, type Row } from './client';
 import { startSeededBackend, type SeededBackend } from './harness';
@@ -117,7 +118,7 @@ describe('the backend accepts what the interface computes', () => {
 
 describe('the backend refuses a forged clock', () => {
   it('and keeps the request as it was', async () => {
-    const created = await submitLikeIntake({ date: '2026-11-25', minutes: 990 });
+    const created = await submitLikeIntake({ date: makeDate(2026, 11, 25), minutes: 990 });
     const before = await load(created.id);
     const write = recordClockEventWrite(
       before as ClockedRequest,
