@@ -14,6 +14,7 @@ PACKAGES=(
   # backend: HTTP/WebSocket, storage, crypto, JSON
   libboost-dev libboost-system-dev libboost-program-options-dev
   libsqlite3-dev sqlite3 libssl-dev libsodium-dev nlohmann-json3-dev
+  libhowardhinnant-date-dev tzdata
   tesseract-ocr tesseract-ocr-eng libtesseract-dev libleptonica-dev poppler-utils libpoppler-cpp-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev wrk

@@ -24,5 +24,6 @@ export default defineConfig({
     emptyOutDir: true,
     sourcemap: false,
   },
-  server: { port: 5173, strictPort: true },
+  // The status table is shared with the backend and lives beside its schema.
+  server: { port: 5173, strictPort: true, fs: { allow: ['.', '../backend/schema'] } },
 });

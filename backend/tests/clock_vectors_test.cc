@@ -9,6 +9,7 @@
 
 #include "clock/business_calendar.h"
 #include "clock/statutory_clock.h"
+#include "clock/time_zone.h"
 
 namespace tavrimo::clock {
 namespace {
@@ -144,6 +145,50 @@ TEST(StatutoryClock, KeepsUnknownAndUndatedEventsOutOfTheCount) {
   EXPECT_EQ(state["clockState"], "running");
   EXPECT_EQ(state["initialResponseDue"]["date"], "2026-12-07");
   EXPECT_EQ(state["constructiveDenial"]["rule"], "R-501");
+}
+
+}  // namespace
+}  // namespace tavrimo::clock
+
+namespace tavrimo::clock {
+namespace {
+
+TEST(SharedVectors, TimeZoneConversions) {
+  const json vectors = LoadVectors("time-zone/conversions.json");
+  for (const auto& c : vectors["toLocal"]) {
+    auto local = InstantToLocal(c["instant"].get<std::string>(), c["zone"].get<std::string>());
+    ASSERT_TRUE(local.ok()) << c["name"] << ": " << local.error().message;
+    EXPECT_EQ(FormatDate(local->date), c["expected"]["date"]) << c["name"];
+    EXPECT_EQ(local->minutes, c["expected"]["minutes"]) << c["name"];
+  }
+  for (const auto& c : vectors["toInstant"]) {
+    auto instant = LocalToInstant(*ParseDate(c["date"].get<std::string>()), c["minutes"].get<int>(), c["zone"].get<std::string>());
+    ASSERT_TRUE(instant.ok()) << c["name"] << ": " << instant.error().message;
+    EXPECT_EQ(*instant, c["expected"]) << c["name"];
+  }
+  int errors = 0;
+  for (const auto& c : vectors["errors"]) {
+    // The server reads stored instants; dates and minutes it makes itself are always well formed.
+    if (c["op"] != "toLocal") continue;
+    auto local = InstantToLocal(c["instant"].get<std::string>(), c["zone"].get<std::string>());
+    ASSERT_FALSE(local.ok()) << c["instant"];
+    EXPECT_EQ(local.error().message, c["expected"]);
+    ++errors;
+  }
+  EXPECT_GT(errors, 0);
+}
+
+TEST(TimeZone, RefusesUnknownZonesAndMalformedInstants) {
+  EXPECT_TRUE(IsKnownTimeZone("America/Chicago"));
+  EXPECT_FALSE(IsKnownTimeZone("Mars/Olympus_Mons"));
+  EXPECT_FALSE(IsKnownTimeZone(""));
+  EXPECT_EQ(InstantToLocal("2026-11-25T21:30:00Z", "Mars/Olympus_Mons").error().message,
+            "unknown time zone: Mars/Olympus_Mons");
+  for (const char* bad : {"2026-11-25T24:30:00Z", "2026-11-25T21:30:61Z", "2026-11-25 21:30Z", "2026-11-25T21:30:00+25:00",
+                          "2026-11-25T21:30:00.Z", "Z"}) {
+    EXPECT_FALSE(InstantToLocal(bad, "UTC").ok()) << bad;
+  }
+  EXPECT_FALSE(LocalToInstant(0, 1440, "UTC").ok());
 }
 
 }  // namespace

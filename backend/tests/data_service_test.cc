@@ -155,7 +155,9 @@ TEST_F(DataServiceTest, ClockWritesAdvanceTheVersionAndRefuseStaleOnes) {
   const std::string record =
       "mutation ($r: ID!, $v: Int!, $e: AWSJSON!, $s: AWSJSON!, $d: AWSDate, $st: String) { recordClockEvent(requestId: $r, "
       "expectedVersion: $v, eventsJson: $e, clockStateJson: $s, initialResponseDue: $d, status: $st) }";
-  json vars = {{"r", id}, {"v", 0}, {"e", "[{\"type\":\"acknowledgment\"}]"}, {"s", "{\"v\":1}"}, {"d", "2026-02-03"}};
+  // No arrival and an undated event: the clock has nothing to count from.
+  const std::string state = R"({"clockState":"running","releaseHeld":false,"newClockFromResubmission":false})";
+  json vars = {{"r", id}, {"v", 0}, {"e", "[{\"type\":\"acknowledgment\"}]"}, {"s", state}, {"d", nullptr}};
   EXPECT_EQ(Ok(alice_, record, "recordClockEvent", vars), true);
   auto stale = Run(alice_, record, vars);
   EXPECT_NE(FirstError(stale).find("version conflict"), std::string::npos);
@@ -164,7 +166,7 @@ TEST_F(DataServiceTest, ClockWritesAdvanceTheVersionAndRefuseStaleOnes) {
   EXPECT_EQ(Ok(alice_, record, "recordClockEvent", vars), true);
   auto request = Ok(alice_, "query ($id: ID!) { getRequest(id: $id) { clockVersion initialResponseDue status closedAt } }", "getRequest", {{"id", id}});
   EXPECT_EQ(request["clockVersion"], 2);
-  EXPECT_EQ(request["initialResponseDue"], "2026-02-03");
+  EXPECT_TRUE(request["initialResponseDue"].is_null());
   EXPECT_EQ(request["status"], "withdrawn");
   EXPECT_TRUE(request["closedAt"].is_string());
   vars["v"] = 2;

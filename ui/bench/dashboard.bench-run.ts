@@ -35,16 +35,17 @@ async function inParallel(count: number, work: (index: number) => Promise<void>)
 
 /**
  * Adds open requests assigned to the officer (so they fill the default "Mine" view), with due
- * dates spread from ten days overdue to a month ahead so every light is drawn.
+ * dates spread from about ten days overdue to a month ahead so every light is drawn.
  */
 async function fillRequests(session: ApiSession, from: number, count: number): Promise<void> {
   const today = localToday();
   await inParallel(Math.ceil(count / BATCH), async (b) => {
     const fields = [];
     for (let i = from + b * BATCH; i < Math.min(from + count, from + (b + 1) * BATCH); i++) {
-      const due = addDays(today, (i % 40) - 10);
+      // The backend computes the deadlines itself: arrivals a week before the wanted due dates.
+      const arrival = addDays(today, (i % 40) - 17);
       fields.push(
-        `r${i}: submitRequest(displayId: "REQ-2026-${String(5000 + i).padStart(5, '0')}", status: "intake", requesterName: "Bench requester ${i}", sourceText: "benchmark", channel: "email", initialResponseDue: "${due}") { id }`,
+        `r${i}: submitRequest(displayId: "REQ-2026-${String(5000 + i).padStart(5, '0')}", status: "intake", requesterName: "Bench requester ${i}", sourceText: "benchmark", channel: "email", arrivalAt: "${arrival}T15:00:00.000Z") { id }`,
       );
     }
     await graphql<Record<string, { id: string }>>(session, `mutation { ${fields.join(' ')} }`);

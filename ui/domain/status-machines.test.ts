@@ -1,5 +1,43 @@
 import { describe, expect, it } from 'vitest';
-import { checkTransition, isTerminalWorkOrder, type MachineKind } from './status-machines';
+import {
+  checkTransition,
+  isTerminalStatus,
+  isTerminalWorkOrder,
+  type MachineKind,
+} from './status-machines';
+import { readVectors } from './test-vectors';
+
+interface TransitionVector {
+  name: string;
+  kind: MachineKind;
+  from: string;
+  to: string;
+  force?: boolean;
+  expected: unknown;
+}
+
+interface TerminalVector {
+  kind: MachineKind;
+  status: string;
+  expected: boolean;
+}
+
+const statusVectors = readVectors<{ transitions: TransitionVector[]; terminal: TerminalVector[] }>(
+  'status/transitions.json',
+);
+
+describe('shared status vectors', () => {
+  it.each(statusVectors.transitions.map((v) => [v.name, v] as const))('%s', (_name, v) => {
+    expect(checkTransition(v.kind, v.from, v.to, v.force ?? false)).toEqual(v.expected);
+  });
+
+  it.each(statusVectors.terminal.map((v) => [`${v.kind} ${v.status}`, v] as const))(
+    'terminal: %s',
+    (_name, v) => {
+      expect(isTerminalStatus(v.kind, v.status)).toBe(v.expected);
+    },
+  );
+});
 
 describe('checkTransition', () => {
   it.each<[MachineKind, string, string, boolean, unknown]>([

@@ -1,35 +1,33 @@
 /**
  * The request and work-order status machines the client checks before asking
- * the backend to move a status. The backend stays the authority.
+ * the backend to move a status. The table is the one the backend enforces
+ * (backend/schema/status-machines.json, spelled as stored); the backend stays
+ * the authority.
  */
+
+import statusTable from '../../backend/schema/status-machines.json';
 
 export type MachineKind = 'request' | 'workOrder';
 
-const REQUEST_MOVES: Readonly<Record<string, readonly string[]>> = {
-  intake: ['routed', 'withdrawn', 'deflected'],
-  routed: ['assembling', 'withdrawn', 'deflected'],
-  assembling: ['responded', 'withdrawn', 'deflected'],
-  responded: ['closed'],
-  closed: [],
-  withdrawn: [],
-  deflected: [],
-};
+type Moves = Readonly<Record<string, readonly string[]>>;
 
-// Work-order statuses in hyphenated form.
-const WORK_ORDER_MOVES: Readonly<Record<string, readonly string[]>> = {
-  routed: ['acknowledged', 'in-progress', 'returned', 'bounced', 'recalled', 'expired-rerouted'],
-  acknowledged: ['in-progress', 'returned', 'bounced', 'recalled'],
-  'in-progress': ['returned', 'bounced', 'recalled'],
-  returned: [],
-  bounced: [],
-  recalled: [],
-  'expired-rerouted': [],
-};
+/** The shared table (stored spelling) in the hyphenated form the machines compare. */
+function comparedForm(table: Readonly<Record<string, readonly string[]>>): Moves {
+  const moves: Record<string, readonly string[]> = {};
+  for (const [from, targets] of Object.entries(table))
+    moves[hyphenated(from)] = Object.freeze(targets.map(hyphenated));
+  return Object.freeze(moves);
+}
 
 /** The form the machines compare: underscores turned into hyphens. */
 export function hyphenated(status: string): string {
   return status.replace(/_/g, '-');
 }
+
+const MOVES: Readonly<Record<MachineKind, Moves>> = Object.freeze({
+  request: comparedForm(statusTable.request),
+  workOrder: comparedForm(statusTable.workOrder),
+});
 
 export type TransitionCheck = { ok: true; forced?: true } | { ok: false; reason: string };
 
@@ -45,7 +43,7 @@ export function checkTransition(
   to: string,
   force = false,
 ): TransitionCheck {
-  const moves = kind === 'request' ? REQUEST_MOVES : WORK_ORDER_MOVES;
+  const moves = MOVES[kind];
   const f = hyphenated(from);
   const t = hyphenated(to);
   const fromMoves = Object.prototype.hasOwnProperty.call(moves, f) ? moves[f] : undefined;
@@ -67,7 +65,14 @@ export function checkTransition(
   return { ok: true, forced: true };
 }
 
+/** True for a status of the machine that has no moves out (stored or hyphenated form). */
+export function isTerminalStatus(kind: MachineKind, status: string): boolean {
+  const moves = MOVES[kind];
+  const s = hyphenated(status);
+  return Object.prototype.hasOwnProperty.call(moves, s) && moves[s]?.length === 0;
+}
+
 /** True for the terminal work-order statuses (stored or hyphenated form). */
 export function isTerminalWorkOrder(status: string): boolean {
-  return ['returned', 'bounced', 'recalled', 'expired-rerouted'].includes(hyphenated(status));
+  return isTerminalStatus('workOrder', status);
 }

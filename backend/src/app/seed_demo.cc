@@ -5,7 +5,9 @@
 #include <sstream>
 
 #include "auth/password_policy.h"
+#include "clock/request_clock.h"
 #include "clock/statutory_clock.h"
+#include "clock/time_zone.h"
 #include "auth/user_pool.h"
 #include "mail/outbox.h"
 #include "store/directory_store.h"
@@ -23,28 +25,11 @@ constexpr const char* kTenantId = "tenant-millbrook";
 
 clock::DayNumber DayOf(sys_days day) { return day.time_since_epoch().count(); }
 
-/// UTC offset of the demo agency's zone (America/New_York) at a local time: daylight time from
-/// the second Sunday of March 02:00 to the first Sunday of November 02:00 (the rule since 2007).
-int EasternOffsetMinutes(clock::DayNumber day, int minutes) {
-  const int year = clock::YearOf(day);
-  const auto nth_sunday = [&](unsigned month, int n) {
-    const clock::DayNumber first = clock::CivilToDayNumber(year, month, 1);
-    return first + (7 - clock::WeekdayOf(first)) % 7 + 7L * (n - 1);
-  };
-  const long at = day * 1440 + minutes;
-  const bool daylight = at >= nth_sunday(3, 2) * 1440 + 120 && at < nth_sunday(11, 1) * 1440 + 120;
-  return daylight ? -240 : -300;
-}
+constexpr const char* kTimeZone = "America/New_York";
 
-/// The UTC instant ("…T…Z") of a local date and time in the demo agency's zone.
-std::string EasternInstant(clock::DayNumber day, int minutes) {
-  const long utc = day * 1440 + minutes - EasternOffsetMinutes(day, minutes);
-  const clock::DayNumber utc_day = utc >= 0 ? utc / 1440 : (utc - 1439) / 1440;
-  const long in_day = utc - utc_day * 1440;
-  char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%sT%02ld:%02ld:00.000Z", clock::FormatDate(utc_day).c_str(), in_day / 60, in_day % 60);
-  return buffer;
-}
+/// The UTC instant ("…T…Z") of a local date and time in the demo agency's zone (checked to be
+/// known before seeding starts; the minutes are always in range).
+std::string LocalInstant(clock::DayNumber day, int minutes) { return *clock::LocalToInstant(day, minutes, kTimeZone); }
 
 struct Member {
   const char* email;
@@ -95,7 +80,8 @@ constexpr std::array<const char*, 7> kStatuses = {"intake", "routed", "assemblin
 
 class Seeder {
  public:
-  Seeder(store::ModelStore& models) : models_(models) {}
+  Seeder(store::ModelStore& models, json tenant)
+      : models_(models), tenant_(std::move(tenant)), calendar_(clock::BusinessCalendar::FromTenant(tenant_)) {}
 
   Result<json> Create(const char* model, const json& input) {
     return models_.Create(*models_.schema().FindModel(model), kTenantId, input);
@@ -137,11 +123,13 @@ class Seeder {
       // Arrivals spread over the last ten weeks, mostly in office hours, some after closing.
       const clock::DayNumber arrival_day = DayOf(today) - (2 + (i * 37) % 70);
       const int arrival_minutes = i % 6 == 5 ? 17 * 60 + 40 : 9 * 60 + 30 + (i * 23) % 400;
-      const std::string arrival_at = EasternInstant(arrival_day, arrival_minutes);
+      const std::string arrival_at = LocalInstant(arrival_day, arrival_minutes);
       const clock::Arrival arrival{arrival_day, arrival_minutes};
       const clock::DayNumber deemed = clock::DeemedReceiptOf(calendar_, arrival).date;
       const json events = DemoClockEvents(status, deemed, i);
-      const json clock_state = clock::ComputeClock(calendar_, arrival, events);
+      // The same computation the server runs on every clock write.
+      auto clock = clock::ComputeRequestClock(tenant_, arrival_at, events);
+      if (!clock) return clock.error();
       const std::string id = "demo-request-" + std::to_string(1001 + i);
       const std::string year = clock::FormatDate(arrival_day).substr(0, 4);
       auto n = models_.db().QueryOne(
@@ -163,26 +151,24 @@ class Seeder {
                       {"channel", std::array<const char*, 5>{"email", "portal", "mail", "walk_in", "phone"}[static_cast<std::size_t>(i) % 5]},
                       {"sourceText", std::string("Under FOIL I request ") + kTopics[static_cast<std::size_t>(i) % kTopics.size()] + "."},
                       {"arrivalAt", arrival_at},
-                      {"deemedReceiptDate", clock::FormatDate(deemed)},
                       {"clockEventsJson", events.dump()},
-                      {"clockStateJson", clock_state.dump()},
+                      {"clockStateJson", clock->state.dump()},
                       {"clockVersion", static_cast<int>(events.size())},
                       {"appealed", false},
                       {"legalHold", false}};
-      // The same date fields the desk writes with each clock change.
-      for (const char* field : {"initialResponseDue", "substantiveResponseDue", "appealWindowEnds"}) {
-        if (clock_state.contains(field)) request[field] = clock_state[field]["date"];
+      for (const auto& [field, date] : clock->dates.items()) {
+        if (date.is_string()) request[field] = date;
       }
       if (i % 3 != 0) request["assignedRao"] = "rao@millbrook.example";
       if (status == "closed" || status == "withdrawn" || status == "deflected") {
-        request["closedAt"] = EasternInstant(calendar_.AddBusinessDays(deemed, 16), 11 * 60);
+        request["closedAt"] = LocalInstant(calendar_.AddBusinessDays(deemed, 16), 11 * 60);
       }
       if (auto r = Create("Request", request); !r) return r.error();
       if (auto s = Event("request.created", id, arrival_at, "user:clerk@millbrook.example", {{"displayId", display}}); !s) {
         return s;
       }
       if (status != "intake") {
-        if (auto s = Event("request.status-moved", id, EasternInstant(calendar_.AddBusinessDays(deemed, 1), 10 * 60), rao,
+        if (auto s = Event("request.status-moved", id, LocalInstant(calendar_.AddBusinessDays(deemed, 1), 10 * 60), rao,
                            {{"from", "intake"}, {"to", status}});
             !s) {
           return s;
@@ -221,21 +207,25 @@ class Seeder {
 
  private:
   store::ModelStore& models_;
-  clock::BusinessCalendar calendar_;  // the demo agency keeps the default New York calendar
+  json tenant_;
+  clock::BusinessCalendar calendar_;
 };
 
 Status SeedRecords(store::Store& store, sys_days today) {
+  if (!clock::IsKnownTimeZone(kTimeZone)) {
+    return Error::Internal(std::string("the zone database does not know ") + kTimeZone + " (install tzdata)");
+  }
   return store.With([&](store::ModelStore& models) -> Status {
     auto tx = db::Transaction::Begin(models.db());
     if (!tx) return tx.error();
-    Seeder seeder(models);
     auto tenant = models.Create(*models.schema().FindModel("Tenant"), kTenantId,
                                 {{"id", kTenantId}, {"name", "Town of Millbrook"}, {"slug", "millbrook"},
-                                 {"timezone", "America/New_York"}, {"businessHoursOpen", "09:00"}, {"businessHoursClose", "17:00"},
+                                 {"timezone", kTimeZone}, {"businessHoursOpen", "09:00"}, {"businessHoursClose", "17:00"},
                                  {"custodyMode", "short"}, {"retentionDays", "d30"}, {"reminderApproachingDays", 2},
                                  {"requesterStatusPageEnabled", true}, {"requireMfa", false}, {"legalHold", false},
                                  {"statutePackId", "ny-foil"}, {"closureDays", json::array()}});
     if (!tenant) return tenant.error().code == ErrorCode::kConflict ? Error::Conflict("the demo agency already exists") : tenant.error();
+    Seeder seeder(models, *tenant);
     for (const auto& [id, name] : kDepartments) {
       std::string slug = std::string(id).substr(5);
       if (auto d = seeder.Create("Department", {{"id", id}, {"tenantId", kTenantId}, {"name", name}, {"slug", slug}}); !d) return d.error();

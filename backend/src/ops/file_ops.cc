@@ -18,10 +18,15 @@ bool IsHexDigest(const std::string& s) {
   return s.size() == 64 && s.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
 }
 
-Result<json> CreateFileNode(OpEnv& env, const json& args) {
-  const std::string request_id = args["requestId"];
+}  // namespace
+
+Result<json> CreateFileNodeRecord(OpEnv& env, const json& args) {
+  const json request_arg = args.value("requestId", json(nullptr));
+  if (!request_arg.is_string()) return Error::InvalidArgument("requestId must be text");
+  const std::string request_id = request_arg;
   if (auto r = LoadInTenant(env, "Request", request_id); !r) return r.error();
   const json work_order_id = args.value("workOrderId", json(nullptr));
+  if (!work_order_id.is_null() && !work_order_id.is_string()) return Error::InvalidArgument("workOrderId must be text");
   if (work_order_id.is_string()) {
     auto order = LoadInTenant(env, "WorkOrder", work_order_id.get<std::string>());
     if (!order) return order.error();
@@ -29,17 +34,26 @@ Result<json> CreateFileNode(OpEnv& env, const json& args) {
       return Error::InvalidArgument("work order " + work_order_id.get<std::string>() + " belongs to another request");
     }
   }
-  const std::string name = args["name"];
+  const json name_arg = args.value("name", json(nullptr));
+  const std::string name = name_arg.is_string() ? name_arg.get<std::string>() : std::string();
   if (name.empty() || name.size() > 1024) return Error::InvalidArgument("file name must be 1 to 1024 characters");
-  if (args["size"].get<std::int64_t>() < 0) return Error::InvalidArgument("size must not be negative");
+  const json size = args.value("size", json(nullptr));
+  if (!size.is_number_integer() || (!size.is_number_unsigned() && size.get<std::int64_t>() < 0)) {
+    return Error::InvalidArgument("size must be a whole number of bytes, not negative");
+  }
   json input = {{"requestId", request_id}, {"workOrderId", work_order_id}, {"name", name},
-                {"size", args["size"]},    {"state", "internal_pending_review"},
+                {"size", size},            {"state", "internal_pending_review"},
                 {"uploadedBy", env.caller.user_id}};
-  if (args.contains("contentType")) input["contentType"] = args["contentType"];
-  if (args.contains("channel")) input["channel"] = args["channel"];
-  if (args.contains("contentHash") && args["contentHash"].is_string()) {
-    const std::string hash = args["contentHash"];
-    if (!IsHexDigest(hash)) return Error::InvalidArgument("contentHash must be a hex SHA-256 digest");
+  for (const char* text : {"contentType", "channel"}) {
+    const json value = args.value(text, json(nullptr));
+    if (!value.is_null() && !value.is_string()) return Error::InvalidArgument(std::string(text) + " must be text");
+    if (value.is_string()) input[text] = value;
+  }
+  if (args.contains("contentHash") && !args["contentHash"].is_null()) {
+    const json hash = args["contentHash"];
+    if (!hash.is_string() || !IsHexDigest(hash.get<std::string>())) {
+      return Error::InvalidArgument("contentHash must be a hex SHA-256 digest");
+    }
     std::string lower = hash;
     for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     input["contentHash"] = lower;
@@ -51,6 +65,10 @@ Result<json> CreateFileNode(OpEnv& env, const json& args) {
   if (auto s = WriteAudit(env.models, env.caller, entry, env.desk_events); !s) return s.error();
   return created;
 }
+
+namespace {
+
+Result<json> CreateFileNode(OpEnv& env, const json& args) { return CreateFileNodeRecord(env, args); }
 
 Result<json> GetFileUploadUrl(OpEnv& env, const json& args) {
   const std::string id = args["fileNodeId"];

@@ -5,6 +5,7 @@
 #include "ops/audit.h"
 #include "ops/desk_ops.h"
 #include "ops/intake_extraction.h"
+#include "ops/intake_record.h"
 #include "ops/op_helpers.h"
 #include "ops/roles.h"
 #include "store/ids.h"
@@ -111,7 +112,7 @@ Result<json> ConfirmIntakeDraft(OpEnv& env, const json& args) {
   json fields = args;
   fields.erase("draftId");
   fields.erase("modifiedBeforeConfirm");
-  auto created = CreateRequestRecord(env, fields);
+  auto created = RecordIntake(env, fields);
   if (!created) return created.error();
   const std::string request_id = (*created)["id"];
   json content = ReadJsonField((*draft).value("contentJson", json(nullptr)));

@@ -2,11 +2,12 @@
 // and announcements.
 
 #include "ops/audit.h"
+#include "ops/desk_ops.h"
+#include "ops/intake_record.h"
 #include "ops/op_helpers.h"
 #include "ops/op_registry.h"
-#include "ops/desk_ops.h"
-#include "ops/roles.h"
-#include "ops/status_machine.h"
+#include "ops/request_moves.h"
+#include "ops/server_clock.h"
 #include "store/ids.h"
 
 namespace tavrimo::ops {
@@ -29,39 +30,13 @@ Result<json> AllocateDisplayId(OpEnv& env, const json& args) {
   return json(std::get<std::int64_t>((**row)[0]));
 }
 
-Result<json> SubmitRequest(OpEnv& env, const json& args) { return CreateRequestRecord(env, args); }
-
-}  // namespace
-
-Result<json> CreateRequestRecord(OpEnv& env, const json& fields) {
-  json input = fields;
-  input["tenantId"] = env.caller.tenant_id;
-  input["status"] = "intake";  // a new request always starts at intake, whatever was sent
-  input["clockVersion"] = 0;
-  if (!input.contains("appealed")) input["appealed"] = false;
-  if (auto s = RequireInTenant(env, "Requester", input.value("requesterId", json(nullptr))); !s) return s.error();
-  auto created = env.models.Create(env.Model("Request"), env.caller.tenant_id, input);
-  if (!created) return created.error();
-  const std::string id = (*created)["id"];
-  if (auto s = WriteAudit(env.models, env.caller,
-                          {"request.created", id, "", "", "", {{"displayId", input.value("displayId", json(nullptr))}}},
-                          env.desk_events);
-      !s) {
-    return s.error();
-  }
-  return created;
-}
-
-namespace {
+Result<json> SubmitRequest(OpEnv& env, const json& args) { return RecordIntake(env, args); }
 
 Result<json> MoveRequestStatus(OpEnv& env, const json& args) {
   const std::string id = args["requestId"];
   const std::string expected = args["expectedStatus"];
   const std::string to = args["to"];
-  // The desks move a request to routed (triage) and on to assembling; every other move is made
-  // by the operations that record what happened, so only officers may force one here.
-  const bool allowed = to == "assembling" ? roles::MayAdvanceToAssembling(env.caller) : roles::MayRoute(env.caller);
-  if (!allowed) return Error::Unauthorized("Not Authorized to move a request to " + to);
+  if (auto s = CheckRequestMove(env.caller, expected, to); !s) return s.error();
   auto request = LoadInTenant(env, "Request", id);
   if (!request) return request.error();
   const json stored = (*request)["status"];
@@ -69,10 +44,8 @@ Result<json> MoveRequestStatus(OpEnv& env, const json& args) {
     return Error::Conflict("version conflict: request status is " + (stored.is_string() ? stored.get<std::string>() : "unset") +
                            ", expected " + expected);
   }
-  if (auto s = CheckTransition(MachineKind::kRequest, expected, to); !s) return s.error();
-  json changes = {{"status", to}};
-  if (to == "closed" || to == "withdrawn" || to == "deflected") changes["closedAt"] = store::NowIso();
-  auto updated = env.models.UpdateIf(env.Model("Request"), env.caller.tenant_id, id, "status", expected, changes);
+  auto updated =
+      env.models.UpdateIf(env.Model("Request"), env.caller.tenant_id, id, "status", expected, RequestMoveChanges(to));
   if (!updated) return updated.error();
   if (auto s = WriteAudit(env.models, env.caller, {"request.status-moved", id, "", "", "", {{"from", expected}, {"to", to}}},
                           env.desk_events);
@@ -82,6 +55,8 @@ Result<json> MoveRequestStatus(OpEnv& env, const json& args) {
   return json(true);
 }
 
+/// Appends a legal action: the caller sends the whole event list; the server computes the clock
+/// from it and the stored arrival, refuses a clock sent that differs, and stores its own.
 Result<json> RecordClockEvent(OpEnv& env, const json& args) {
   const std::string id = args["requestId"];
   const std::int64_t expected = args["expectedVersion"];
@@ -95,26 +70,25 @@ Result<json> RecordClockEvent(OpEnv& env, const json& args) {
   }
   const json events = json::parse(args["eventsJson"].get<std::string>(), nullptr, false);
   if (!events.is_array()) return Error::InvalidArgument("eventsJson must be a JSON list of clock events");
-  json changes = {{"clockEventsJson", args["eventsJson"]},
-                  {"clockStateJson", args["clockStateJson"]},
-                  {"clockVersion", version + 1}};
-  for (const char* date : {"deemedReceiptDate", "initialResponseDue", "substantiveResponseDue", "appealWindowEnds"}) {
-    changes[date] = args.value(date, json(nullptr));
-  }
+  json changes = {{"clockEventsJson", events.dump()}, {"clockVersion", version + 1}};
   json payload = {{"version", version + 1}};
   if (!events.empty() && events.back().is_object() && events.back().contains("type")) {
     payload["eventType"] = events.back()["type"];
   }
+  // A status sent with the event (a withdrawal) is a status move like any other.
   const json current_status = (*request)["status"];
   if (args.contains("status") && args["status"].is_string() && args["status"] != current_status) {
     const std::string to = args["status"];
     const std::string from = current_status.is_string() ? current_status.get<std::string>() : "";
-    if (auto s = CheckTransition(MachineKind::kRequest, from, to); !s) return s.error();
-    changes["status"] = to;
-    if (to == "closed" || to == "withdrawn" || to == "deflected") changes["closedAt"] = store::NowIso();
+    if (auto s = CheckRequestMove(env.caller, from, to); !s) return s.error();
+    changes.update(RequestMoveChanges(to));
     payload["from"] = from;
     payload["to"] = to;
   }
+  auto clock = ServerClock(env, (*request).value("arrivalAt", json(nullptr)), events);
+  if (!clock) return clock.error();
+  if (auto s = CheckClientClock(args, *clock); !s) return s.error();
+  PutServerClock(changes, *clock);
   auto updated = env.models.UpdateIf(env.Model("Request"), env.caller.tenant_id, id, "clockVersion", stored, changes);
   if (!updated) return updated.error();
   if (auto s = WriteAudit(env.models, env.caller, {"clock.event-recorded", id, "", "", "", payload}, env.desk_events); !s) {

@@ -16,9 +16,10 @@ Result<nlohmann::json> LoadInTenant(OpEnv& env, std::string_view model, const st
 /// Ok when `id` is null/absent or names a record of `model` in the caller's tenant.
 Status RequireInTenant(OpEnv& env, std::string_view model, const nlohmann::json& id);
 
-/// Creates a new request from intake `fields` (status intake, clock version 0, not appealed)
-/// with its `request.created` event; answers the stored record.
-Result<nlohmann::json> CreateRequestRecord(OpEnv& env, const nlohmann::json& fields);
+/// Creates a FileNode for a request of the caller's agency from createFileNode's arguments
+/// (`requestId`, optional `workOrderId`, `name`, `size`, optional `contentType`, `contentHash`,
+/// `channel`), checking each one's type, with its `file.uploaded` event; answers the record.
+Result<nlohmann::json> CreateFileNodeRecord(OpEnv& env, const nlohmann::json& args);
 
 /// `text` without leading and trailing spaces, tabs, CR and LF.
 std::string Trimmed(std::string_view text);

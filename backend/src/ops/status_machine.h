@@ -1,6 +1,9 @@
 #pragma once
-// The request and work-order status machines the backend enforces (stored, underscore form).
+// The request and work-order status machines the backend enforces. The table itself is
+// backend/schema/status-machines.json, compiled in and shared with the interface; statuses are
+// stored with underscores and compared in hyphenated form, so either spelling is understood.
 
+#include <string>
 #include <string_view>
 
 #include "core/result.h"
@@ -9,12 +12,30 @@ namespace tavrimo::ops {
 
 enum class MachineKind { kRequest, kWorkOrder };
 
+/// The text of backend/schema/status-machines.json (generated at build time).
+std::string_view EmbeddedStatusTableText();
+
+/// The form the machines compare: underscores turned into hyphens ("in_progress" → "in-progress").
+std::string Hyphenated(std::string_view status);
+
 bool IsKnownStatus(MachineKind kind, std::string_view status);
 bool IsTerminalStatus(MachineKind kind, std::string_view status);
 
-/// Ok when `from` → `to` is an allowed move; otherwise InvalidArgument with the reason
-/// ("unknown request status: x", "no-op transition (from === to)",
-/// "illegal request transition a → b").
+/// The outcome of checking a move: allowed (and whether only by force), or refused with a reason.
+struct TransitionCheck {
+  bool ok = false;
+  bool forced = false;
+  std::string reason;
+};
+
+/// Whether `from` → `to` is allowed. Without `force` only the table's moves pass ("unknown
+/// request status: x", "no-op transition (from === to)", "illegal request transition a → b").
+/// With `force` any other move passes, marked forced, except out of `closed`, into `withdrawn`
+/// from a terminal request status, and out of a terminal work order.
+TransitionCheck EvaluateTransition(MachineKind kind, std::string_view from, std::string_view to,
+                                   bool force = false);
+
+/// Ok when `from` → `to` is a move of the table; otherwise InvalidArgument with the reason.
 Status CheckTransition(MachineKind kind, std::string_view from, std::string_view to);
 
 /// File review states (`internal_pending_review`, `cleared`, …).

@@ -63,9 +63,12 @@ export const xhrPut: PutBytes = (url, body, { contentType, checksumSha256, onPro
     xhr.open('PUT', url);
     if (contentType) xhr.setRequestHeader('Content-Type', contentType);
     if (checksumSha256) xhr.setRequestHeader('x-amz-checksum-sha256', checksumSha256);
-    xhr.upload.onprogress = (e) => onProgress?.({ loaded: e.loaded, total: e.lengthComputable ? e.total : null });
+    xhr.upload.onprogress = (e) =>
+      onProgress?.({ loaded: e.loaded, total: e.lengthComputable ? e.total : null });
     xhr.onload = () =>
-      xhr.status >= 200 && xhr.status < 300 ? resolve() : reject(new Error(`upload failed: HTTP ${xhr.status}`));
+      xhr.status >= 200 && xhr.status < 300
+        ? resolve()
+        : reject(new Error(`upload failed: HTTP ${xhr.status}`));
     xhr.onerror = () => reject(new Error('upload failed: network error'));
     xhr.onabort = () => reject(new Error('upload was cancelled'));
     signal?.addEventListener('abort', () => xhr.abort(), { once: true });
@@ -91,7 +94,10 @@ function nodeOf(data: unknown): UploadedFile | null {
   if (typeof doc !== 'object' || doc === null) return null;
   const { id, state } = doc as { id?: unknown; state?: unknown };
   if (typeof id !== 'string' || id === '') return null;
-  return { id, state: typeof state === 'string' && state !== '' ? state : 'internal_pending_review' };
+  return {
+    id,
+    state: typeof state === 'string' && state !== '' ? state : 'internal_pending_review',
+  };
 }
 
 function failOn(answer: Answer<unknown>, fallback: string): void {
@@ -99,7 +105,10 @@ function failOn(answer: Answer<unknown>, fallback: string): void {
   if (message !== null) throw new Error(message);
 }
 
-export async function uploadFile(file: FileUpload, ops: UploadOps = defaultUploadOps()): Promise<UploadedFile> {
+export async function uploadFile(
+  file: FileUpload,
+  ops: UploadOps = defaultUploadOps(),
+): Promise<UploadedFile> {
   const created = await ops.createFileNode({
     requestId: file.requestId,
     workOrderId: file.workOrderId ?? undefined,
@@ -112,14 +121,30 @@ export async function uploadFile(file: FileUpload, ops: UploadOps = defaultUploa
   failOn(created, 'create failed');
   const node = nodeOf(created.data);
   if (!node) throw new Error('file node missing from response');
+  return uploadToNode(node, file, ops);
+}
 
+/** The bytes of a file whose node already exists, and what to send with them. */
+export type NodeUpload = Pick<FileUpload, 'contentType' | 'bytes' | 'onProgress' | 'signal'>;
+
+/**
+ * The upload steps after the node exists (its node may also have been created
+ * by another operation, such as intake): ask for a presigned address and PUT
+ * the bytes; on any failure discard the node and report the original error.
+ */
+export async function uploadToNode(
+  node: UploadedFile,
+  file: NodeUpload,
+  ops: Pick<UploadOps, 'getFileUploadUrl' | 'transitionFileNode' | 'put'> = defaultUploadOps(),
+): Promise<UploadedFile> {
   try {
     const issued = await ops.getFileUploadUrl({ fileNodeId: node.id });
     failOn(issued, 'upload URL failed');
     const doc = parseJsonResult(issued.data);
     const url = typeof doc.url === 'string' ? doc.url : '';
     if (!url) throw new Error('no upload URL issued');
-    const checksum = typeof doc.checksumSha256 === 'string' && doc.checksumSha256 ? doc.checksumSha256 : null;
+    const checksum =
+      typeof doc.checksumSha256 === 'string' && doc.checksumSha256 ? doc.checksumSha256 : null;
     await ops.put(url, file.bytes, {
       contentType: file.contentType ?? null,
       checksumSha256: checksum,

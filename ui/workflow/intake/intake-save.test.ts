@@ -5,17 +5,47 @@ import { agencyFieldProblem, agencyFieldsCollapse } from './agency-field-check';
 import { collectAnswers, readIntakeFields } from './agency-fields-local';
 import { deadlinePreview } from './deadline-preview';
 import { emptyIntakeForm } from './intake-form';
-import { newRequestFields } from './request-fields';
-import { requesterKey, requesterLinkPlan } from './requester-link';
+import { intakeFileOf, newRequestFields } from './request-fields';
 
 const fields = readIntakeFields(
   JSON.stringify({
     v: 1,
     fields: [
-      { key: 'zip', label: 'ZIP', type: 'text', required: false, pattern: '^\\d{5}$', patternError: 'Enter a 5-digit ZIP', enabled: true, order: 2 },
-      { key: 'address', label: 'Mailing address', type: 'textarea', required: true, enabled: true, order: 0 },
-      { key: 'consent', label: 'Consent', type: 'checkbox', required: true, enabled: true, order: 1 },
-      { key: 'state', label: 'State', type: 'text', required: false, pattern: '^[A-Z]{2}$', enabled: true, order: 3 },
+      {
+        key: 'zip',
+        label: 'ZIP',
+        type: 'text',
+        required: false,
+        pattern: '^\\d{5}$',
+        patternError: 'Enter a 5-digit ZIP',
+        enabled: true,
+        order: 2,
+      },
+      {
+        key: 'address',
+        label: 'Mailing address',
+        type: 'textarea',
+        required: true,
+        enabled: true,
+        order: 0,
+      },
+      {
+        key: 'consent',
+        label: 'Consent',
+        type: 'checkbox',
+        required: true,
+        enabled: true,
+        order: 1,
+      },
+      {
+        key: 'state',
+        label: 'State',
+        type: 'text',
+        required: false,
+        pattern: '^[A-Z]{2}$',
+        enabled: true,
+        order: 3,
+      },
       { key: 'old', label: 'Old question', type: 'text', required: true, enabled: false, order: 4 },
       { key: 'zip', label: 'Duplicate key', type: 'text', required: true, enabled: true, order: 5 },
       { key: 'bad', label: 'Bad type', type: 'colour', enabled: true },
@@ -32,14 +62,25 @@ describe('agency fields at save', () => {
     [{}, 'Please fill in required field(s): Mailing address, Consent.'],
     [{ address: '  ', consent: true }, 'Please fill in required field(s): Mailing address.'],
     [{ address: '1 Main St', consent: false }, 'Please fill in required field(s): Consent.'],
-    [{ address: '1 Main St', consent: true, zip: '1234', state: 'ny' }, 'Enter a 5-digit ZIP State is not in the expected format'],
+    [
+      { address: '1 Main St', consent: true, zip: '1234', state: 'ny' },
+      'Enter a 5-digit ZIP State is not in the expected format',
+    ],
     [{ address: '1 Main St', consent: true, zip: ' 12345 ', state: '' }, null],
   ])('answers %o → %s', (answers, problem) => {
     expect(agencyFieldProblem(fields, answers)).toBe(problem);
   });
 
   it('keeps trimmed texts and ticked boxes only', () => {
-    expect(collectAnswers(fields, { address: ' 1 Main St ', consent: true, zip: '', state: ' ', old: 'x' })).toEqual({
+    expect(
+      collectAnswers(fields, {
+        address: ' 1 Main St ',
+        consent: true,
+        zip: '',
+        state: ' ',
+        old: 'x',
+      }),
+    ).toEqual({
       address: '1 Main St',
       consent: true,
     });
@@ -54,37 +95,6 @@ describe('agency fields at save', () => {
 
   it.each(['not json', '[1,2]', 'null', '{"fields":"x"}'])('reads %s as no questions', (stored) => {
     expect(readIntakeFields(stored)).toEqual([]);
-  });
-});
-
-describe('requester link', () => {
-  const base = { name: '  Ana Ruiz ', requesterType: 'media', tenantId: 't1', arrivalAt: '2026-03-10T14:05:00.000Z' };
-
-  it('matches on the trimmed, lower-cased e-mail', () => {
-    expect(requesterKey('  Ana@Example.ORG ')).toBe('ana@example.org');
-  });
-
-  it('touches no profile without an e-mail', () => {
-    expect(requesterLinkPlan({ ...base, email: '   ', existing: undefined })).toEqual({ kind: 'none' });
-  });
-
-  it('creates a profile for a new e-mail', () => {
-    expect(requesterLinkPlan({ ...base, email: ' Ana@Example.org', existing: undefined })).toEqual({
-      kind: 'create',
-      input: { tenantId: 't1', email: 'ana@example.org', displayName: 'Ana Ruiz', requesterType: 'media', requestCount: 1, lastRequestAt: base.arrivalAt },
-    });
-  });
-
-  it.each([
-    [{ id: 'r1', requestCount: 4, lastRequestAt: '2026-01-01T00:00:00.000Z' }, 5, base.arrivalAt],
-    [{ id: 'r1', requestCount: null, lastRequestAt: null }, 1, base.arrivalAt],
-    // A back-dated arrival never moves the last request earlier.
-    [{ id: 'r1', requestCount: 2, lastRequestAt: '2026-03-11T09:00:00.000Z' }, 3, '2026-03-11T09:00:00.000Z'],
-  ])('updates an existing profile %o', (existing, count, last) => {
-    expect(requesterLinkPlan({ ...base, email: 'ana@example.org', existing })).toEqual({
-      kind: 'update',
-      input: { id: 'r1', requestCount: count, lastRequestAt: last },
-    });
   });
 });
 
@@ -107,15 +117,22 @@ describe('newRequestFields', () => {
     expect(arrivalAt).toBe('2026-03-10T14:05:00.000Z');
   });
 
-  it('builds the request with the clock’s dates, trimmed texts and the link', () => {
-    const fields = newRequestFields({ form, displayId: 'REQ-2026-0101', arrivalAt, clock: preview.clock, requesterId: 'r1', answers: { zip: '12345' } });
+  it('builds the request with the clock’s dates, trimmed texts and the file to attach', () => {
+    const file = intakeFileOf(new File(['x'.repeat(42)], 'letter.eml', { type: 'message/rfc822' }));
+    const fields = newRequestFields({
+      form,
+      displayId: 'REQ-2026-0101',
+      arrivalAt,
+      clock: preview.clock,
+      answers: { zip: '12345' },
+      files: [file],
+    });
     expect(fields).toMatchObject({
       displayId: 'REQ-2026-0101',
       status: 'intake',
       requesterName: 'Ana Ruiz',
       requesterEmail: 'ana@example.org',
       requesterType: 'citizen',
-      requesterId: 'r1',
       channel: 'walk_in',
       sourceText: 'All 2025 minutes',
       arrivalAt,
@@ -127,12 +144,28 @@ describe('newRequestFields', () => {
     });
     expect(JSON.parse(fields.clockStateJson)).toEqual(preview.clock);
     expect(fields).not.toHaveProperty('substantiveResponseDue');
+    // The backend links the requester's profile itself, in the same transaction.
+    expect(fields).not.toHaveProperty('requesterId');
+    expect(JSON.parse(fields.filesJson ?? '')).toEqual([
+      { name: 'letter.eml', contentType: 'message/rfc822', size: 42, channel: 'email' },
+    ]);
   });
 
-  it('leaves out the e-mail, link and answers when there are none', () => {
-    const fields = newRequestFields({ form: { ...form, requesterEmail: '  ' }, displayId: 'REQ-2026-0102', arrivalAt, clock: preview.clock, answers: {} });
+  it('leaves out the e-mail, answers and files when there are none', () => {
+    const fields = newRequestFields({
+      form: { ...form, requesterEmail: '  ' },
+      displayId: 'REQ-2026-0102',
+      arrivalAt,
+      clock: preview.clock,
+      answers: {},
+    });
     expect(fields).not.toHaveProperty('requesterEmail');
-    expect(fields).not.toHaveProperty('requesterId');
     expect(fields).not.toHaveProperty('customFieldsJson');
+    expect(fields).not.toHaveProperty('filesJson');
+    expect(intakeFileOf({ name: 'scan', type: '', size: 0 })).toEqual({
+      name: 'scan',
+      size: 0,
+      channel: 'email',
+    });
   });
 });

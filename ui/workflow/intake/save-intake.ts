@@ -1,8 +1,9 @@
 /**
  * Saving the intake form: agency-field check, request number, arrival in the
- * agency's zone, the starting clock, requester link, the request itself,
- * then the kept file and the campaign look-up (neither of which can undo
- * the saved request).
+ * agency's zone and the starting clock, then one call that creates the
+ * request with its requester link, clock and the kept file's node (all or
+ * nothing), then the file's bytes and the campaign look-up (neither of which
+ * can undo the saved request).
  */
 import { UserFacingError } from '../../domain/backend/errors';
 import type { BusinessCalendar } from '../../domain/business-calendar';
@@ -14,13 +15,12 @@ import { deadlinePreview } from './deadline-preview';
 import { formArrival, type IntakeForm } from './intake-form';
 import {
   allocateRequestNumber,
-  attachOriginal,
   createRequest,
-  linkRequester,
   loadCampaignCandidates,
+  uploadKeptFile,
   type LoadedDraft,
 } from './intake-backend';
-import { newRequestFields } from './request-fields';
+import { intakeFileOf, newRequestFields } from './request-fields';
 
 /** The agency fields failed their check; the screen opens their section. */
 export class AgencyFieldsError extends UserFacingError {}
@@ -43,10 +43,16 @@ export interface SavedIntake {
   campaignMatches: string[];
 }
 
-async function campaignMatches(requestId: string | undefined, sourceText: string, arrivalAt: string): Promise<string[]> {
+async function campaignMatches(
+  requestId: string | undefined,
+  sourceText: string,
+  arrivalAt: string,
+): Promise<string[]> {
   try {
     const others = await loadCampaignCandidates();
-    return findNearIdentical({ id: requestId, sourceText, arrivalAt }, others).map((m) => m.request.displayId ?? m.request.id);
+    return findNearIdentical({ id: requestId, sourceText, arrivalAt }, others).map(
+      (m) => m.request.displayId ?? m.request.id,
+    );
   } catch (error) {
     console.warn('[intake] campaign check failed', error);
     return [];
@@ -64,31 +70,29 @@ export async function saveIntake(input: IntakeSave): Promise<SavedIntake> {
 
   const displayId = await allocateRequestNumber(form.receivedDate);
   const arrivalAt = localToInstant(arrival.date, arrival.minutes, input.zone);
-  const requesterId = await linkRequester({
-    email: form.requesterEmail,
-    name: form.requesterName,
-    requesterType: form.requesterType,
-    tenantId: input.tenantId,
-    arrivalAt,
-  });
   const fields = newRequestFields({
     form,
     displayId,
     arrivalAt,
     clock: preview.clock,
-    requesterId,
     answers: collectAnswers(input.fields, form.agencyAnswers),
+    files: input.keptFile ? [intakeFileOf(input.keptFile)] : [],
   });
   const requestId = await createRequest(fields, input.draft);
 
   let attachFailed = false;
   if (input.keptFile && requestId) {
     try {
-      await attachOriginal(requestId, input.keptFile);
+      await uploadKeptFile(requestId, input.keptFile);
     } catch (error) {
       console.warn('[intake] attaching the original file failed', error);
       attachFailed = true;
     }
   }
-  return { requestId, displayId, attachFailed, campaignMatches: await campaignMatches(requestId, fields.sourceText, arrivalAt) };
+  return {
+    requestId,
+    displayId,
+    attachFailed,
+    campaignMatches: await campaignMatches(requestId, fields.sourceText, arrivalAt),
+  };
 }
