@@ -8,7 +8,12 @@ import { listAll, type ListAnswer } from '../../domain/backend/list-all';
 import { checked } from '../shared/backend-call';
 import { indexList } from '../shared/index-list';
 import type { FeeRowSource } from './fee-rows';
-import { releasableFiles, sortPackages, type PackageSource, type ReleasableSource } from './release-rows';
+import {
+  releasableFiles,
+  sortPackages,
+  type PackageSource,
+  type ReleasableSource,
+} from './release-rows';
 import { sortBranches, type BranchSource } from './work-orders-panel';
 
 export interface RequestRecord {
@@ -35,6 +40,7 @@ export interface AppealSource {
   status?: string | null;
   contested?: string | null;
   determinationKind?: string | null;
+  determinationReason?: string | null;
 }
 
 export interface ActivityEvent {
@@ -62,33 +68,93 @@ type StoredRequest = Omit<RequestRecord, 'clockVersion' | 'legalHold'> & {
   appeals?: Related<AppealSource>;
 };
 
-const FILE_FIELDS = ['id', 'name', 'state', 'pairedRedactedId', 'legalHold', 'reopenedByAppealId', 'channel'];
-const PACKAGE_FIELDS = ['id', 'status', 'fileCount', 'deliveredTo', 'sentAt', 'lastDownloadedAt', 'downloadCount', 'expiresAt', 'publishedToLibrary'];
+const FILE_FIELDS = [
+  'id',
+  'name',
+  'state',
+  'pairedRedactedId',
+  'legalHold',
+  'reopenedByAppealId',
+  'channel',
+];
+const PACKAGE_FIELDS = [
+  'id',
+  'status',
+  'fileCount',
+  'deliveredTo',
+  'sentAt',
+  'lastDownloadedAt',
+  'downloadCount',
+  'expiresAt',
+  'publishedToLibrary',
+];
 
 function workOrdersOf(stored: StoredRequest): Promise<BranchSource[]> {
   const related = stored.workOrders;
-  if (typeof related === 'function') return listAll((o) => related.call(stored, o.nextToken ? { nextToken: o.nextToken } : {}));
-  return listAll((o) => model<BranchSource>('WorkOrder').list({ ...o, filter: { requestId: { eq: stored.id } } }));
+  if (typeof related === 'function')
+    return listAll((o) => related.call(stored, o.nextToken ? { nextToken: o.nextToken } : {}));
+  return listAll((o) =>
+    model<BranchSource>('WorkOrder').list({ ...o, filter: { requestId: { eq: stored.id } } }),
+  );
 }
 
 async function appealsOf(stored: StoredRequest): Promise<AppealSource[]> {
   const related = stored.appeals;
-  if (typeof related === 'function') return checked(await related.call(stored), 'list failed') ?? [];
-  return listAll((o) => model<AppealSource>('Appeal').list({ ...o, filter: { requestId: { eq: stored.id } } }));
+  if (typeof related === 'function')
+    return checked(await related.call(stored), 'list failed') ?? [];
+  return listAll((o) =>
+    model<AppealSource>('Appeal').list({ ...o, filter: { requestId: { eq: stored.id } } }),
+  );
 }
 
 /** The request and its lists, or null when it does not exist (or is not visible). */
 export async function loadRequestBundle(id: string): Promise<RequestBundle | null> {
   const stored = checked(await model<StoredRequest>('Request').get({ id }), 'load failed');
   if (!stored) return null;
-  const request: RequestRecord = { ...stored, clockVersion: stored.clockVersion ?? 0, legalHold: stored.legalHold ?? false };
+  const request: RequestRecord = {
+    ...stored,
+    clockVersion: stored.clockVersion ?? 0,
+    legalHold: stored.legalHold ?? false,
+  };
   const [workOrders, appeals, fees, files, packages, events] = await Promise.all([
     workOrdersOf(stored),
     appealsOf(stored),
-    listAll((o) => indexList<FeeRowSource>('Fee', 'listFeesByRequest')({ requestId: id }, { ...o, selectionSet: ['id', 'amountCents', 'status', 'lineItemsJson', 'demandedAt', 'paidAt', 'note'] })),
-    listAll((o) => model<ReleasableSource>('FileNode').list({ ...o, filter: { requestId: { eq: id } }, selectionSet: FILE_FIELDS })),
-    listAll((o) => indexList<PackageSource>('ReleasePackage', 'listReleasesByRequest')({ requestId: id }, { ...o, selectionSet: PACKAGE_FIELDS })),
-    listAll((o) => indexList<ActivityEvent>('Event', 'listEventsByRequest')({ requestId: id }, { ...o, selectionSet: ['id', 'type', 'occurredAt', 'actor'] })),
+    listAll((o) =>
+      indexList<FeeRowSource>('Fee', 'listFeesByRequest')(
+        { requestId: id },
+        {
+          ...o,
+          selectionSet: [
+            'id',
+            'amountCents',
+            'status',
+            'lineItemsJson',
+            'demandedAt',
+            'paidAt',
+            'note',
+          ],
+        },
+      ),
+    ),
+    listAll((o) =>
+      model<ReleasableSource>('FileNode').list({
+        ...o,
+        filter: { requestId: { eq: id } },
+        selectionSet: FILE_FIELDS,
+      }),
+    ),
+    listAll((o) =>
+      indexList<PackageSource>('ReleasePackage', 'listReleasesByRequest')(
+        { requestId: id },
+        { ...o, selectionSet: PACKAGE_FIELDS },
+      ),
+    ),
+    listAll((o) =>
+      indexList<ActivityEvent>('Event', 'listEventsByRequest')(
+        { requestId: id },
+        { ...o, selectionSet: ['id', 'type', 'occurredAt', 'actor'] },
+      ),
+    ),
   ]);
   return {
     request,
