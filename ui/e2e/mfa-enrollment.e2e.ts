@@ -1,14 +1,16 @@
 import { afterAll, beforeAll, describe, expect, inject, it, onTestFailed } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { apiSignIn, graphql } from './support/backend-api';
-import { launchBrowser, seriousAxeViolations } from './support/browser';
+import { expectAccessible } from './support/accessibility';
+import { launchBrowser } from './support/browser';
 import { addMember, addTenant } from './support/cli';
 import { primaryNavLabels, submitSignIn } from './support/sign-in';
 import { keepScreenshot } from './support/screenshots';
 import { msLeftInStep, totpCode } from './support/totp';
 
 const PASSWORD = 'Ashgrove-E2e-2026';
-const MISMATCH = 'That code didn’t match — codes change every 30 seconds; wait for the next one and re-enter.';
+const MISMATCH =
+  'That code didn’t match — codes change every 30 seconds; wait for the next one and re-enter.';
 
 describe('TOTP codes', () => {
   // RFC 6238 appendix B, SHA-1, cut to six digits; the key is "12345678901234567890" in base 32.
@@ -48,9 +50,13 @@ describe('first-time two-factor enrollment', () => {
     addMember(dataDir, tenantId, adminEmail, ['tenant-admin'], PASSWORD);
     addMember(dataDir, tenantId, clerkEmail, ['intake-clerk'], PASSWORD);
     const admin = await apiSignIn(baseUrl, adminEmail, PASSWORD);
-    await graphql(admin, 'mutation ($input: UpdateTenantInput!) { updateTenant(input: $input) { id requireMfa } }', {
-      input: { id: tenantId, requireMfa: true },
-    });
+    await graphql(
+      admin,
+      'mutation ($input: UpdateTenantInput!) { updateTenant(input: $input) { id requireMfa } }',
+      {
+        input: { id: tenantId, requireMfa: true },
+      },
+    );
     ({ browser, close } = await launchBrowser());
   });
   afterAll(async () => {
@@ -63,19 +69,22 @@ describe('first-time two-factor enrollment', () => {
     onTestFailed(() => keepScreenshot(page, 'mfa-enrollment-failed'));
     await submitSignIn(page, baseUrl, clerkEmail, PASSWORD);
 
-    await page.getByRole('heading', { name: 'Set up two-factor authentication' }).waitFor({ timeout: 30_000 });
+    await page
+      .getByRole('heading', { name: 'Set up two-factor authentication' })
+      .waitFor({ timeout: 30_000 });
     const qr = page.getByRole('img', { name: 'TOTP enrollment QR code' });
     await qr.waitFor();
     expect(await qr.getAttribute('src')).toMatch(/^data:image\/png;base64,/);
     const key = ((await page.locator('.mfa-secret').textContent()) ?? '').trim();
     expect(key).toMatch(/^[A-Z2-7]{16,}=*$/);
     expect(await page.locator('#main-content').count()).toBe(0);
-    expect(await seriousAxeViolations(page)).toEqual([]);
+    await expectAccessible(page, 'two-factor enrollment');
     await keepScreenshot(page, 'mfa-enrollment');
 
     // A code from five minutes ago is refused with the retry advice, and nothing else changes.
     await enterCode(page, totpCode(key, Date.now() - 300_000));
     await page.getByText(MISMATCH).waitFor({ timeout: 15_000 });
+    await expectAccessible(page, 'two-factor enrollment with a refused code');
     await keepScreenshot(page, 'mfa-enrollment-mismatch');
     expect(await page.locator('#main-content').count()).toBe(0);
 
@@ -84,6 +93,7 @@ describe('first-time two-factor enrollment', () => {
     await enterCode(page, await freshCode(key));
     await page.locator('#main-content').waitFor({ timeout: 30_000 });
     expect(await primaryNavLabels(page)).toContain('Intake');
+    await expectAccessible(page, 'workspace after enrollment');
     await keepScreenshot(page, 'mfa-enrolled-workspace');
     await context.close();
   });
