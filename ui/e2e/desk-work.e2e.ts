@@ -186,8 +186,10 @@ describe('desk work', () => {
   it('the first screen shows the quick guide unfolded, later screens fold it, and the tiles answer to their visible words', async () => {
     const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
     const page = await context.newPage();
+    // Signing in lands on the dashboard, the first page the guide opens on.
     await signIn(page, baseUrl, 'rao@millbrook.example');
-    await openWholeDesk(page, baseUrl);
+    await page.locator('.dashboard[aria-busy="false"]').waitFor({ timeout: 30_000 });
+    await page.getByRole('group', { name: 'Scope' }).getByRole('button', { name: /^All/ }).click();
     const guide = page.getByRole('region', { name: /^Quick guide/ });
     expect(await guide.getByRole('button', { name: 'Got it' }).isVisible()).toBe(true);
     // The colour key sits in the lede, directly above the tiles it explains.

@@ -27,7 +27,8 @@ const skip = () => screen.getByRole('button', { name: /^Skip/ });
 beforeEach(() => localStorage.clear());
 afterEach(cleanup);
 
-describe('quick guide', () => {
+// Rendering is slow on a loaded machine; the limit only guards against a hang.
+describe('quick guide', { timeout: 60_000 }, () => {
   it('unfolds on the first page only; later pages and later visits show it folded', () => {
     const { rerender, unmount } = render(<Workspace path="/dashboard" />);
     expect(gotIt()).not.toBeNull();

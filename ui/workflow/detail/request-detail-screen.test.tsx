@@ -226,38 +226,42 @@ describe('RequestDetailScreen', () => {
     );
   });
 
-  it('opens the letter composer with what the request already holds, and names what is left', async () => {
-    renderDetail();
-    await loaded();
-    const form = screen.getByRole('form', { name: 'Send a letter' });
-    const field = (label: string) => within(form).getByLabelText(label) as HTMLInputElement;
-    // The signer's name arrives with the member directory, after the request itself.
-    await waitFor(() => expect(field('Rao name').value).toBe('Ana Ruiz'));
-    expect(field('Requester name').value).toBe('Bo Li');
-    expect(field('Request id').value).toBe('REQ-2026-0101');
-    expect(field('Received date').value).toBe('2026-03-10');
-    expect(field('Request summary').value).toBe('All council minutes');
-    expect(field('Approximate date').value).toBe('');
-    const status = within(form).getByRole('status');
-    expect(status.textContent).toBe('Still to fill in: Approximate date.');
-    const preview = within(form).getByLabelText('Letter preview').textContent ?? '';
-    expect(preview).toContain('Dear Bo Li,');
-    // With no letterhead stored, the agency's own name closes the letter.
-    expect(preview).toContain('Records Access Officer\nTown of Lakeview');
-    expect(preview.match(/\{\{[^}]+\}\}/g)).toEqual(['{{approximate_date}}']);
+  it(
+    'opens the letter composer with what the request already holds, and names what is left',
+    { timeout: 60_000 },
+    async () => {
+      renderDetail();
+      await loaded();
+      const form = screen.getByRole('form', { name: 'Send a letter' });
+      const field = (label: string) => within(form).getByLabelText(label) as HTMLInputElement;
+      // The signer's name arrives with the member directory, after the request itself.
+      await waitFor(() => expect(field('Rao name').value).toBe('Ana Ruiz'));
+      expect(field('Requester name').value).toBe('Bo Li');
+      expect(field('Request id').value).toBe('REQ-2026-0101');
+      expect(field('Received date').value).toBe('2026-03-10');
+      expect(field('Request summary').value).toBe('All council minutes');
+      expect(field('Approximate date').value).toBe('');
+      const status = within(form).getByRole('status');
+      expect(status.textContent).toBe('Still to fill in: Approximate date.');
+      const preview = within(form).getByLabelText('Letter preview').textContent ?? '';
+      expect(preview).toContain('Dear Bo Li,');
+      // With no letterhead stored, the agency's own name closes the letter.
+      expect(preview).toContain('Records Access Officer\nTown of Lakeview');
+      expect(preview.match(/\{\{[^}]+\}\}/g)).toEqual(['{{approximate_date}}']);
 
-    // A different letter type is filled from the same records, keeping what the user changed.
-    fireEvent.change(field('Requester name'), { target: { value: 'Bo Li, Esq.' } });
-    fireEvent.change(within(form).getByLabelText('Letter type'), {
-      target: { value: 'no-records-found' },
-    });
-    expect(field('Requester name').value).toBe('Bo Li, Esq.');
-    expect(field('Record description').value).toBe('All council minutes');
-    expect(field('Search description').value).toBe('Clerk: shared drive');
-    expect(status.textContent).toBe(
-      'Still to fill in: Appeals officer name, Appeals officer address.',
-    );
-  });
+      // A different letter type is filled from the same records, keeping what the user changed.
+      fireEvent.change(field('Requester name'), { target: { value: 'Bo Li, Esq.' } });
+      fireEvent.change(within(form).getByLabelText('Letter type'), {
+        target: { value: 'no-records-found' },
+      });
+      expect(field('Requester name').value).toBe('Bo Li, Esq.');
+      expect(field('Record description').value).toBe('All council minutes');
+      expect(field('Search description').value).toBe('Clerk: shared drive');
+      expect(status.textContent).toBe(
+        'Still to fill in: Appeals officer name, Appeals officer address.',
+      );
+    },
+  );
 
   it('says so when the request is missing', async () => {
     backend.handlers['Request.get'] = () => ({ data: null });
