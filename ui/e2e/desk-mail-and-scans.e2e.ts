@@ -41,7 +41,7 @@ describe('desk mail and scans', () => {
     await page.goto(`${baseUrl}/requests/demo-request-1002`);
     const form = page.getByRole('form', { name: 'Send a letter' });
     await form.waitFor();
-    const displayId = ((await page.locator('h1').first().textContent()) ?? '').trim();
+    const displayId = ((await page.locator('#main-content h1').first().textContent()) ?? '').trim();
     expect(displayId).toMatch(/^REQ-\d{4}-\d{4,}$/);
 
     // The acknowledgment needs nothing the records do not already hold: this request was

@@ -208,6 +208,8 @@ describe('desk work', () => {
     ).toBe('true');
     await expectAccessible(page, 'dashboard with the overdue filter on');
     await keepScreenshot(page, 'desk-guide-unfolded');
+    await page.getByRole('button', { name: /^Overdue \d+ items? — remove the filter$/ }).click();
+    expect(await overdue.getAttribute('aria-pressed')).toBe('false');
 
     await page.locator('.desk-items tbody tr').first().click();
     await page.locator('#rd-deadline').waitFor({ timeout: 30_000 });
