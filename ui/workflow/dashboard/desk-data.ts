@@ -16,38 +16,16 @@ export interface DeskData {
   fees: { status?: string | null; amountCents?: number | null }[];
 }
 
-const REQUEST_FIELDS = [
-  'id',
-  'displayId',
-  'status',
-  'requesterName',
-  'initialResponseDue',
-  'substantiveResponseDue',
-  'appealed',
-  'appealWindowEnds',
-  'assignedRao',
-];
+const REQUEST_FIELDS = ['id', 'displayId', 'status', 'requesterName', 'initialResponseDue', 'substantiveResponseDue', 'appealed', 'appealWindowEnds', 'assignedRao'];
 
 /** The desk's lists, read in parallel; any failure fails the whole load. */
 export async function loadDesk(tenantId: string | null): Promise<DeskData> {
   const [requests, workOrders, departments, fees] = await Promise.all([
     listAll((o) => model<OpenItemSource>('Request').list({ ...o, selectionSet: REQUEST_FIELDS })),
-    listAll((o) =>
-      model<DeskWorkOrder>('WorkOrder').list({
-        ...o,
-        selectionSet: ['id', 'requestId', 'deptId', 'status', 'internalDue'],
-      }),
-    ),
-    listAll((o) =>
-      model<DeskDepartment>('Department').list({ ...o, selectionSet: ['id', 'name'] }),
-    ),
+    listAll((o) => model<DeskWorkOrder>('WorkOrder').list({ ...o, selectionSet: ['id', 'requestId', 'deptId', 'status', 'internalDue'] })),
+    listAll((o) => model<DeskDepartment>('Department').list({ ...o, selectionSet: ['id', 'name'] })),
     tenantId
-      ? listAll((o) =>
-          indexList<DeskData['fees'][number]>('Fee', 'listFeesByTenant')(
-            { tenantId },
-            { ...o, selectionSet: ['status', 'amountCents'] },
-          ),
-        )
+      ? listAll((o) => indexList<DeskData['fees'][number]>('Fee', 'listFeesByTenant')({ tenantId }, { ...o, selectionSet: ['status', 'amountCents'] }))
       : Promise.resolve([]),
   ]);
   return { requests, workOrders, departments, fees };
