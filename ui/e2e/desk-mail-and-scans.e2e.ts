@@ -4,7 +4,8 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import type { Browser } from 'playwright-core';
-import { launchBrowser, seriousAxeViolations } from './support/browser';
+import { expectAccessible } from './support/accessibility';
+import { launchBrowser } from './support/browser';
 import { signIn } from './support/sign-in';
 
 const SCANNED_PDF = join(__dirname, '..', '..', 'testdata', 'ocr', 'scanned-request.pdf');
@@ -33,27 +34,52 @@ describe('desk mail and scans', () => {
     await close?.();
   });
 
-  it('a letter sent from the request page lands in the outbox, addressed and recorded', async () => {
+  it('a letter sent from the request page starts filled from the request and lands in the outbox', async () => {
     const context = await browser.newContext();
     const page = await context.newPage();
     await signIn(page, baseUrl, 'rao@millbrook.example');
     await page.goto(`${baseUrl}/requests/demo-request-1002`);
     const form = page.getByRole('form', { name: 'Send a letter' });
     await form.waitFor();
-    const subject = `Your records request ${Date.now().toString(36)}`;
-    await form.getByLabel('Send to (email)').fill('jordan.lee@example.org');
-    await form.getByLabel('Subject').fill(subject);
-    const fillIns = form.getByRole('group', { name: /Fill-in fields/ }).getByRole('textbox');
-    const count = await fillIns.count();
-    expect(count).toBeGreaterThan(2);
-    for (let i = 0; i < count; i += 1) await fillIns.nth(i).fill(i === 0 ? 'Jordan Lee' : `value ${i}`);
-    await form.getByRole('button', { name: 'Send letter' }).click();
+    const displayId = ((await page.locator('#main-content h1').first().textContent()) ?? '').trim();
+    expect(displayId).toMatch(/^REQ-\d{4}-\d{4,}$/);
 
-    await expect.poll(() => page.getByText('Letter sent').count(), { timeout: 15_000 }).toBeGreaterThan(0);
-    await expect.poll(() => outboxMessages(dataDir).filter((m) => m.includes(subject)).length, { timeout: 10_000 }).toBe(1);
+    // The acknowledgment needs nothing the records do not already hold: this request was
+    // acknowledged with an approximate date, and the signer is the signed-in officer.
+    const status = form.getByRole('status');
+    await expect
+      .poll(() => form.getByLabel('Rao name').inputValue(), { timeout: 15_000 })
+      .toBe('Rosa Ortega');
+    expect(await status.textContent()).toBe('Every fill-in field has a value.');
+    expect(await form.getByLabel('Request id').inputValue()).toBe(displayId);
+    expect(await form.getByLabel('Approximate date').inputValue()).toMatch(/^\d{4}-\d{2}-\d{2}$/);
+    expect(await form.getByLabel('Letter preview').textContent()).not.toContain('{{');
+    const recipient = await form.getByLabel('Send to (email)').inputValue();
+    expect(recipient).toContain('@');
+
+    // An extension needs its reason and date from the user until one is recorded.
+    await form.getByLabel('Letter type').selectOption({ label: 'Extension' });
+    expect(await status.textContent()).toBe('Still to fill in: Extension reason, Revised date.');
+    await expectAccessible(page, 'request detail, extension letter');
+    await form.getByLabel('Letter type').selectOption({ label: 'Acknowledgment' });
+
+    const subject = `Your records request ${Date.now().toString(36)}`;
+    await form.getByLabel('Subject').fill(subject);
+    await form.getByRole('button', { name: 'Send letter' }).click();
+    await expect
+      .poll(() => page.getByText('Letter sent').count(), { timeout: 15_000 })
+      .toBeGreaterThan(0);
+    await expect
+      .poll(() => outboxMessages(dataDir).filter((m) => m.includes(subject)).length, {
+        timeout: 10_000,
+      })
+      .toBe(1);
     const message = outboxMessages(dataDir).find((m) => m.includes(subject)) ?? '';
-    expect(message).toMatch(/^To: .*jordan\.lee@example\.org/m);
-    expect(message).toContain('Jordan Lee');
+    expect(message).toContain(`To: `);
+    expect(message).toContain(recipient);
+    expect(message).toContain(displayId);
+    expect(message).toContain('Rosa Ortega');
+    await expectAccessible(page, 'request detail after sending');
     await context.close();
   });
 
@@ -64,11 +90,14 @@ describe('desk mail and scans', () => {
     await page.goto(`${baseUrl}/intake`);
     const intake = page.getByRole('form', { name: 'New request' });
     await intake.waitFor();
+    await expectAccessible(page, 'intake');
     await page.locator('input[type="file"]').first().setInputFiles(SCANNED_PDF);
     const text = intake.getByLabel(/^What are they asking for/);
-    await expect.poll(async () => (await text.inputValue()).toLowerCase(), { timeout: 60_000 }).toContain('paving contract');
+    await expect
+      .poll(async () => (await text.inputValue()).toLowerCase(), { timeout: 60_000 })
+      .toContain('paving contract');
     expect((await text.inputValue()).toLowerCase()).toContain('elm street');
-    expect(await seriousAxeViolations(page)).toEqual([]);
+    await expectAccessible(page, 'intake with a scanned file read');
     await context.close();
   });
 });

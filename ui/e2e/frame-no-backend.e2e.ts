@@ -1,9 +1,10 @@
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, describe, it } from 'vitest';
 import { buildInterface, startBackend, type RunningBackend } from './support/backend';
-import { launchBrowser, seriousAxeViolations } from './support/browser';
+import { expectAccessible } from './support/accessibility';
+import { launchBrowser } from './support/browser';
 
 describe('a build without backend configuration', () => {
   let backend: RunningBackend | undefined;
@@ -25,7 +26,7 @@ describe('a build without backend configuration', () => {
       const page = await browser.newPage();
       await page.goto(`${backend?.baseUrl ?? ''}/dashboard`);
       await page.getByRole('heading', { name: 'No backend configured' }).waitFor();
-      expect(await seriousAxeViolations(page)).toEqual([]);
+      await expectAccessible(page, 'no backend configured');
     } finally {
       await close();
     }

@@ -1,5 +1,6 @@
 import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
+import { expectAccessible } from './support/accessibility';
 import { launchBrowser } from './support/browser';
 import { keepScreenshot } from './support/screenshots';
 import { signIn } from './support/sign-in';
@@ -54,6 +55,7 @@ describe('workspace top bar', () => {
     expect(bar.barRight).toBeLessThanOrEqual(bar.viewport);
     // The sign-in name is reduced to initials on screen but still names the menu button.
     expect(await page.getByRole('button', { name: email }).count()).toBe(1);
+    await expectAccessible(page, `the top bar of ${email}`);
     await keepScreenshot(page, `topbar-1280-${email.split('@')[0]}`);
     await context.close();
   });
@@ -68,6 +70,7 @@ describe('workspace top bar', () => {
     await page.getByRole('button', { name: 'Show navigation' }).click();
     expect(await nav.isVisible()).toBe(true);
     expect(await page.getByRole('button', { name: 'Help / quick guide' }).count()).toBe(1);
+    await expectAccessible(page, 'the narrow top bar with its menu open');
     await keepScreenshot(page, 'topbar-900-menu-open');
     await nav.getByRole('link', { name: 'Intake' }).click();
     await page.waitForURL(/\/intake$/);

@@ -1,6 +1,7 @@
 import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import type { Browser } from 'playwright-core';
-import { launchBrowser, seriousAxeViolations } from './support/browser';
+import { expectAccessible } from './support/accessibility';
+import { launchBrowser } from './support/browser';
 import { primaryNavLabels, signIn } from './support/sign-in';
 
 // Each demo member sees the workspace shape and phases its roles allow.
@@ -34,7 +35,7 @@ describe('signed-in workspace', () => {
       for (const label of shows) expect(labels).toContain(label);
       for (const label of hides) expect(labels).not.toContain(label);
     }
-    expect(await seriousAxeViolations(page)).toEqual([]);
+    await expectAccessible(page, `the workspace of ${email}`);
     await context.close();
   });
 
@@ -44,7 +45,8 @@ describe('signed-in workspace', () => {
     await signIn(page, inject('baseUrl'), 'reviewer@millbrook.example');
     const guide = page.getByRole('region', { name: /guide/i });
     await guide.first().waitFor();
-    await page.getByRole('button', { name: 'Dismiss the quick guide' }).click();
+    await expectAccessible(page, 'workspace with the quick guide');
+    await page.getByRole('button', { name: 'Skip — dismiss the quick guide' }).click();
     await page.reload();
     // The help button appears in the same render that decides whether the guide opens.
     await page.getByRole('button', { name: 'Help / quick guide' }).waitFor();
@@ -58,6 +60,7 @@ describe('signed-in workspace', () => {
     await signIn(page, inject('baseUrl'), 'rao@millbrook.example');
     const dismiss = page.getByRole('button', { name: /^Dismiss announcement: / }).first();
     await dismiss.waitFor({ timeout: 15_000 });
+    await expectAccessible(page, 'workspace with an announcement');
     const name = await dismiss.getAttribute('aria-label');
     await dismiss.click();
     expect(await page.getByRole('button', { name: name ?? '' }).count()).toBe(0);

@@ -1,7 +1,8 @@
 import { afterAll, beforeAll, describe, expect, inject, it, onTestFailed } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { apiSignIn, graphql } from './support/backend-api';
-import { launchBrowser, seriousAxeViolations } from './support/browser';
+import { expectAccessible } from './support/accessibility';
+import { launchBrowser } from './support/browser';
 import { addMember, addTenant } from './support/cli';
 import { primaryNavLabels, submitSignIn } from './support/sign-in';
 import { keepScreenshot } from './support/screenshots';
@@ -70,12 +71,13 @@ describe('first-time two-factor enrollment', () => {
     const key = ((await page.locator('.mfa-secret').textContent()) ?? '').trim();
     expect(key).toMatch(/^[A-Z2-7]{16,}=*$/);
     expect(await page.locator('#main-content').count()).toBe(0);
-    expect(await seriousAxeViolations(page)).toEqual([]);
+    await expectAccessible(page, 'two-factor enrollment');
     await keepScreenshot(page, 'mfa-enrollment');
 
     // A code from five minutes ago is refused with the retry advice, and nothing else changes.
     await enterCode(page, totpCode(key, Date.now() - 300_000));
     await page.getByText(MISMATCH).waitFor({ timeout: 15_000 });
+    await expectAccessible(page, 'two-factor enrollment with a refused code');
     await keepScreenshot(page, 'mfa-enrollment-mismatch');
     expect(await page.locator('#main-content').count()).toBe(0);
 
@@ -84,6 +86,7 @@ describe('first-time two-factor enrollment', () => {
     await enterCode(page, await freshCode(key));
     await page.locator('#main-content').waitFor({ timeout: 30_000 });
     expect(await primaryNavLabels(page)).toContain('Intake');
+    await expectAccessible(page, 'workspace after enrollment');
     await keepScreenshot(page, 'mfa-enrolled-workspace');
     await context.close();
   });

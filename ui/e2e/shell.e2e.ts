@@ -1,5 +1,6 @@
 import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import type { Browser } from 'playwright-core';
+import { expectAccessible } from './support/accessibility';
 import { launchBrowser } from './support/browser';
 
 describe('interface served by the backend', () => {
@@ -20,10 +21,12 @@ describe('interface served by the backend', () => {
     await page.goto(`${inject('baseUrl')}/`);
     await page.waitForSelector('#root > *');
     expect(await page.title()).toBe('Tavrimo Desktop');
+    await expectAccessible(page, 'the first screen');
 
     await page.goto(`${inject('baseUrl')}/requests/does-not-matter`);
     await page.waitForSelector('#root > *');
     expect(await page.locator('#root').innerText()).not.toBe('');
+    await expectAccessible(page, 'a deep path before sign-in');
     expect(errors).toEqual([]);
     await page.close();
   });

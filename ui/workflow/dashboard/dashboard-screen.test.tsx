@@ -17,9 +17,30 @@ vi.mock('../../domain/backend/tenant-context', () => ({
 vi.mock('./desk-data', () => ({
   loadDesk: vi.fn(async () => ({
     requests: [
-      { id: 'r1', displayId: 'REQ-2026-0101', status: 'routed', requesterName: 'Bo', initialResponseDue: addDays(today, -3), assignedRao: 'ana' },
-      { id: 'r2', displayId: 'REQ-2026-0102', status: 'intake', requesterName: 'Cy', initialResponseDue: addDays(today, 30), assignedRao: 'ben' },
-      { id: 'r3', displayId: 'REQ-2026-0103', status: 'closed', appealed: true, appealWindowEnds: addDays(today, 40), assignedRao: 'ana' },
+      {
+        id: 'r1',
+        displayId: 'REQ-2026-0101',
+        status: 'routed',
+        requesterName: 'Bo',
+        initialResponseDue: addDays(today, -3),
+        assignedRao: 'ana',
+      },
+      {
+        id: 'r2',
+        displayId: 'REQ-2026-0102',
+        status: 'intake',
+        requesterName: 'Cy',
+        initialResponseDue: addDays(today, 30),
+        assignedRao: 'ben',
+      },
+      {
+        id: 'r3',
+        displayId: 'REQ-2026-0103',
+        status: 'closed',
+        appealed: true,
+        appealWindowEnds: addDays(today, 40),
+        assignedRao: 'ana',
+      },
     ],
     workOrders: [],
     departments: [],
@@ -46,10 +67,16 @@ describe('DashboardScreen', () => {
     expect(screen.getByText('3 days ago')).toBeTruthy();
     expect(screen.getAllByText('$12.50')).toHaveLength(2);
 
-    fireEvent.click(screen.getByLabelText('Filter by overdue — 1 item'));
+    const overdue = screen.getByRole('button', { name: 'Overdue 1 item — filter the list' });
+    expect(overdue.getAttribute('aria-pressed')).toBe('false');
+    fireEvent.click(overdue);
     expect(screen.queryByLabelText('Open appeal REQ-2026-0103')).toBeNull();
     expect(scrollIntoView).toHaveBeenCalled();
-    expect(screen.getByLabelText('Remove overdue filter — 1 item')).toBeTruthy();
+    expect(
+      screen
+        .getByRole('button', { name: 'Overdue 1 item — remove the filter' })
+        .getAttribute('aria-pressed'),
+    ).toBe('true');
     expect(screen.getByText('Showing overdue only · Clear filter')).toBeTruthy();
 
     fireEvent.click(screen.getByRole('button', { name: 'All' }));

@@ -71,7 +71,10 @@ export default function DashboardScreen() {
   }, []);
 
   const today = localToday();
-  const items = useMemo(() => buildOpenItems(data.requests, calendar, today), [data.requests, calendar, today]);
+  const items = useMemo(
+    () => buildOpenItems(data.requests, calendar, today),
+    [data.requests, calendar, today],
+  );
   const inScope = scopedItems(items, view.scope, userName);
   const shown = visibleItems(items, view, userName);
   const mineCount = scopedItems(items, 'mine', userName).length;
@@ -86,18 +89,39 @@ export default function DashboardScreen() {
 
   return (
     <div className="dashboard" aria-busy={loading}>
-      <StepHeader kicker="Your desk" title="Today" lede="What needs your attention across every open request and appeal." />
-      <InfoTip label="What the colors mean">
-        "Red" = a deadline passed. "Amber" = due within 2 business days. "Green" = on track.
-      </InfoTip>
+      <StepHeader
+        kicker="Your desk"
+        title="Today"
+        lede={
+          <>
+            What needs your attention across every open request and appeal.{' '}
+            <InfoTip label="What the colors mean" placement="bottom">
+              "Red" = a deadline passed. "Amber" = due within 2 business days. "Green" = on track.
+            </InfoTip>
+          </>
+        }
+      />
       {failed ? (
         <Banner tone="over" title="Couldn't load">
           We couldn't load your desk just now. Try refreshing.
         </Banner>
       ) : null}
       {showsReviewQueueNotice(roles) ? (
-        <Banner tone="info" title="Your review queue" actions={<button type="button" className="btn btn-primary btn-sm" onClick={() => navigate('/review')}>Go to review</button>}>
-          Documents waiting on your review live on the review queue. Open it to clear, redact, or withhold records.
+        <Banner
+          tone="info"
+          title="Your review queue"
+          actions={
+            <button
+              type="button"
+              className="btn btn-primary btn-sm"
+              onClick={() => navigate('/review')}
+            >
+              Go to review
+            </button>
+          }
+        >
+          Documents waiting on your review live on the review queue. Open it to clear, redact, or
+          withhold records.
         </Banner>
       ) : null}
 
@@ -109,11 +133,12 @@ export default function DashboardScreen() {
               type="button"
               className={`tile tile-${tile.light}${tile.emphasised ? ' tile-emphasis' : ''}`}
               aria-pressed={tile.toggle.pressed}
-              aria-label={tile.toggle.label}
               onClick={() => pressTile(tile.light as 'over' | 'warn')}
             >
-              <span className="tile-title">{tile.title}</span>
-              <span className="tile-count mono">{tile.countText}</span>
+              {/* The name is the visible words plus a hidden hint, so it starts with what is seen. */}
+              <span className="tile-title">{tile.title}</span>{' '}
+              <span className="tile-count mono">{tile.countText}</span>{' '}
+              <span className="visually-hidden">{tile.toggle.hint}</span>
             </button>
           ) : (
             <div key={tile.light} className={`tile tile-${tile.light}`}>
@@ -142,15 +167,29 @@ export default function DashboardScreen() {
           Open items <span className="section-note">requests &amp; appeals</span>
         </h2>
         {view.filter ? (
-          <button type="button" className="btn btn-quiet btn-sm" onClick={() => setView((v) => ({ ...v, filter: null }))}>
+          <button
+            type="button"
+            className="btn btn-quiet btn-sm"
+            onClick={() => setView((v) => ({ ...v, filter: null }))}
+          >
             {filterNoticeText(view.filter)}
           </button>
         ) : null}
         <div className="scope-switch" role="group" aria-label="Scope">
-          <button type="button" className="btn btn-sm" aria-pressed={view.scope === 'mine'} onClick={() => setView((v) => withScope(v, 'mine'))}>
+          <button
+            type="button"
+            className="btn btn-sm"
+            aria-pressed={view.scope === 'mine'}
+            onClick={() => setView((v) => withScope(v, 'mine'))}
+          >
             Mine <span className="mono">{mineCount}</span>
           </button>
-          <button type="button" className="btn btn-sm" aria-pressed={view.scope === 'all'} onClick={() => setView((v) => withScope(v, 'all'))}>
+          <button
+            type="button"
+            className="btn btn-sm"
+            aria-pressed={view.scope === 'all'}
+            onClick={() => setView((v) => withScope(v, 'all'))}
+          >
             All
           </button>
         </div>
@@ -184,7 +223,8 @@ export default function DashboardScreen() {
                     <td>{d.name}</td>
                     <td className="mono">{d.openCount}</td>
                     <td className="mono">
-                      {d.earliest ?? '—'} <span className="due-hint">{relativeDueHint(d.earliest, today)}</span>
+                      {d.earliest ?? '—'}{' '}
+                      <span className="due-hint">{relativeDueHint(d.earliest, today)}</span>
                     </td>
                     <td>
                       <Pill state={d.light} label={LIGHT_LABELS[d.light]} size="sm" />

@@ -15,7 +15,12 @@ import {
   type DeskItem,
 } from './desk-items';
 
-function item(key: string, light: DeadlineLight, owner: string | null, kind: DeskItem['kind'] = 'request'): DeskItem {
+function item(
+  key: string,
+  light: DeadlineLight,
+  owner: string | null,
+  kind: DeskItem['kind'] = 'request',
+): DeskItem {
   const it: DeskItem = { key, requestId: key, displayId: `REQ-2026-${key}`, kind, light };
   if (owner) it.owner = owner;
   return it;
@@ -32,13 +37,21 @@ const items = [
 
 describe('scope', () => {
   it('Mine keeps only the signed-in user’s items; All keeps everything', () => {
-    expect(scopedItems(items, 'mine', 'ana').map((i) => i.key)).toEqual(['0101', '0103', '0105', '0101']);
+    expect(scopedItems(items, 'mine', 'ana').map((i) => i.key)).toEqual([
+      '0101',
+      '0103',
+      '0105',
+      '0101',
+    ]);
     expect(scopedItems(items, 'all', 'ana')).toHaveLength(6);
   });
 
-  it.each([null, undefined, ''])('Mine is empty when the user name is unknown (%s), even for unowned items', (user) => {
-    expect(scopedItems(items, 'mine', user)).toEqual([]);
-  });
+  it.each([null, undefined, ''])(
+    'Mine is empty when the user name is unknown (%s), even for unowned items',
+    (user) => {
+      expect(scopedItems(items, 'mine', user)).toEqual([]);
+    },
+  );
 
   it('changing the scope clears the light filter; re-picking the same scope keeps it', () => {
     const filtered = toggleFilter(INITIAL_DESK_VIEW, 'over');
@@ -56,7 +69,9 @@ describe('light filter', () => {
   });
 
   it('filters inside the scope', () => {
-    expect(visibleItems(items, { scope: 'mine', filter: 'over' }, 'ana').map((i) => i.key)).toEqual(['0101']);
+    expect(visibleItems(items, { scope: 'mine', filter: 'over' }, 'ana').map((i) => i.key)).toEqual(
+      ['0101'],
+    );
     expect(visibleItems(items, { scope: 'all', filter: 'warn' }, 'ana')).toHaveLength(2);
   });
 
@@ -78,8 +93,17 @@ describe('tiles', () => {
       ['Due soon', '2 items', false],
       ['On track', '0 items', false],
     ]);
-    expect(tiles[0]?.toggle).toEqual({ pressed: false, label: 'Filter by overdue — 1 item' });
-    expect(tiles[1]?.toggle).toEqual({ pressed: true, label: 'Remove due soon filter — 2 items' });
+    // Each name starts with the words on the tile, so saying what is seen reaches the button.
+    expect(tiles[0]?.toggle).toEqual({
+      pressed: false,
+      hint: '— filter the list',
+      label: 'Overdue 1 item — filter the list',
+    });
+    expect(tiles[1]?.toggle).toEqual({
+      pressed: true,
+      hint: '— remove the filter',
+      label: 'Due soon 2 items — remove the filter',
+    });
     expect(tiles[2]?.toggle).toBeNull();
   });
 
@@ -99,8 +123,12 @@ describe('texts', () => {
   });
 
   it('labels rows by kind', () => {
-    expect(itemRowLabel({ kind: 'request', displayId: 'REQ-2026-0101' })).toBe('Open request REQ-2026-0101');
-    expect(itemRowLabel({ kind: 'appeal', displayId: 'REQ-2026-0101' })).toBe('Open appeal REQ-2026-0101');
+    expect(itemRowLabel({ kind: 'request', displayId: 'REQ-2026-0101' })).toBe(
+      'Open request REQ-2026-0101',
+    );
+    expect(itemRowLabel({ kind: 'appeal', displayId: 'REQ-2026-0101' })).toBe(
+      'Open appeal REQ-2026-0101',
+    );
   });
 
   it.each([

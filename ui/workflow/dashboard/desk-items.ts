@@ -7,7 +7,10 @@ import type { OpenItem } from '../../domain/open-items';
 import { countOf } from '../shared/plural';
 
 /** The fields of an open item that the desk's rules read. */
-export type DeskItem = Pick<OpenItem, 'key' | 'requestId' | 'displayId' | 'kind' | 'due' | 'light' | 'owner'>;
+export type DeskItem = Pick<
+  OpenItem,
+  'key' | 'requestId' | 'displayId' | 'kind' | 'due' | 'light' | 'owner'
+>;
 
 export type DeskScope = 'mine' | 'all';
 /** The lights the two toggle tiles filter by. */
@@ -78,24 +81,59 @@ export interface DeadlineTile {
   countText: string;
   /** Overdue with anything in it is drawn louder. */
   emphasised: boolean;
-  /** Whether the tile is a filter toggle, and if so its state and accessible label. */
-  toggle: { pressed: boolean; label: string } | null;
+  /** Whether the tile is a filter toggle, and if so its state, the words its name adds, and the whole name. */
+  toggle: { pressed: boolean; hint: string; label: string } | null;
 }
 
-/** The accessible label of a toggle tile. */
-export function tileToggleLabel(light: TileFilter, count: number, pressed: boolean): string {
-  const items = countOf(count, 'item', 'items');
-  return pressed ? `Remove ${FILTER_WORDS[light]} filter — ${items}` : `Filter by ${FILTER_WORDS[light]} — ${items}`;
+/**
+ * What a toggle tile's name adds after its visible words, so that a voice
+ * command naming what is on screen ("Overdue") still reaches the button.
+ */
+export function tileToggleHint(pressed: boolean): string {
+  return pressed ? '— remove the filter' : '— filter the list';
+}
+
+/** The accessible name of a toggle tile: its visible title and count, then the hint. */
+export function tileToggleLabel(title: string, count: number, pressed: boolean): string {
+  return `${title} ${countOf(count, 'item', 'items')} ${tileToggleHint(pressed)}`;
 }
 
 /** The three deadline tiles, in order, for the items in the current scope. */
-export function deadlineTiles(scoped: readonly Pick<DeskItem, 'light'>[], filter: TileFilter | null): DeadlineTile[] {
+export function deadlineTiles(
+  scoped: readonly Pick<DeskItem, 'light'>[],
+  filter: TileFilter | null,
+): DeadlineTile[] {
   const tally = tallyLights(scoped);
-  const toggle = (light: TileFilter) => ({ pressed: filter === light, label: tileToggleLabel(light, tally[light], filter === light) });
+  const toggle = (light: TileFilter, title: string) => ({
+    pressed: filter === light,
+    hint: tileToggleHint(filter === light),
+    label: tileToggleLabel(title, tally[light], filter === light),
+  });
   return [
-    { light: 'over', title: 'Overdue', count: tally.over, countText: countOf(tally.over, 'item', 'items'), emphasised: tally.over > 0, toggle: toggle('over') },
-    { light: 'warn', title: 'Due soon', count: tally.warn, countText: countOf(tally.warn, 'item', 'items'), emphasised: false, toggle: toggle('warn') },
-    { light: 'ok', title: 'On track', count: tally.ok, countText: countOf(tally.ok, 'item', 'items'), emphasised: false, toggle: null },
+    {
+      light: 'over',
+      title: 'Overdue',
+      count: tally.over,
+      countText: countOf(tally.over, 'item', 'items'),
+      emphasised: tally.over > 0,
+      toggle: toggle('over', 'Overdue'),
+    },
+    {
+      light: 'warn',
+      title: 'Due soon',
+      count: tally.warn,
+      countText: countOf(tally.warn, 'item', 'items'),
+      emphasised: false,
+      toggle: toggle('warn', 'Due soon'),
+    },
+    {
+      light: 'ok',
+      title: 'On track',
+      count: tally.ok,
+      countText: countOf(tally.ok, 'item', 'items'),
+      emphasised: false,
+      toggle: null,
+    },
   ];
 }
 
@@ -123,7 +161,10 @@ export function emptyItemsText(view: DeskView): EmptyText {
       body: 'Requests you file or that are assigned to you show up here. Switch to All to see the whole desk.',
     };
   }
-  return { title: 'No open requests right now.', body: 'When a new request comes in, it shows up here.' };
+  return {
+    title: 'No open requests right now.',
+    body: 'When a new request comes in, it shows up here.',
+  };
 }
 
 /** "Request" or "Appeal" for the Type column. */

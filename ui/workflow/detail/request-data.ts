@@ -8,7 +8,12 @@ import { listAll } from '../../domain/backend/list-all';
 import type { Request } from '../../domain/records';
 import { checked } from '../shared/backend-call';
 import type { FeeRowSource } from './fee-rows';
-import { releasableFiles, sortPackages, type PackageSource, type ReleasableSource } from './release-rows';
+import {
+  releasableFiles,
+  sortPackages,
+  type PackageSource,
+  type ReleasableSource,
+} from './release-rows';
 import { sortBranches, type BranchSource } from './work-orders-panel';
 
 export interface RequestRecord {
@@ -35,6 +40,7 @@ export interface AppealSource {
   status?: string | null;
   contested?: string | null;
   determinationKind?: string | null;
+  determinationReason?: string | null;
 }
 
 export interface ActivityEvent {
@@ -56,18 +62,40 @@ export interface RequestBundle {
 
 type StoredRequest = Request & RelatedLists<'Request'>;
 
-const FILE_FIELDS = ['id', 'name', 'state', 'pairedRedactedId', 'legalHold', 'reopenedByAppealId', 'channel'] as const;
-const PACKAGE_FIELDS = ['id', 'status', 'fileCount', 'deliveredTo', 'sentAt', 'lastDownloadedAt', 'downloadCount', 'expiresAt', 'publishedToLibrary'] as const;
+const FILE_FIELDS = [
+  'id',
+  'name',
+  'state',
+  'pairedRedactedId',
+  'legalHold',
+  'reopenedByAppealId',
+  'channel',
+] as const;
+const PACKAGE_FIELDS = [
+  'id',
+  'status',
+  'fileCount',
+  'deliveredTo',
+  'sentAt',
+  'lastDownloadedAt',
+  'downloadCount',
+  'expiresAt',
+  'publishedToLibrary',
+] as const;
 
 function workOrdersOf(stored: StoredRequest): Promise<BranchSource[]> {
   const related = stored.workOrders;
-  if (typeof related === 'function') return listAll((o) => related.call(stored, o.nextToken ? { nextToken: o.nextToken } : {}));
-  return listAll((o) => model('WorkOrder').list({ ...o, filter: { requestId: { eq: stored.id } } }));
+  if (typeof related === 'function')
+    return listAll((o) => related.call(stored, o.nextToken ? { nextToken: o.nextToken } : {}));
+  return listAll((o) =>
+    model('WorkOrder').list({ ...o, filter: { requestId: { eq: stored.id } } }),
+  );
 }
 
 async function appealsOf(stored: StoredRequest): Promise<AppealSource[]> {
   const related = stored.appeals;
-  if (typeof related === 'function') return checked(await related.call(stored), 'list failed') ?? [];
+  if (typeof related === 'function')
+    return checked(await related.call(stored), 'list failed') ?? [];
   return listAll((o) => model('Appeal').list({ ...o, filter: { requestId: { eq: stored.id } } }));
 }
 
@@ -84,10 +112,42 @@ export async function loadRequestBundle(id: string): Promise<RequestBundle | nul
   const [workOrders, appeals, fees, files, packages, events] = await Promise.all([
     workOrdersOf(stored),
     appealsOf(stored),
-    listAll((o) => model('Fee').listFeesByRequest({ requestId: id }, { ...o, selectionSet: ['id', 'amountCents', 'status', 'lineItemsJson', 'demandedAt', 'paidAt', 'note'] })),
-    listAll((o) => model('FileNode').list({ ...o, filter: { requestId: { eq: id } }, selectionSet: FILE_FIELDS })),
-    listAll((o) => model('ReleasePackage').listReleasesByRequest({ requestId: id }, { ...o, selectionSet: PACKAGE_FIELDS })),
-    listAll((o) => model('Event').listEventsByRequest({ requestId: id }, { ...o, selectionSet: ['id', 'type', 'occurredAt', 'actor'] })),
+    listAll((o) =>
+      model('Fee').listFeesByRequest(
+        { requestId: id },
+        {
+          ...o,
+          selectionSet: [
+            'id',
+            'amountCents',
+            'status',
+            'lineItemsJson',
+            'demandedAt',
+            'paidAt',
+            'note',
+          ],
+        },
+      ),
+    ),
+    listAll((o) =>
+      model('FileNode').list({
+        ...o,
+        filter: { requestId: { eq: id } },
+        selectionSet: FILE_FIELDS,
+      }),
+    ),
+    listAll((o) =>
+      model('ReleasePackage').listReleasesByRequest(
+        { requestId: id },
+        { ...o, selectionSet: PACKAGE_FIELDS },
+      ),
+    ),
+    listAll((o) =>
+      model('Event').listEventsByRequest(
+        { requestId: id },
+        { ...o, selectionSet: ['id', 'type', 'occurredAt', 'actor'] },
+      ),
+    ),
   ]);
   return {
     request,

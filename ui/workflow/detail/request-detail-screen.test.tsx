@@ -28,21 +28,35 @@ vi.mock('../../domain/backend/client', async (importOriginal) => {
         {},
         {
           get: (_t, method: string) =>
-            method === 'list' || method === 'create' || method === 'update' || method === 'get' || method.startsWith('list')
-              ? (a: Record<string, unknown>, b?: Record<string, unknown>) => run(`${name}.${method}`, { ...a, ...b })
+            method === 'list' ||
+            method === 'create' ||
+            method === 'update' ||
+            method === 'get' ||
+            method.startsWith('list')
+              ? (a: Record<string, unknown>, b?: Record<string, unknown>) =>
+                  run(`${name}.${method}`, { ...a, ...b })
               : undefined,
         },
       ),
   };
 });
+vi.mock('aws-amplify/auth', () => ({
+  getCurrentUser: vi.fn(async () => ({ userId: 'u1', username: 'ana@town.gov' })),
+}));
 vi.mock('../../frame/session/read-session', () => ({
   readSession: vi.fn(async () => ({ tenantId: 't1', roles: backend.roles, deptScope: [] })),
 }));
 vi.mock('../../domain/backend/tenant-context', async (importOriginal) => ({
   ...(await importOriginal<typeof import('../../domain/backend/tenant-context')>()),
-  loadTenant: vi.fn(async () => ({ id: 't1', timezone: 'America/New_York' })),
+  loadTenant: vi.fn(async () => ({
+    id: 't1',
+    name: 'Town of Lakeview',
+    timezone: 'America/New_York',
+  })),
   departmentNames: vi.fn(async () => new Map([['d1', 'Clerk']])),
-  memberDirectory: vi.fn(async () => new Map([['u1', { displayName: 'Ana Ruiz', email: 'ana@town.gov' }]])),
+  memberDirectory: vi.fn(
+    async () => new Map([['u1', { displayName: 'Ana Ruiz', email: 'ana@town.gov' }]]),
+  ),
 }));
 
 const REQUEST = {
@@ -65,8 +79,22 @@ beforeEach(() => {
   backend.roles = ['rao'];
   backend.handlers = {
     'Request.get': () => ({ data: { ...REQUEST } }),
-    'WorkOrder.list': () => ({ data: [{ id: 'w1', deptId: 'd1', status: 'returned', internalDue: '2026-03-12', whereSearchedAttestation: 'shared drive' }] }),
-    'Event.listEventsByRequest': () => ({ data: [{ id: 'e1', type: 'hold.placed', occurredAt: '2026-03-11T15:00:00.000Z', actor: 'user:u1' }] }),
+    'WorkOrder.list': () => ({
+      data: [
+        {
+          id: 'w1',
+          deptId: 'd1',
+          status: 'returned',
+          internalDue: '2026-03-12',
+          whereSearchedAttestation: 'shared drive',
+        },
+      ],
+    }),
+    'Event.listEventsByRequest': () => ({
+      data: [
+        { id: 'e1', type: 'hold.placed', occurredAt: '2026-03-11T15:00:00.000Z', actor: 'user:u1' },
+      ],
+    }),
     recordClockEvent: () => ({ data: null }),
   };
 });
@@ -93,7 +121,9 @@ async function recordAcknowledgment() {
   fireEvent.click(open);
   const form = screen.getByRole('form', { name: 'We acknowledged the request' });
   fireEvent.change(within(form).getByLabelText(/^Event date/), { target: { value: '2026-03-12' } });
-  fireEvent.change(within(form).getByLabelText('Approximate response date'), { target: { value: '2026-04-01' } });
+  fireEvent.change(within(form).getByLabelText('Approximate response date'), {
+    target: { value: '2026-04-01' },
+  });
   fireEvent.click(within(form).getByRole('button', { name: 'Save' }));
 }
 
@@ -104,10 +134,14 @@ describe('RequestDetailScreen', () => {
     expect(screen.getByText(/Media · Email · Sent to departments/)).toBeTruthy();
     expect(screen.getByText('Clerk')).toBeTruthy();
     expect(screen.getByText('searched: shared drive')).toBeTruthy();
-    expect(screen.getByText('Branches: 1 of 1 complete — every department has returned its records.')).toBeTruthy();
+    expect(
+      screen.getByText('Branches: 1 of 1 complete — every department has returned its records.'),
+    ).toBeTruthy();
     expect(await screen.findByText('Ana Ruiz · ana@town.gov')).toBeTruthy();
     expect(screen.getByText('2026-03-11 11:00')).toBeTruthy();
-    expect(screen.getByText('Nothing recorded yet — the clock runs from when the request was received.')).toBeTruthy();
+    expect(
+      screen.getByText('Nothing recorded yet — the clock runs from when the request was received.'),
+    ).toBeTruthy();
   });
 
   it('records a legal action through the clock with the loaded version, then reloads', async () => {
@@ -115,17 +149,29 @@ describe('RequestDetailScreen', () => {
     await recordAcknowledgment();
     await waitFor(() => expect(gets()).toBe(2));
     const write = backend.calls.find((c) => c.op === 'recordClockEvent')?.args ?? {};
-    expect(write).toMatchObject({ requestId: 'r1', expectedVersion: 3, deemedReceiptDate: '2026-03-10', initialResponseDue: '2026-03-17', substantiveResponseDue: '2026-04-01' });
-    expect(JSON.parse(String(write.eventsJson))).toEqual([{ type: 'acknowledgment', date: '2026-03-12', approximateDate: '2026-04-01' }]);
+    expect(write).toMatchObject({
+      requestId: 'r1',
+      expectedVersion: 3,
+      deemedReceiptDate: '2026-03-10',
+      initialResponseDue: '2026-03-17',
+      substantiveResponseDue: '2026-04-01',
+    });
+    expect(JSON.parse(String(write.eventsJson))).toEqual([
+      { type: 'acknowledgment', date: '2026-03-12', approximateDate: '2026-04-01' },
+    ]);
     expect(screen.queryByRole('form', { name: 'We acknowledged the request' })).toBeNull();
     expect(screen.queryByRole('alert')).toBeNull();
   });
 
   it('shows the changed-by-someone-else message for a stale clock version, after reloading', async () => {
-    backend.handlers.recordClockEvent = () => ({ errors: [{ message: 'version conflict: clock version 4 is newer' }] });
+    backend.handlers.recordClockEvent = () => ({
+      errors: [{ message: 'version conflict: clock version 4 is newer' }],
+    });
     renderDetail();
     await recordAcknowledgment();
-    const alert = await screen.findByText('This was changed by someone else while you were working. Refresh the page and try again.');
+    const alert = await screen.findByText(
+      'This was changed by someone else while you were working. Refresh the page and try again.',
+    );
     expect(alert.closest('.banner')?.getAttribute('role')).toBe('alert');
     // The banner sits at the top of a long page, so it takes the focus (and the view).
     await waitFor(() => expect(document.activeElement).toBe(alert.closest('.banner')));
@@ -144,11 +190,18 @@ describe('RequestDetailScreen', () => {
     renderDetail();
     await loaded();
     await waitFor(() => expect(backend.calls.some((c) => c.op === 'Exemption.list')).toBe(true));
-    await waitFor(() => expect(!!screen.queryByRole('button', { name: 'Place legal hold' })).toBe(can.hold));
+    await waitFor(() =>
+      expect(!!screen.queryByRole('button', { name: 'Place legal hold' })).toBe(can.hold),
+    );
     expect(!!screen.queryByRole('button', { name: 'Advance to assembling' })).toBe(can.advance);
     expect(!!screen.queryByRole('button', { name: 'Requester withdrew' })).toBe(can.record);
     expect(!!screen.queryByRole('button', { name: 'Calculate a fee…' })).toBe(can.fee);
-    if (!can.advance) expect(screen.getByText('All departments are in. The records officer can advance this request to assembling (review & redaction).')).toBeTruthy();
+    if (!can.advance)
+      expect(
+        screen.getByText(
+          'All departments are in. The records officer can advance this request to assembling (review & redaction).',
+        ),
+      ).toBeTruthy();
   });
 
   it('moves to assembling from routed only after confirmation', async () => {
@@ -159,11 +212,56 @@ describe('RequestDetailScreen', () => {
     await waitFor(() => expect((advance as HTMLButtonElement).disabled).toBe(false));
     fireEvent.click(advance);
     const dialog = screen.getByRole('dialog');
-    expect(dialog.textContent).toContain('Every department has returned its records for REQ-2026-0101.');
+    expect(dialog.textContent).toContain(
+      'Every department has returned its records for REQ-2026-0101.',
+    );
     expect(backend.calls.some((c) => c.op === 'moveRequestStatus')).toBe(false);
     fireEvent.click(within(dialog).getByRole('button', { name: 'Advance to assembling' }));
-    await waitFor(() => expect(backend.calls.find((c) => c.op === 'moveRequestStatus')?.args).toEqual({ requestId: 'r1', expectedStatus: 'routed', to: 'assembling' }));
+    await waitFor(() =>
+      expect(backend.calls.find((c) => c.op === 'moveRequestStatus')?.args).toEqual({
+        requestId: 'r1',
+        expectedStatus: 'routed',
+        to: 'assembling',
+      }),
+    );
   });
+
+  it(
+    'opens the letter composer with what the request already holds, and names what is left',
+    { timeout: 60_000 },
+    async () => {
+      renderDetail();
+      await loaded();
+      const form = screen.getByRole('form', { name: 'Send a letter' });
+      const field = (label: string) => within(form).getByLabelText(label) as HTMLInputElement;
+      // The signer's name arrives with the member directory, after the request itself.
+      await waitFor(() => expect(field('Rao name').value).toBe('Ana Ruiz'));
+      expect(field('Requester name').value).toBe('Bo Li');
+      expect(field('Request id').value).toBe('REQ-2026-0101');
+      expect(field('Received date').value).toBe('2026-03-10');
+      expect(field('Request summary').value).toBe('All council minutes');
+      expect(field('Approximate date').value).toBe('');
+      const status = within(form).getByRole('status');
+      expect(status.textContent).toBe('Still to fill in: Approximate date.');
+      const preview = within(form).getByLabelText('Letter preview').textContent ?? '';
+      expect(preview).toContain('Dear Bo Li,');
+      // With no letterhead stored, the agency's own name closes the letter.
+      expect(preview).toContain('Records Access Officer\nTown of Lakeview');
+      expect(preview.match(/\{\{[^}]+\}\}/g)).toEqual(['{{approximate_date}}']);
+
+      // A different letter type is filled from the same records, keeping what the user changed.
+      fireEvent.change(field('Requester name'), { target: { value: 'Bo Li, Esq.' } });
+      fireEvent.change(within(form).getByLabelText('Letter type'), {
+        target: { value: 'no-records-found' },
+      });
+      expect(field('Requester name').value).toBe('Bo Li, Esq.');
+      expect(field('Record description').value).toBe('All council minutes');
+      expect(field('Search description').value).toBe('Clerk: shared drive');
+      expect(status.textContent).toBe(
+        'Still to fill in: Appeals officer name, Appeals officer address.',
+      );
+    },
+  );
 
   it('says so when the request is missing', async () => {
     backend.handlers['Request.get'] = () => ({ data: null });

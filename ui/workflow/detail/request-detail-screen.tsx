@@ -6,27 +6,46 @@ import { localToday } from '../../domain/calendar-date';
 import { readClockEvents, readClockState } from '../../domain/clock-types';
 import { readFeeSchedule } from '../../domain/fees';
 import { readLetterhead, type LetterComposition } from '../../domain/letter-composer';
+import { knownLetterValues } from '../../domain/letter-composer-prefill';
 import { DEFAULT_TIME_ZONE, instantDate } from '../../domain/time-zone';
 import { NoticeCard } from '../../frame/primitives/page-parts';
 import '../desk-work.css';
 import { readIntakeFields } from '../intake/agency-fields-local';
-import { appealReceivedEvent, looksAppealable, newAppealRecord, type AppealFormValues } from './appeal-record';
+import {
+  appealReceivedEvent,
+  looksAppealable,
+  newAppealRecord,
+  type AppealFormValues,
+} from './appeal-record';
 import { AppealSection } from './appeal-section';
 import { newFeeRecord, type FeeFormValues } from './fee-form';
-import { paymentReceivedStep, sendDemandStep, type FeeAction } from './fee-rows';
+import { feeRow, paymentReceivedStep, sendDemandStep, type FeeAction } from './fee-rows';
 import { FeesSection } from './fees-section';
 import { LegalActionSection } from './legal-action-section';
 import { legalActionRecord, offeredLegalActions, type LegalActionForm } from './legal-actions';
 import { readLetterPrefill } from './letter-prefill';
 import { LetterSection } from './letter-section';
 import { sendFailedOutcome, sentOutcome, type SendOutcome } from './letter-send';
-import { ActionsRecordedSection, ActivitySection, CalculationSection, DepartmentsSection } from './record-sections';
+import {
+  ActionsRecordedSection,
+  ActivitySection,
+  CalculationSection,
+  DepartmentsSection,
+} from './record-sections';
 import { ReleaseSection } from './release-section';
 import type { RequestBundle } from './request-data';
 import { deadlinePanel } from './request-summary';
 import { RequestTop } from './request-top';
 import { mayRecordLegalActions } from './role-gates';
-import { advanceToAssembling, createAppeal, createFee, recordClockEvent, sendLetter, setLegalHold, updateFee } from './request-writes';
+import {
+  advanceToAssembling,
+  createAppeal,
+  createFee,
+  recordClockEvent,
+  sendLetter,
+  setLegalHold,
+  updateFee,
+} from './request-writes';
 import { useRequestPage, type PageContext } from './use-request-page';
 
 /** Opens every collapsed section around the target, then scrolls to it. */
@@ -56,15 +75,20 @@ function RequestDetail({ id }: { id: string }) {
   useEffect(() => {
     if (!hasPrefill || !ready) return;
     revealSection('rd-letter');
-    navigate(`${location.pathname}${location.search}${location.hash}`, { replace: true, state: null });
+    navigate(`${location.pathname}${location.search}${location.hash}`, {
+      replace: true,
+      state: null,
+    });
   }, [hasPrefill, ready, location.pathname, location.search, location.hash, navigate]);
 
   useEffect(() => {
-    if (ready && location.hash.length > 1) revealSection(decodeURIComponent(location.hash.slice(1)));
+    if (ready && location.hash.length > 1)
+      revealSection(decodeURIComponent(location.hash.slice(1)));
   }, [ready, location.hash]);
 
   if (page.load.state === 'loading') return <p className="loading">Loading…</p>;
-  if (page.load.state === 'missing') return <NoticeCard title="Request">Request not found (or not yours).</NoticeCard>;
+  if (page.load.state === 'missing')
+    return <NoticeCard title="Request">Request not found (or not yours).</NoticeCard>;
   if (page.load.state === 'failed') {
     return (
       <NoticeCard title="Request">
@@ -72,7 +96,17 @@ function RequestDetail({ id }: { id: string }) {
       </NoticeCard>
     );
   }
-  return <RequestPage bundle={page.load.bundle} context={page.context} busy={page.busy} error={page.error} run={page.run} prefill={prefill} prefillId={location.key} />;
+  return (
+    <RequestPage
+      bundle={page.load.bundle}
+      context={page.context}
+      busy={page.busy}
+      error={page.error}
+      run={page.run}
+      prefill={prefill}
+      prefillId={location.key}
+    />
+  );
 }
 
 interface RequestPageProps {
@@ -95,11 +129,42 @@ function RequestPage({ bundle, context, busy, error, run, prefill, prefillId }: 
   const disabled = busy || !context.loaded;
   const canAct = mayRecordLegalActions(context.roles);
   const tenant = context.tenant;
-  const letterhead = useMemo(() => readLetterhead(tenant?.letterheadJson), [tenant]);
+  const letterhead = useMemo(() => {
+    const stored = readLetterhead(tenant?.letterheadJson);
+    // Without a letterhead the agency's own name still heads the letter.
+    return stored.agencyName || typeof tenant?.name !== 'string'
+      ? stored
+      : { ...stored, agencyName: tenant.name };
+  }, [tenant]);
   const schedule = useMemo(() => readFeeSchedule(tenant?.feeScheduleJson), [tenant]);
   const intakeFields = useMemo(() => readIntakeFields(tenant?.intakeFieldsJson), [tenant]);
+  const knownLetter = useMemo(
+    () =>
+      knownLetterValues({
+        request,
+        zone: context.zone ?? DEFAULT_TIME_ZONE,
+        officerName: context.officerName,
+        clockEvents: readClockEvents(request.clockEventsJson),
+        appeals: bundle.appeals,
+        fees: bundle.fees.map((fee) => ({ status: fee.status, ...feeRow(fee) })),
+        searches: bundle.workOrders.map((w) => ({
+          department: (w.deptId && context.departments.get(w.deptId)) || w.deptId || 'Department',
+          whereSearched: w.whereSearchedAttestation,
+        })),
+      }),
+    [
+      request,
+      bundle.appeals,
+      bundle.fees,
+      bundle.workOrders,
+      context.zone,
+      context.officerName,
+      context.departments,
+    ],
+  );
   const clockContext = { calendar: context.calendar, zone: context.zone ?? DEFAULT_TIME_ZONE };
-  const record = (event: Parameters<typeof recordClockEvent>[2]) => recordClockEvent(request.id, request, event, clockContext);
+  const record = (event: Parameters<typeof recordClockEvent>[2]) =>
+    recordClockEvent(request.id, request, event, clockContext);
   const tenantId = () => {
     if (!context.tenantId) throw new Error('no tenant on session');
     return context.tenantId;
@@ -145,7 +210,12 @@ function RequestPage({ bundle, context, busy, error, run, prefill, prefillId }: 
     void run(async () => {
       setLetterOutcome(null);
       try {
-        setLetterOutcome(sentOutcome(recipient, await sendLetter(letter, recipient, request.requesterName ?? '', request.id)));
+        setLetterOutcome(
+          sentOutcome(
+            recipient,
+            await sendLetter(letter, recipient, request.requesterName ?? '', request.id),
+          ),
+        );
       } catch (e) {
         setLetterOutcome(sendFailedOutcome(friendlyError(e)));
       }
@@ -174,20 +244,46 @@ function RequestPage({ bundle, context, busy, error, run, prefill, prefillId }: 
       <CalculationSection clock={clock} />
       <ActionsRecordedSection events={events} />
       <ActivitySection events={bundle.events} context={context} />
-      <FeesSection fees={bundle.fees} releaseHeld={clock?.releaseHeld === true} schedule={schedule} disabled={disabled} canAct={canAct} onAction={feeAction} onCreate={createFeeFrom} />
-      <ReleaseSection packages={bundle.packages} files={bundle.files} zone={context.zone} now={new Date()} />
+      <FeesSection
+        fees={bundle.fees}
+        releaseHeld={clock?.releaseHeld === true}
+        schedule={schedule}
+        disabled={disabled}
+        canAct={canAct}
+        onAction={feeAction}
+        onCreate={createFeeFrom}
+      />
+      <ReleaseSection
+        packages={bundle.packages}
+        files={bundle.files}
+        zone={context.zone}
+        now={new Date()}
+      />
       <LetterSection
         prefill={prefill}
         prefillId={prefillId}
         recipientDefault={request.requesterEmail ?? ''}
+        known={knownLetter}
         letterhead={letterhead}
         citable={context.citable}
         disabled={disabled || !canAct}
         outcome={letterOutcome}
         onSend={send}
       />
-      <AppealSection appeals={bundle.appeals} appealable={looksAppealable(events, clock)} today={context.zone ? instantDate(new Date().toISOString(), context.zone) : today} disabled={disabled} canRecord={canAct} onRecord={recordAppeal} />
-      <LegalActionSection offered={offeredLegalActions(request.status, context.roles)} today={today} disabled={disabled} onSave={saveLegalAction} />
+      <AppealSection
+        appeals={bundle.appeals}
+        appealable={looksAppealable(events, clock)}
+        today={context.zone ? instantDate(new Date().toISOString(), context.zone) : today}
+        disabled={disabled}
+        canRecord={canAct}
+        onRecord={recordAppeal}
+      />
+      <LegalActionSection
+        offered={offeredLegalActions(request.status, context.roles)}
+        today={today}
+        disabled={disabled}
+        onSave={saveLegalAction}
+      />
     </div>
   );
 }

@@ -3,13 +3,24 @@
  * reloading the whole request; a failed write reloads before its error is
  * shown, so the page never shows a state the backend refused.
  */
+import { getCurrentUser } from 'aws-amplify/auth';
 import { useCallback, useEffect, useState } from 'react';
 import { model } from '../../domain/backend/client';
 import { friendlyError } from '../../domain/backend/errors';
 import { listAll } from '../../domain/backend/list-all';
-import { departmentNames, loadTenant, memberDirectory, type MemberEntry, type TenantRecord } from '../../domain/backend/tenant-context';
+import {
+  departmentNames,
+  loadTenant,
+  memberDirectory,
+  type MemberEntry,
+  type TenantRecord,
+} from '../../domain/backend/tenant-context';
 import type { BusinessCalendar } from '../../domain/business-calendar';
-import { buildExemptionCatalog, citableExemptions, type ExemptionEntry } from '../../domain/exemption-catalog';
+import {
+  buildExemptionCatalog,
+  citableExemptions,
+  type ExemptionEntry,
+} from '../../domain/exemption-catalog';
 import type { Exemption } from '../../domain/records';
 import { tenantCalendar, tenantTimeZone } from '../../domain/tenant-calendar';
 import { readSession } from '../../frame/session/read-session';
@@ -25,6 +36,8 @@ export interface PageContext {
   departments: Map<string, string>;
   members: Map<string, MemberEntry>;
   citable: ExemptionEntry[];
+  /** The signed-in member's display name, who signs the letters sent from this page. */
+  officerName: string | null;
   /** False until the once-per-opening reads have settled. */
   loaded: boolean;
 }
@@ -38,10 +51,15 @@ const EMPTY_CONTEXT: PageContext = {
   departments: new Map(),
   members: new Map(),
   citable: citableExemptions(buildExemptionCatalog([])),
+  officerName: null,
   loaded: false,
 };
 
-type Load = { state: 'loading' } | { state: 'missing' } | { state: 'failed'; message: string } | { state: 'ready'; bundle: RequestBundle };
+type Load =
+  | { state: 'loading' }
+  | { state: 'missing' }
+  | { state: 'failed'; message: string }
+  | { state: 'ready'; bundle: RequestBundle };
 
 const quietly = <T>(p: Promise<T>, fallback: T, what: string): Promise<T> =>
   p.catch((error: unknown) => {
@@ -67,12 +85,17 @@ export function useRequestPage(requestId: string) {
       .then((bundle) => live && setLoad(bundle ? { state: 'ready', bundle } : { state: 'missing' }))
       .catch((e: unknown) => live && setLoad({ state: 'failed', message: friendlyError(e) }));
     void (async () => {
-      const [session, tenant, departments, members, exemptions] = await Promise.all([
+      const [session, tenant, departments, members, exemptions, user] = await Promise.all([
         quietly(readSession(), { tenantId: null, roles: [], deptScope: [] }, 'session'),
         quietly(loadTenant(), null, 'tenant'),
         quietly(departmentNames(), new Map<string, string>(), 'departments'),
         quietly(memberDirectory(), new Map<string, MemberEntry>(), 'members'),
-        quietly(listAll((o) => model('Exemption').list(o)), [] as Exemption[], 'exemptions'),
+        quietly(
+          listAll((o) => model('Exemption').list(o)),
+          [] as Exemption[],
+          'exemptions',
+        ),
+        quietly(getCurrentUser(), null, 'signed-in user'),
       ]);
       if (!live) return;
       setContext({
@@ -84,6 +107,7 @@ export function useRequestPage(requestId: string) {
         departments,
         members,
         citable: citableExemptions(buildExemptionCatalog(exemptions)),
+        officerName: (user && members.get(user.userId)?.displayName) || null,
         loaded: true,
       });
     })();
