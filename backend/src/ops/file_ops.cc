@@ -122,6 +122,7 @@ void RegisterFileOps(OpRegistry& registry) {
   registry.Add("createFileNode", Access::kStaffWrite, CreateFileNode);
   registry.Add("getFileUploadUrl", Access::kStaffWrite, GetFileUploadUrl);
   registry.Add("transitionFileNode", Access::kStaffWrite, TransitionFileNode);
+  RegisterFileJobOps(registry);
 }
 
 }  // namespace tavrimo::ops
