@@ -70,7 +70,8 @@ TEST_F(SearchTest, ExtractedMailIsSearchableAndInfectedFilesAreNot) {
   Upload(
       "mail.eml",
       "From: a@example.com\nTo: b@example.com\nSubject: Budget\n\nThe zoning variance hearing.\n");
-  Upload("eicar.txt", EicarBytes() + " zoning");
+  // Only the exact test file matches its signature; its name would match the search if indexed.
+  Upload("zoning-notes.txt", EicarBytes());
   RunJobs();
   const json result = Search(Staff("tenant-a", "alice"), "req-1", "zoning");
   ASSERT_EQ(result["hits"].size(), 1u);
