@@ -16,6 +16,8 @@ PACKAGES=(
   libsqlite3-dev sqlite3 libssl-dev libsodium-dev nlohmann-json3-dev
   libhowardhinnant-date-dev tzdata
   tesseract-ocr tesseract-ocr-eng libtesseract-dev libleptonica-dev poppler-utils libpoppler-cpp-dev
+  # backend background work: virus scans, mail and archive unpacking, agency time zones
+  libclamav-dev libgmime-3.0-dev libarchive-dev libhowardhinnant-date-dev ccache
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev wrk
   xvfb xauth dbus dbus-x11 webkit2gtk-driver chromium

@@ -13,7 +13,10 @@
 #include "core/constant_time.h"
 #include "mail/address.h"
 #include "mail/mail_settings.h"
+#include "jobs/file_pipeline.h"
+#include "jobs/job_runner.h"
 #include "ocr/intake_ocr_service.h"
+#include "schedule/deadline_scheduler.h"
 #include "objects/object_service.h"
 #include "realtime/hub.h"
 #include "store/directory_store.h"
@@ -48,6 +51,11 @@ struct Backend::Parts {
   std::unique_ptr<HubDeskEventSink> desk_events;
   std::unique_ptr<PresignedUploads> uploads;
   std::shared_ptr<DataService> data;
+  // Background work; declared last so that it stops before what it uses goes away.
+  std::unique_ptr<scan::VirusScanner> scanner;
+  std::unique_ptr<jobs::FileJobServices> file_jobs;
+  std::unique_ptr<jobs::JobRunner> jobs;
+  std::unique_ptr<schedule::DeadlineScheduler> scheduler;
 };
 
 Backend::Backend(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
@@ -55,7 +63,28 @@ Backend::Backend(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
 Backend::~Backend() { Shutdown(); }
 
 void Backend::Shutdown() {
+  if (parts_ && parts_->scheduler) parts_->scheduler->Stop();
+  if (parts_ && parts_->jobs) parts_->jobs->Stop();
   if (parts_ && parts_->hub) parts_->hub->CloseAll();
+}
+
+/// The virus scanner, the job workers and the deadline reminders.
+static Status StartBackgroundWork(Backend::Parts& parts, const BackendOptions& options) {
+  auto opened = scan::OpenClamavScanner(options.virus_db.empty() ? scan::DefaultSignatureDir() : options.virus_db);
+  if (!opened) return opened.error();
+  if (!opened->skip_reason.empty()) std::cerr << "tavrimo_backend: " << opened->skip_reason << std::endl;
+  parts.scanner = std::move(opened->scanner);
+  parts.file_jobs = std::make_unique<jobs::FileJobServices>(
+      jobs::FileJobServices{*parts.store, *parts.objects.store, *parts.scanner, *parts.desk_events, {},
+                             jobs::SystemMsClock(), nullptr});
+  jobs::RunnerOptions runner_options;
+  runner_options.workers = options.job_workers;
+  parts.jobs = std::make_unique<jobs::JobRunner>(*parts.store, runner_options);
+  jobs::RegisterFileJobs(*parts.jobs, *parts.file_jobs);
+  if (auto s = parts.jobs->Start(); !s) return s;
+  parts.scheduler = std::make_unique<schedule::DeadlineScheduler>(*parts.store, *parts.desk_events);
+  parts.scheduler->Start();
+  return Status::Ok();
 }
 
 Result<std::unique_ptr<Backend>> Backend::Open(const BackendOptions& options, http::Router& router,
@@ -97,6 +126,8 @@ Result<std::unique_ptr<Backend>> Backend::Open(const BackendOptions& options, ht
                                               OptionalServices{parts->letters.get(), parts->intake_ocr.get(), nullptr});
   if (auto ready = parts->data->Ready(); !ready) return ready.error();
 
+  if (auto s = StartBackgroundWork(*parts, options); !s) return s.error();
+
   auto endpoint = std::make_shared<GraphqlEndpoint>();
   endpoint->service = parts->data;
   endpoint->verifier = parts->pool;
@@ -108,10 +139,11 @@ Result<std::unique_ptr<Backend>> Backend::Open(const BackendOptions& options, ht
   router.AddUpgrade(std::string(realtime::kRealtimePath), parts->hub->MakeUpgradeHandler());
   auth::AddUserPoolRoutes(router, parts->pool);
   objects::ObjectHttpOptions object_options;
-  object_options.on_stored = [store = parts->store.get()](const objects::ObjectInfo& stored) {
+  object_options.on_stored = [store = parts->store.get(), jobs = parts->jobs.get()](const objects::ObjectInfo& stored) {
     if (auto s = RecordStoredUpload(*store, stored); !s) {
       std::cerr << "[objects] cannot record upload " << stored.key << ": " << s.error().message << "\n";
     }
+    jobs->Wake();  // its scan was queued
   };
   router.Add(std::string(objects::kObjectsPathPrefix),
              objects::MakeObjectHandler(parts->objects.store, parts->objects.presigner, std::move(object_options)));

@@ -15,6 +15,8 @@ struct BackendOptions {
   std::filesystem::path data_dir;
   std::filesystem::path ui_dir;  // built interface; empty → no static serving
   std::string public_base_url;   // how browsers reach this server, e.g. "http://127.0.0.1:8787"
+  int job_workers = 2;           // threads for background work (scans, unpacking, text)
+  std::filesystem::path virus_db;  // virus signatures; empty → ClamAV's usual folder
 };
 
 /// How the backend sends mail (invitations, reset codes, letters to requesters).
@@ -38,7 +40,7 @@ class Backend {
   Backend(const Backend&) = delete;
   Backend& operator=(const Backend&) = delete;
 
-  /// Closes realtime connections (before the server stops).
+  /// Stops the background work and closes realtime connections (before the server stops).
   void Shutdown();
 
   struct Parts;

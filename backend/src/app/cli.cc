@@ -28,9 +28,11 @@ constexpr const char* kUsage =
     "usage: tavrimo_backend <command> [options]\n"
     "commands:\n"
     "  serve --data DIR [--listen HOST:PORT] [--ui DIR] [--public-url URL]\n"
-    "        [--smtp-relay HOST:PORT] [--mail-from ADDRESS]\n"
+    "        [--smtp-relay HOST:PORT] [--mail-from ADDRESS] [--job-workers N] [--virus-db PATH]\n"
     "                                  run the server (default 127.0.0.1:8787); mail goes\n"
-    "                                  to the relay when given, else to DATA/outbox\n"
+    "                                  to the relay when given, else to DATA/outbox; N threads\n"
+    "                                  (default 2) scan, unpack and index files; virus\n"
+    "                                  signatures come from ClamAV's folder unless PATH is given\n"
     "  config --data DIR --url URL     print the interface's configuration document\n"
     "  seed-demo --data DIR [--password P]\n"
     "                                  create a demo agency and print its sign-in names\n"
@@ -74,6 +76,15 @@ int Serve(const Flags& flags) {
   options.data_dir = *data_dir;
   auto ui = flags.find("ui");
   options.ui_dir = ui != flags.end() ? ui->second : TAVRIMO_DEFAULT_UI_DIR;
+  if (auto workers = flags.find("job-workers"); workers != flags.end()) {
+    const int n = std::atoi(workers->second.c_str());
+    if (n < 1 || n > 64) {
+      std::cerr << "tavrimo_backend: --job-workers must be 1 to 64\n";
+      return 2;
+    }
+    options.job_workers = n;
+  }
+  if (auto db = flags.find("virus-db"); db != flags.end()) options.virus_db = db->second;
   MailOptions mail_options;
   if (auto relay = flags.find("smtp-relay"); relay != flags.end()) mail_options.smtp_relay = relay->second;
   if (auto from = flags.find("mail-from"); from != flags.end()) mail_options.from = from->second;

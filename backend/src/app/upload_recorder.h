@@ -10,7 +10,8 @@
 
 namespace tavrimo::app {
 
-/// Writes contentHash and size on the FileNode the stored object belongs to. NotFound when the
+/// Writes contentHash and size on the FileNode the stored object belongs to, marks its scan
+/// pending and queues the scan, in one transaction. NotFound when the
 /// key names a file upload whose node is not in that tenant (or not of that request); Ok
 /// without a change for objects that are not file uploads.
 Status RecordStoredUpload(store::Store& store, const objects::ObjectInfo& stored);

@@ -140,6 +140,7 @@ void RegisterFileOps(OpRegistry& registry) {
   registry.Add("createFileNode", CreateFileNode);
   registry.Add("getFileUploadUrl", GetFileUploadUrl);
   registry.Add("transitionFileNode", TransitionFileNode);
+  RegisterFileJobOps(registry);
 }
 
 }  // namespace tavrimo::ops

@@ -1,5 +1,7 @@
 #include "ops/model_ops.h"
 
+#include "ops/desk_notices.h"
+
 #include <map>
 #include <set>
 
@@ -155,6 +157,9 @@ Result<json> RunModelOperation(OpEnv& env, const graphql::RootFieldInfo& info, c
       auto written = update ? env.models.Update(model, tenant, input) : env.models.Create(model, tenant, input);
       if (!written) return written.error();
       if (auto s = Audit(env, model, update ? "updated" : "created", *written, input); !s) return s.error();
+      if (!update && model.name == "Appeal") {
+        if (auto s = NoteAppealReceived(env, *written); !s) return s.error();
+      }
       return written;
     }
     case RootFieldKind::kCustom:

@@ -33,4 +33,7 @@ std::string TextArg(const nlohmann::json& args, const char* key);
 /// Registers createFileNode, getFileUploadUrl and transitionFileNode.
 void RegisterFileOps(OpRegistry& registry);
 
+/// Registers rescanFile, reextractContainer and searchRequestFiles.
+void RegisterFileJobOps(OpRegistry& registry);
+
 }  // namespace tavrimo::ops

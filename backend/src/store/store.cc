@@ -1,5 +1,7 @@
 #include "store/store.h"
 
+#include "jobs/background_tables.h"
+
 namespace tavrimo::store {
 
 Store::Store(std::shared_ptr<const graphql::Schema> schema, db::Database db, PageTokenSigner signer)
@@ -13,7 +15,8 @@ Status Store::MigrateOwnTables(db::Database& db) {
       {1, "CREATE TABLE display_id_counters (tenant_id TEXT NOT NULL, year TEXT NOT NULL,"
           " last INTEGER NOT NULL, PRIMARY KEY (tenant_id, year))"},
   };
-  return db::Migrate(db, "data", kMigrations);
+  if (auto s = db::Migrate(db, "data", kMigrations); !s) return s;
+  return jobs::MigrateBackgroundTables(db);
 }
 
 Result<std::unique_ptr<Store>> Store::Open(const std::filesystem::path& data_dir,

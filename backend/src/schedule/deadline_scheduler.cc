@@ -1,0 +1,173 @@
+#include "schedule/deadline_scheduler.h"
+
+#include <date/tz.h>
+
+#include <iostream>
+
+#include "clock/business_calendar.h"
+#include "clock/calendar_date.h"
+#include "jobs/file_pipeline.h"
+#include "schedule/deadline_events.h"
+
+namespace tavrimo::schedule {
+namespace {
+
+using json = nlohmann::json;
+
+constexpr const char* kDefaultZone = "America/New_York";
+
+const date::time_zone* ZoneOrDefault(const std::string& zone) {
+  if (!zone.empty()) {
+    try {
+      return date::locate_zone(zone);
+    } catch (const std::exception&) {
+      // An unknown zone name falls back to the agency default.
+    }
+  }
+  return date::locate_zone(kDefaultZone);
+}
+
+/// Every record of `model` in `tenant`, page by page.
+Result<std::vector<json>> ListAll(store::ModelStore& models, const std::string& tenant,
+                                  const char* model) {
+  std::vector<json> out;
+  store::ListRequest request;
+  request.model = models.schema().FindModel(model);
+  request.limit = store::kMaxListLimit;
+  for (;;) {
+    auto page = models.List(tenant, request);
+    if (!page) return page.error();
+    for (auto& item : page->items) out.push_back(std::move(item));
+    if (!page->next_token) break;
+    request.next_token = page->next_token;
+  }
+  return out;
+}
+
+}  // namespace
+
+Status MigrateScheduleTables(db::Database& db) {
+  static const std::vector<db::Migration> kMigrations = {
+      {1,
+       "CREATE TABLE scheduled_events (tenant_id TEXT NOT NULL, day TEXT NOT NULL, kind TEXT NOT "
+       "NULL,"
+       " subject_id TEXT NOT NULL, PRIMARY KEY (tenant_id, day, kind, subject_id));"
+       "CREATE TABLE scheduled_runs (tenant_id TEXT NOT NULL, day TEXT NOT NULL, PRIMARY KEY "
+       "(tenant_id, day));"},
+  };
+  return db::Migrate(db, "schedule", kMigrations);
+}
+
+LocalMoment LocalMomentIn(std::chrono::system_clock::time_point instant, const std::string& zone) {
+  const auto local = ZoneOrDefault(zone)->to_local(date::floor<std::chrono::minutes>(instant));
+  const auto day = date::floor<date::days>(local);
+  const date::year_month_day ymd(day);
+  LocalMoment moment;
+  moment.day =
+      clock::CivilToDayNumber(static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                              static_cast<unsigned>(ymd.day()));
+  moment.minutes =
+      static_cast<int>(std::chrono::duration_cast<std::chrono::minutes>(local - day).count());
+  return moment;
+}
+
+DeadlineScheduler::DeadlineScheduler(store::Store& store, ops::DeskEventSink& desk_events,
+                                     SchedulerOptions options)
+    : store_(store), desk_events_(desk_events), options_(std::move(options)) {}
+
+DeadlineScheduler::~DeadlineScheduler() { Stop(); }
+
+Result<int> DeadlineScheduler::RunDue() {
+  auto tenants = store_.Read([](store::ModelStore& models) -> Result<std::vector<db::Row>> {
+    return models.db().Query("SELECT \"id\" FROM \"m_Tenant\" ORDER BY seq");
+  });
+  if (!tenants) return tenants.error();
+  const auto now = options_.now();
+  int written = 0;
+  for (const auto& row : *tenants) {
+    auto n = RunTenant(std::get<std::string>(row[0]), now);
+    if (!n) return n.error();
+    written += *n;
+  }
+  return written;
+}
+
+Result<int> DeadlineScheduler::RunTenant(const std::string& tenant_id,
+                                         std::chrono::system_clock::time_point now) {
+  std::vector<json> desk_events;
+  auto written = store_.With([&](store::ModelStore& models) -> Result<int> {
+    auto tenant = models.Get(*models.schema().FindModel("Tenant"), tenant_id, tenant_id);
+    if (!tenant) return tenant.error();
+    if (!tenant->has_value()) return 0;
+    const json& t = **tenant;
+    auto calendar = clock::BusinessCalendar::FromTenant(t);
+    const LocalMoment local = LocalMomentIn(
+        now, t.value("timezone", json("")).is_string() ? t.value("timezone", "") : "");
+    // Reminders go out once the agency's business day has begun; weekends, holidays and
+    // closure days have none.
+    if (!calendar.IsBusinessDay(local.day) || local.minutes < calendar.open_minutes()) return 0;
+    const std::string day = clock::FormatDate(local.day);
+    auto done = models.db().QueryOne("SELECT 1 FROM scheduled_runs WHERE tenant_id = ? AND day = ?",
+                                     {tenant_id, day});
+    if (!done) return done.error();
+    if (done->has_value()) return 0;
+
+    auto requests = ListAll(models, tenant_id, "Request");
+    if (!requests) return requests.error();
+    auto orders = ListAll(models, tenant_id, "WorkOrder");
+    if (!orders) return orders.error();
+    const int approaching = t.value("reminderApproachingDays", json(nullptr)).is_number_integer()
+                                ? t["reminderApproachingDays"].get<int>()
+                                : 2;
+    const auto due = ComputeDueEvents(calendar, local.day, approaching, *requests, *orders);
+
+    auto tx = db::Transaction::Begin(models.db());
+    if (!tx) return tx.error();
+    int count = 0;
+    for (const auto& event : due) {
+      if (auto s = models.db().Exec("INSERT OR IGNORE INTO scheduled_events (tenant_id, day, kind, "
+                                    "subject_id) VALUES (?, ?, ?, ?)",
+                                    {tenant_id, day, event.type, event.subject_id});
+          !s) {
+        return s.error();
+      }
+      if (models.db().Changes() == 0) continue;  // already sent today
+      jobs::SystemEvent entry{
+          event.type, event.request_id, event.work_order_id, "", "", event.payload, ""};
+      if (auto s = jobs::WriteSystemEvent(models, tenant_id, entry, &desk_events); !s)
+        return s.error();
+      ++count;
+    }
+    if (auto s = models.db().Exec("INSERT INTO scheduled_runs (tenant_id, day) VALUES (?, ?)",
+                                  {tenant_id, day});
+        !s) {
+      return s.error();
+    }
+    if (auto s = tx->Commit(); !s) return s.error();
+    return count;
+  });
+  if (!written) return written.error();
+  for (const auto& event : desk_events) desk_events_.Publish(tenant_id, event);
+  return written;
+}
+
+void DeadlineScheduler::Start() {
+  thread_ = std::thread([this] {
+    for (;;) {
+      if (auto n = RunDue(); !n) std::cerr << "[schedule] " << n.error().message << "\n";
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (wake_.wait_for(lock, options_.poll, [this] { return stopping_; })) return;
+    }
+  });
+}
+
+void DeadlineScheduler::Stop() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace tavrimo::schedule
