@@ -340,7 +340,10 @@ TEST_F(RealtimeHubTest, DropsAClientThatNeverSendsConnectionInit) {
 
   Client silent(port_);
   ASSERT_FALSE(silent.OpenWith(StaffAuth("ann@t1")));
-  EXPECT_TRUE(silent.Read().contains("closed"));
+  const json reply = silent.Read();
+  ASSERT_TRUE(reply.contains("closed")) << reply.dump();
+  // Closed by the server, not abandoned by this client after its own wait.
+  EXPECT_NE(reply["closed"], asio::error::make_error_code(asio::error::operation_aborted).message());
 }
 
 }  // namespace
