@@ -46,23 +46,16 @@ export async function createRequest(
   return recordId(data);
 }
 
-interface AttachedNode {
-  id: string;
-  state?: string | null;
-  name?: string | null;
-  workOrderId?: string | null;
-}
-
 /**
  * Uploads the kept file's bytes to the node the backend created with the new
  * request (same name, no department branch). A failed upload discards the node.
  */
 export async function uploadKeptFile(requestId: string, file: File): Promise<void> {
   const nodes = await listAll((o) =>
-    model<AttachedNode>('FileNode').list({
+    model('FileNode').list({
       ...o,
       filter: { requestId: { eq: requestId } },
-      selectionSet: ['id', 'state', 'name', 'workOrderId'],
+      selectionSet: ['id', 'state', 'name', 'workOrderId'] as const,
     }),
   );
   const node = nodes.find((n) => n.name === file.name && !n.workOrderId);
