@@ -7,6 +7,14 @@ cd "$(dirname "$0")/.."
 start=$(date +%s)
 step() { printf '\n==> %s (%ss)\n' "$1" "$(( $(date +%s) - start ))"; }
 
+step "formatting (clang-format, Prettier)"
+unformatted=$(git ls-files -- '*.cc' '*.h' | xargs clang-format --dry-run 2>&1 | grep -- '-Wclang-format-violations' | cut -d: -f1 | sort -u || true)
+if [ -n "$unformatted" ]; then
+  printf 'not formatted with clang-format (run clang-format -i on them):\n%s\n' "$unformatted" >&2
+  exit 1
+fi
+(cd ui && npx prettier --check --log-level warn .)
+
 step "build (sanitizers on)"
 bash scripts/build.sh test
 
