@@ -9,7 +9,9 @@
 #include "app/graphql_http.h"
 #include "core/json_text.h"
 #include "data_fixture.h"
+#include "graphql/parser.h"
 #include "graphql/query_cost.h"
+#include "graphql/schema.h"
 
 namespace tavrimo::testing {
 namespace {
@@ -81,6 +83,37 @@ TEST(JsonText, UntrustedJsonIsRefusedBeforeATreeIsBuilt) {
     auto parsed = ParseUntrustedJson(text);
     ASSERT_FALSE(parsed.ok()) << text.substr(0, 40);
     EXPECT_EQ(parsed.error().code, ErrorCode::kInvalidArgument);
+  }
+}
+
+TEST(QueryCost, CountsEveryFieldOncePerRecordItIsReadFor) {
+  const auto schema = graphql::EmbeddedSchema();
+  const graphql::TypeDefinition* query = schema->RootType(graphql::OperationKind::kQuery);
+  ASSERT_NE(query, nullptr);
+  struct Case {
+    const char* document;
+    json variables;
+    std::uint64_t cost;
+  };
+  const std::vector<Case> cases = {
+      {"{ __typename }", json::object(), 1},
+      {"{ listRequests(limit: 10) { items { id } } }", json::object(), 1 + 10 + 10},
+      {"{ listRequests { items { id displayId } } }", json::object(),
+       1 + 100 + 200},  // default page
+      {"{ listRequests(limit: 5000) { items { id } } }", json::object(),
+       1 + 1000 + 1000},  // store's cap
+      {"query ($n: Int) { listRequests(limit: $n) { items { id } } }", {{"n", 3}}, 1 + 3 + 3},
+      {"{ a: listRequests(limit: 10) { items { id } } b: listRequests(limit: 10) { items { id } } "
+       "}",
+       json::object(), 2 * 21},
+  };
+  for (const auto& c : cases) {
+    auto document = graphql::ParseDocument(c.document);
+    ASSERT_TRUE(document.ok()) << c.document;
+    EXPECT_EQ(
+        graphql::EstimateCost(*schema, *query, document->operations[0].selections, c.variables),
+        c.cost)
+        << c.document;
   }
 }
 
@@ -182,7 +215,8 @@ TEST_F(HostileQueryTest, IntVariablesAtTheEdgesOfTheirRangeAreCheckedWithoutOver
 
 TEST_F(HostileQueryTest, DeepJsonInsideAnAwsJsonTextIsRefused) {
   const std::string query =
-      "mutation ($custom: AWSJSON) { submitRequest(requesterName: \"Ada\", customFieldsJson: "
+      "mutation ($custom: AWSJSON) { submitRequest(requesterName: \"Ada\", status: \"closed\", "
+      "customFieldsJson: "
       "$custom) { id } }";
   const std::string error = FirstError(Run(alice_, query, {{"custom", Nested(100000)}}));
   EXPECT_NE(error.find("at most 64 levels"), std::string::npos) << error;

@@ -142,8 +142,10 @@ Result<Executor::Prepared> Executor::Prepare(const json& request,
   }
   if (!errors.empty()) return Error::InvalidArgument("invalid variables");
   if (const TypeDefinition* root = schema_.RootType(operation.kind)) {
+    CostLimits limits = options_.cost;
+    limits.max_related_lists = options_.max_relation_calls;
     const std::uint64_t cost =
-        EstimateCost(schema_, *root, operation.selections, prepared.variables, options_.cost);
+        EstimateCost(schema_, *root, operation.selections, prepared.variables, limits);
     if (cost > options_.max_cost) {
       errors.push_back(
           RequestError("Query is too expensive: its answer could hold " +

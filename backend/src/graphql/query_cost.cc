@@ -54,8 +54,10 @@ std::uint64_t Cost(const Schema& schema, const TypeDefinition& type,
     if (definition == nullptr) continue;  // validation reports it
     const TypeDefinition* child = schema.FindType(definition->type.name);
     if (child == nullptr) continue;
-    const std::uint64_t below =
-        TakesLimit(*definition) ? Multiply(records, PageSize(field, variables, limits)) : records;
+    const std::uint64_t below = TakesLimit(*definition)
+                                    ? Multiply(std::min(records, limits.max_related_lists),
+                                               PageSize(field, variables, limits))
+                                    : records;
     total = Add(total, Cost(schema, *child, field.selections, below, variables, limits));
     if (total == kSaturated) break;
   }

@@ -17,6 +17,9 @@ namespace tavrimo::graphql {
 struct CostLimits {
   std::uint64_t default_page_size = 100;  // a list without `limit`
   std::uint64_t max_page_size = 1000;     // larger limits are cut to this by the store
+  /// Related lists read per request at most (the executor refuses more), so a list below a
+  /// list is paid for at most this many times, however many records sit above it.
+  std::uint64_t max_related_lists = 200;
 };
 
 /// The most values the answer to `selections` on `type` can hold. Saturates instead of
