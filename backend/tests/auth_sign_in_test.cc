@@ -149,11 +149,11 @@ TEST_F(AuthSignInTest, OversizedOrDeeplyNestedBodiesAreRefusedUnread) {
     request.set("x-amz-target", "AWSCognitoIdentityProviderService.InitiateAuth");
     request.body() = body;
     request.prepare_payload();
-    auto response = HandleUserPoolRequest(*pool_, request, http::RequestContext{"10.0.0.1"});
+    auto response = HandleUserPoolRequest(*pool_, request, http::RequestContext{"10.0.0.1", "10.0.0.1"});
     return std::string(response["x-amzn-errortype"]);
   };
   EXPECT_EQ(raw(std::string(30000, '[') + std::string(30000, ']')), "SerializationException");
-  EXPECT_EQ(raw(R"({"AuthFlow":"USER_PASSWORD_AUTH","x":")" + std::string(kMaxUserPoolBody, 'a') + ""}"),
+  EXPECT_EQ(raw(R"({"AuthFlow":"USER_PASSWORD_AUTH","x":")" + std::string(kMaxUserPoolBody, 'a') + "\"}"),
             "InvalidParameterException");
   EXPECT_EQ(raw("{\"AuthFlow\":\"\xff\"}"), "SerializationException");
 }
