@@ -19,7 +19,7 @@ import urllib.parse
 def main() -> int:
     base = urllib.parse.urlparse(sys.argv[1])
     data_dir = sys.argv[2]
-    with open(f"{data_dir}/api-key", encoding="utf-8") as f:
+    with open(f"{data_dir}/keys/api-key", encoding="utf-8") as f:
         api_key = f.read().strip()
     host, port = base.hostname, base.port
     failures = 0

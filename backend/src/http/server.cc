@@ -12,6 +12,7 @@
 #include <boost/beast/websocket.hpp>
 #include <charconv>
 #include <iostream>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -155,7 +156,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void DoRead() {
     parser_.emplace();
     parser_->header_limit(kHeaderLimit);
-    parser_->body_limit(boost::none);  // set per route once the header names the path
+    // Set per route once the header names the path. Not boost::none: this Beast compares a
+    // Content-Length against an empty limit as if it were exceeded.
+    parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
     route_ = nullptr;
     // A connection past the limit holds one of the few spare slots: it gets a short while to
     // say what it wants, so that a flood of silent connections cannot keep /health out.
