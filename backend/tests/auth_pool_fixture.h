@@ -63,7 +63,7 @@ class UserPoolFixture : public ::testing::Test {
     request.set("x-amz-target", "AWSCognitoIdentityProviderService." + op);
     request.body() = body.dump();
     request.prepare_payload();
-    http::RequestContext context{address};
+    http::RequestContext context{address, address};
     auto response = HandleUserPoolRequest(*pool_, request, context);
     Answer answer;
     answer.status = response.result_int();

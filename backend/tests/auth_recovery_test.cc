@@ -30,7 +30,7 @@ TEST_F(AuthRecoveryTest, ResetCodeFromTheMailSetsANewPasswordAndEndsOldSessions)
   ASSERT_EQ(done.status, 200u) << done.raw;
   EXPECT_TRUE(done.body.is_object());
 
-  EXPECT_EQ(confirm(code, "Other-Start-98").error_header, "ExpiredCodeException");  // spent
+  EXPECT_EQ(confirm(code, "Other-Start-98").error_header, "CodeMismatchException");  // spent
   EXPECT_EQ(SignIn("ana@town.gov", "Sunflower-2024").error_header, "NotAuthorizedException");
   EXPECT_EQ(SignIn("ana@town.gov", "Fresh-Start-99").status, 200u);
   EXPECT_FALSE(
@@ -51,12 +51,12 @@ TEST_F(AuthRecoveryTest, CodesExpireAndWrongGuessesBurnThem) {
   };
   std::string code = request_code();
   now_ += 3601;
-  EXPECT_EQ(confirm(code).error_header, "ExpiredCodeException");
+  EXPECT_EQ(confirm(code).error_header, "CodeMismatchException");
 
   code = request_code();
   const std::string wrong = code == "999999" ? "999998" : "999999";
   for (int i = 0; i < 5; ++i) EXPECT_EQ(confirm(wrong).error_header, "CodeMismatchException");
-  EXPECT_EQ(confirm(code).error_header, "ExpiredCodeException");
+  EXPECT_EQ(confirm(code).error_header, "CodeMismatchException");  // burnt
 }
 
 TEST_F(AuthRecoveryTest, UnknownUsersLookTheSameAndRequestsAreLimited) {
@@ -81,6 +81,75 @@ TEST_F(AuthRecoveryTest, UnknownUsersLookTheSameAndRequestsAreLimited) {
                 .error_header,
             "LimitExceededException");
   EXPECT_EQ(mailer_.sent.size(), 5u);
+}
+
+TEST_F(AuthRecoveryTest, ConfirmingACodeTellsNothingAboutTheAccount) {
+  AddUser("ana@town.gov", "Sunflower-2024");
+  AddUser("bea@town.gov", "Sunflower-2024");
+  Call("ForgotPassword", {{"ClientId", kDefaultClientId}, {"Username", "bea@town.gov"}});
+  AddUser("cy@town.gov", "Sunflower-2024");
+  Call("ForgotPassword", {{"ClientId", kDefaultClientId}, {"Username", "cy@town.gov"}});
+  now_ += 3601;  // cy's code lapses; bea's was asked for an hour ago too
+  Call("ForgotPassword", {{"ClientId", kDefaultClientId}, {"Username", "bea@town.gov"}});
+  const std::string bea_code = FindInMail(mailer_.sent.back().text, "verification code is (\\d{6})");
+  const std::string wrong = bea_code == "123456" ? "654321" : "123456";
+  // Unknown, no code pending, code expired, code wrong: one and the same answer.
+  std::vector<std::string> answers;
+  for (const char* user : {"nobody@town.gov", "ana@town.gov", "cy@town.gov", "bea@town.gov"}) {
+    auto answer = Call("ConfirmForgotPassword", {{"ClientId", kDefaultClientId},
+                                                 {"Username", user},
+                                                 {"ConfirmationCode", wrong},
+                                                 {"Password", "Fresh-Start-99"}},
+                       std::string("10.3.0.") + std::to_string(answers.size()));
+    EXPECT_EQ(answer.status, 400u) << user;
+    answers.push_back(answer.error_header + " " + answer.body.value("message", ""));
+  }
+  for (const auto& answer : answers) EXPECT_EQ(answer, answers.front());
+}
+
+TEST_F(AuthRecoveryTest, CodeGuessingIsThrottledForKnownAndUnknownUsersAlike) {
+  AddUser("ana@town.gov", "Sunflower-2024");
+  auto guess = [&](const std::string& user, const std::string& address) {
+    return Call("ConfirmForgotPassword", {{"ClientId", kDefaultClientId},
+                                          {"Username", user},
+                                          {"ConfirmationCode", "000000"},
+                                          {"Password", "Fresh-Start-99"}},
+                address)
+        .error_header;
+  };
+  for (const char* user : {"ana@town.gov", "nobody@town.gov"}) {
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(guess(user, "10.4.0." + std::to_string(i)), "CodeMismatchException") << user;
+    EXPECT_EQ(guess(user, "10.4.1.1"), "LimitExceededException") << user;
+  }
+  // One client guessing across many names is stopped too.
+  for (int i = 0; i < 30; ++i) guess("user" + std::to_string(i) + "@town.gov", "10.5.5.5");
+  EXPECT_EQ(guess("someone@town.gov", "10.5.5.5"), "LimitExceededException");
+  now_ += 3601;
+  EXPECT_EQ(guess("ana@town.gov", "10.4.2.1"), "CodeMismatchException");
+}
+
+TEST_F(AuthRecoveryTest, EverySignOutTellsTheListenerWhoseSignInsEnded) {
+  const std::string ana = AddUser("ana@town.gov", "Sunflower-2024");
+  std::vector<std::pair<std::string, std::string>> ended;
+  pool_->SetSignOutListener([&](const std::string& user, const std::string& origin) { ended.emplace_back(user, origin); });
+
+  auto first = SignIn("ana@town.gov", "Sunflower-2024");
+  const std::string refresh = first.body["AuthenticationResult"]["RefreshToken"];
+  const std::string access = first.body["AuthenticationResult"]["AccessToken"];
+  const std::string origin = pool_->Verify(access).value().origin_jti;
+  ASSERT_EQ(Call("RevokeToken", {{"ClientId", kDefaultClientId}, {"Token", refresh}}).status, 200u);
+  auto second = SignIn("ana@town.gov", "Sunflower-2024");
+  ASSERT_EQ(Call("GlobalSignOut", {{"AccessToken", second.body["AuthenticationResult"]["AccessToken"]}}).status, 200u);
+  Call("ForgotPassword", {{"ClientId", kDefaultClientId}, {"Username", "ana@town.gov"}});
+  const std::string code = FindInMail(mailer_.sent.back().text, "verification code is (\\d{6})");
+  ASSERT_EQ(Call("ConfirmForgotPassword", {{"ClientId", kDefaultClientId},
+                                           {"Username", "ana@town.gov"},
+                                           {"ConfirmationCode", code},
+                                           {"Password", "Fresh-Start-99"}})
+                .status,
+            200u);
+  const std::vector<std::pair<std::string, std::string>> expected = {{ana, origin}, {ana, ""}, {ana, ""}};
+  EXPECT_EQ(ended, expected);
 }
 
 TEST_F(AuthRecoveryTest, AddUserRefusesBadInputAndUndoesAFailedMembership) {

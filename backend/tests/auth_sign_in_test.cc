@@ -120,17 +120,19 @@ TEST_F(AuthSignInTest, DeactivatedMembersCannotSignInOrRefresh) {
   EXPECT_EQ(refresh.body["message"], "User is disabled.");
 }
 
-TEST_F(AuthSignInTest, RepeatedFailuresLockTheUserThenTheAddress) {
+TEST_F(AuthSignInTest, RepeatedFailuresLockTheUserForThatClientThenTheAddress) {
   AddUser("ana@town.gov", "Sunflower-2024");
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(SignIn("ana@town.gov", "wrong-" + std::to_string(i)).body["message"],
               "Incorrect username or password.");
   }
   EXPECT_EQ(SignIn("ana@town.gov", "wrong-5").body["message"], "Password attempts exceeded");
-  // Locked even with the right password, from any address.
-  auto locked = SignIn("ana@town.gov", "Sunflower-2024", "10.9.9.9");
+  // Locked even with the right password, from the client that guessed…
+  auto locked = SignIn("ana@town.gov", "Sunflower-2024");
   EXPECT_EQ(locked.error_header, "NotAuthorizedException");
   EXPECT_EQ(locked.body["message"], "Password attempts exceeded");
+  // …but one guessing client does not lock the owner out everywhere.
+  EXPECT_EQ(SignIn("ana@town.gov", "Sunflower-2024", "10.9.9.9").status, 200u);
   now_ += 15 * 60 + 1;
   EXPECT_EQ(SignIn("ana@town.gov", "Sunflower-2024").status, 200u);
 
@@ -139,6 +141,34 @@ TEST_F(AuthSignInTest, RepeatedFailuresLockTheUserThenTheAddress) {
   EXPECT_EQ(SignIn("ana@town.gov", "Sunflower-2024", "10.6.6.6").error_header,
             "TooManyRequestsException");
   EXPECT_EQ(SignIn("ana@town.gov", "Sunflower-2024", "10.7.7.7").status, 200u);
+}
+
+TEST_F(AuthSignInTest, OversizedOrDeeplyNestedBodiesAreRefusedUnread) {
+  auto raw = [&](const std::string& body) {
+    http::Request request{boost::beast::http::verb::post, "/cognito", 11};
+    request.set("x-amz-target", "AWSCognitoIdentityProviderService.InitiateAuth");
+    request.body() = body;
+    request.prepare_payload();
+    auto response = HandleUserPoolRequest(*pool_, request, http::RequestContext{"10.0.0.1", "10.0.0.1"});
+    return std::string(response["x-amzn-errortype"]);
+  };
+  EXPECT_EQ(raw(std::string(30000, '[') + std::string(30000, ']')), "SerializationException");
+  EXPECT_EQ(raw(R"({"AuthFlow":"USER_PASSWORD_AUTH","x":")" + std::string(kMaxUserPoolBody, 'a') + "\"}"),
+            "InvalidParameterException");
+  EXPECT_EQ(raw("{\"AuthFlow\":\"\xff\"}"), "SerializationException");
+}
+
+TEST_F(AuthSignInTest, GuessesSpreadOverManyClientsLockTheAccountForEveryone) {
+  AddUser("ana@town.gov", "Sunflower-2024");
+  // Two wrong guesses from each of 25 addresses: no client reaches its own limit.
+  for (int client = 0; client < 25; ++client) {
+    const std::string address = "10.1.0." + std::to_string(client);
+    for (int i = 0; i < 2; ++i) SignIn("ana@town.gov", "wrong", address);
+  }
+  auto locked = SignIn("ana@town.gov", "Sunflower-2024", "10.2.0.1");
+  EXPECT_EQ(locked.body["message"], "Password attempts exceeded");
+  now_ += 15 * 60 + 1;
+  EXPECT_EQ(SignIn("ana@town.gov", "Sunflower-2024", "10.2.0.1").status, 200u);
 }
 
 }  // namespace

@@ -50,7 +50,12 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"variable_in_default", "query($a: Int = $b) { x }", false, "offending token"},
         ParseCase{"nested_list_type", "query($a: [[Int]]) { x }", false, "offending token"},
         ParseCase{"stray_character", "{ a ^ }", false, "offending token"},
-        ParseCase{"control_byte", "{ a \x01 }", false, "unexpected character"}),
+        ParseCase{"control_byte", "{ a \x01 }", false, "unexpected character"},
+        ParseCase{"surrogate_pair", "{ a(s: \"\\uD83D\\uDE00\") }", true, ""},
+        ParseCase{"lone_high_surrogate", "{ a(s: \"\\uD800\") }", false, "unpaired surrogate"},
+        ParseCase{"high_then_plain", "{ a(s: \"\\uD800\\u0041\") }", false, "unpaired surrogate"},
+        ParseCase{"lone_low_surrogate", "{ a(s: \"\\uDC00\") }", false, "unpaired surrogate"},
+        ParseCase{"invalid_utf8", "{ a(s: \"\xED\xA0\x80\") }", false, "UTF-8"}),
     [](const ::testing::TestParamInfo<ParseCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST(ParseDocument, ReadsVariablesArgumentsAndLocations) {

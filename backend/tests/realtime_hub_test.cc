@@ -5,7 +5,9 @@
 #include <boost/asio/connect.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "http/server.h"
@@ -25,7 +27,8 @@ constexpr const char* kDeskQuery =
     "subscription($filter: ModelSubscriptionDeskEventFilterInput) { "
     "onCreateDeskEvent(filter: $filter) { type requestId deepLink __typename } }";
 
-/// Tokens are "<user>@<tenant>"; anything else is refused.
+/// Tokens are "<user>@<tenant>"; anything else is refused. A user named "pending-…" has a
+/// two-factor enrollment outstanding; users put in `signed_out` have signed out since.
 class FakeVerifier : public auth::TokenVerifier {
  public:
   Result<auth::Claims> Verify(std::string_view token) override {
@@ -36,8 +39,31 @@ class FakeVerifier : public auth::TokenVerifier {
     auth::Claims claims;
     claims.sub = std::string(token.substr(0, at));
     claims.tenant_id = std::string(token.substr(at + 1));
+    claims.origin_jti = "jti-" + claims.sub;
+    claims.mfa_enrollment_pending = claims.sub.starts_with("pending-");
+    if (Contains(signed_out, claims.sub)) return Error::Unauthorized("Access Token has been revoked");
     return claims;
   }
+  Status CheckStillSignedIn(const auth::Claims& claims) override {
+    if (Contains(signed_out, claims.sub)) return Error::Unauthorized("You have been signed out.");
+    return Status::Ok();
+  }
+
+  /// Users whose membership is deactivated (read by the hub's member check).
+  static bool Contains(const std::shared_ptr<std::set<std::string>>& users, const std::string& user) {
+    std::lock_guard lock(mutex());
+    return users->contains(user);
+  }
+  static void Insert(const std::shared_ptr<std::set<std::string>>& users, const std::string& user) {
+    std::lock_guard lock(mutex());
+    users->insert(user);
+  }
+  static std::mutex& mutex() {
+    static std::mutex m;
+    return m;
+  }
+
+  std::shared_ptr<std::set<std::string>> signed_out = std::make_shared<std::set<std::string>>();
 };
 
 json StaffAuth(const std::string& token) { return {{"Authorization", token}, {"host", "127.0.0.1"}}; }
@@ -86,10 +112,11 @@ class Client {
 
   beast::error_code OpenWith(const json& auth) { return Open("graphql-ws," + HeaderProtocol(auth)); }
 
-  void Send(const json& message) {
+  void Send(const json& message) { SendText(message.dump()); }
+
+  void SendText(const std::string& text) {
     bool done = false;
-    ws_.async_write(asio::buffer(message.dump()),
-                    [&](beast::error_code ec, std::size_t) { done = !ec; });
+    ws_.async_write(asio::buffer(text), [&](beast::error_code ec, std::size_t) { done = !ec; });
     Run();
     ASSERT_TRUE(done);
   }
@@ -151,7 +178,11 @@ class RealtimeHubTest : public ::testing::Test {
  protected:
   void Start(HubOptions options = {}) {
     options.api_key_valid = [](std::string_view key) { return key == "da2-public"; };
-    hub_ = std::make_shared<Hub>(std::make_shared<FakeVerifier>(), std::move(options));
+    options.member_check = [deactivated = deactivated_](const auth::Claims& claims) -> Status {
+      if (FakeVerifier::Contains(deactivated, claims.sub)) return Error::Unauthorized("Your membership is deactivated.");
+      return Status::Ok();
+    };
+    hub_ = std::make_shared<Hub>(verifier_, std::move(options));
     auto router = std::make_shared<http::Router>();
     router->AddUpgrade(std::string(kRealtimePath), hub_->MakeUpgradeHandler());
     server_ = std::make_unique<http::Server>(http::ServerOptions{"127.0.0.1", 0, 1 << 20, 2},
@@ -174,6 +205,8 @@ class RealtimeHubTest : public ::testing::Test {
     return options;
   }
 
+  std::shared_ptr<FakeVerifier> verifier_ = std::make_shared<FakeVerifier>();
+  std::shared_ptr<std::set<std::string>> deactivated_ = std::make_shared<std::set<std::string>>();
   std::shared_ptr<Hub> hub_;
   std::unique_ptr<http::Server> server_;
   std::thread thread_;
@@ -344,6 +377,114 @@ TEST_F(RealtimeHubTest, DropsAClientThatNeverSendsConnectionInit) {
   ASSERT_TRUE(reply.contains("closed")) << reply.dump();
   // Closed by the server, not abandoned by this client after its own wait.
   EXPECT_NE(reply["closed"], asio::error::make_error_code(asio::error::operation_aborted).message());
+}
+
+TEST_F(RealtimeHubTest, DeeplyNestedMessagesAreRefusedAndTheConnectionGoesOn) {
+  Start(QuietOptions());
+  Client ann(port_);
+  ASSERT_FALSE(ann.OpenWith(StaffAuth("ann@t1")));
+  ann.Init();
+  const std::string deep = std::string(30000, '[') + std::string(30000, ']');
+  // Nested in the message itself (the payload), and inside payload.data's JSON text.
+  const std::vector<std::string> messages = {
+      R"({"type":"start","id":"deep1","payload":{"query":"subscription { onCreateDeskEvent { type } }","variables":)" +
+          deep + "}}",
+      json{{"type", "start"}, {"id", "deep2"}, {"payload", {{"data", R"({"query":"x","variables":)" + deep + "}"}}}}.dump(),
+  };
+  for (const auto& text : messages) {
+    ann.SendText(text);
+    const json error = ann.ReadSkippingKa();
+    EXPECT_EQ(error.value("type", ""), "error") << error.dump().substr(0, 200);
+    EXPECT_EQ(error["payload"]["errors"][0]["errorType"], "BadRequestException") << error.dump();
+  }
+  ann.Subscribe("fine");
+  hub_->Publish("t1", {{"type", "x"}});
+  EXPECT_EQ(ann.ReadSkippingKa().value("id", ""), "fine");
+}
+
+TEST_F(RealtimeHubTest, OnlyActiveMembersWithoutPendingEnrollmentMayConnectOrSubscribe) {
+  Start(QuietOptions());
+  FakeVerifier::Insert(deactivated_, "dan");
+  for (const char* token : {"dan@t1", "pending-pat@t1"}) {
+    Client client(port_);
+    ASSERT_FALSE(client.OpenWith(StaffAuth(token)));
+    client.Send({{"type", "connection_init"}});
+    const json error = client.Read();
+    EXPECT_EQ(error.value("type", ""), "connection_error") << token << " " << error.dump();
+    EXPECT_EQ(error["payload"]["errors"][0]["errorType"], "UnauthorizedException") << token;
+  }
+  // The same checks apply to a start that brings its own credentials.
+  Client ann(port_);
+  ASSERT_FALSE(ann.OpenWith(StaffAuth("ann@t1")));
+  ann.Init();
+  for (const char* token : {"dan@t1", "pending-pat@t1"}) {
+    ann.Send(StartMessage(token, kDeskQuery, StaffAuth(token)));
+    const json error = ann.ReadSkippingKa();
+    EXPECT_EQ(error.value("id", ""), token) << error.dump();
+    EXPECT_EQ(error["payload"]["errors"][0]["errorType"], "UnauthorizedException") << error.dump();
+  }
+}
+
+TEST_F(RealtimeHubTest, ADeactivatedMemberStopsReceivingEvents) {
+  Start(QuietOptions());
+  Client ann(port_), bob(port_);
+  ASSERT_FALSE(ann.OpenWith(StaffAuth("ann@t1")));
+  ASSERT_FALSE(bob.OpenWith(StaffAuth("bob@t1")));
+  ann.Init();
+  bob.Init();
+  ann.Subscribe("s1");
+  bob.Subscribe("s1");
+  FakeVerifier::Insert(deactivated_, "ann");
+  hub_->Publish("t1", {{"type", "secret"}});
+  const json ended = ann.ReadSkippingKa();
+  EXPECT_EQ(ended.value("type", ""), "error") << ended.dump();
+  EXPECT_EQ(ended.value("id", ""), "s1");
+  EXPECT_EQ(ended["payload"]["errors"][0]["errorType"], "UnauthorizedException");
+  EXPECT_EQ(bob.ReadSkippingKa()["payload"]["data"]["onCreateDeskEvent"]["type"], "secret");
+  // The subscription is gone: a later event sends nothing before the answer to stop.
+  hub_->Publish("t1", {{"type", "later"}});
+  ann.Send({{"type", "stop"}, {"id", "s1"}});
+  EXPECT_EQ(ann.ReadSkippingKa(), (json{{"type", "complete"}, {"id", "s1"}}));
+  // Nor may the open connection start a new subscription.
+  ann.Send(StartMessage("s2"));
+  const json refused = ann.ReadSkippingKa();
+  EXPECT_EQ(refused.value("id", ""), "s2");
+  EXPECT_EQ(refused["payload"]["errors"][0]["errorType"], "UnauthorizedException");
+}
+
+TEST_F(RealtimeHubTest, SigningOutEverywhereEndsOpenSubscriptionsAtOnce) {
+  Start(QuietOptions());
+  Client ann(port_), bob(port_);
+  ASSERT_FALSE(ann.OpenWith(StaffAuth("ann@t1")));
+  ASSERT_FALSE(bob.OpenWith(StaffAuth("bob@t1")));
+  ann.Init();
+  bob.Init();
+  ann.Subscribe("s1");
+  bob.Subscribe("s1");
+  FakeVerifier::Insert(verifier_->signed_out, "ann");
+  hub_->EndSessionsOf("ann", "");
+  const json ended = ann.ReadSkippingKa();
+  EXPECT_EQ(ended.value("id", ""), "s1") << ended.dump();
+  EXPECT_EQ(ended["payload"]["errors"][0]["errorType"], "UnauthorizedException");
+  EXPECT_EQ(ann.ReadSkippingKa().value("type", ""), "connection_error");
+  EXPECT_TRUE(ann.ReadSkippingKa().contains("closed"));
+  // Bob is untouched.
+  hub_->Publish("t1", {{"type", "x"}});
+  EXPECT_EQ(bob.ReadSkippingKa().value("id", ""), "s1");
+}
+
+TEST_F(RealtimeHubTest, AQuietConnectionIsCheckedAgainAtEachKeepAlive) {
+  HubOptions options;
+  options.keep_alive_interval = 50ms;
+  Start(options);
+  Client ann(port_);
+  ASSERT_FALSE(ann.OpenWith(StaffAuth("ann@t1")));
+  ann.Init();
+  ann.Subscribe("s1");
+  FakeVerifier::Insert(verifier_->signed_out, "ann");
+  const json error = ann.ReadSkippingKa();
+  EXPECT_EQ(error.value("type", ""), "connection_error") << error.dump();
+  EXPECT_TRUE(ann.ReadSkippingKa().contains("closed"));
 }
 
 }  // namespace

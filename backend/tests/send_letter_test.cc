@@ -107,6 +107,38 @@ TEST_F(SendLetterTest, RefusesWhatCouldForgeHeadersOrIsIncomplete) {
   EXPECT_TRUE(Letters().empty());
 }
 
+TEST_F(SendLetterTest, InvalidTextIsRefusedBeforeAnythingIsSentOrStored) {
+  const std::string request = SubmitRequest(alice_, "Ada");
+  // A lone surrogate escape written into the document itself, where no JSON parser checks it.
+  const std::string document =
+      "mutation ($requestId: ID) { sendLetter(kind: \"acknowledgment\", subject: \"Hello \\uD800\", "
+      "body: \"Dear Ada\", channel: \"email\", recipientEmail: \"ada@example.org\", requestId: $requestId) }";
+  const json answer = Run(alice_, document, {{"requestId", request}});
+  EXPECT_NE(FirstError(answer).find("surrogate"), std::string::npos) << answer.dump();
+  // Text that reaches the operation some other way is checked there too.
+  json letter = Letter(request);
+  letter["body"] = std::string("Dear \xC3\x28");
+  EXPECT_EQ(FirstError(service_->Execute(alice_, {{"query", kSend}, {"variables", letter}})),
+            "letter text is not valid UTF-8");
+  EXPECT_TRUE(letters_.delivered.empty());
+  EXPECT_TRUE(Letters().empty());
+  EXPECT_TRUE(Events().empty());
+}
+
+TEST_F(SendLetterTest, ALetterThatLeftIsRecordedWithItsEventInOneStep) {
+  const std::string request = SubmitRequest(alice_, "Ada");
+  letters_.outcome = {"queued", "written to the outbox"};
+  auto answer = json::parse(Ok(alice_, kSend, "sendLetter", Letter(request)).get<std::string>());
+  EXPECT_EQ(answer["state"], "queued");
+  auto letters = Letters();
+  ASSERT_EQ(letters.size(), 1u);
+  EXPECT_TRUE(letters[0]["sentAt"].is_string());
+  auto events = Events();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0]["type"], "letter.sent");
+  EXPECT_EQ(json::parse(events[0]["payloadJson"].get<std::string>())["letterId"], answer["id"]);
+}
+
 TEST_F(SendLetterTest, LinksMustStayInsideTheAgency) {
   const std::string request = SubmitRequest(alice_, "Ada");
   const std::string other_request = SubmitRequest(alice_, "Other");
@@ -115,6 +147,7 @@ TEST_F(SendLetterTest, LinksMustStayInsideTheAgency) {
          {{"input", {{"tenantId", "tenant-a"}, {"requestId", request}, {"receivedAt", "2026-03-02"}}}})["id"];
   // Bob's agency cannot send a letter on Alice's request.
   EXPECT_NE(FirstError(Run(bob_, kSend, Letter(request))).find("not found"), std::string::npos);
+  EXPECT_TRUE(letters_.delivered.empty());  // refused before any mail left
   // An appeal letter names its appeal; the appeal must belong to the request.
   json mismatched = Letter(other_request);
   mismatched["appealId"] = appeal;

@@ -15,9 +15,9 @@
 #include "mail/mail_settings.h"
 #include "jobs/file_pipeline.h"
 #include "jobs/job_runner.h"
-#include "ocr/intake_ocr_service.h"
 #include "schedule/deadline_scheduler.h"
 #include "objects/object_service.h"
+#include "ocr/intake_ocr_service.h"
 #include "realtime/hub.h"
 #include "store/directory_store.h"
 
@@ -94,7 +94,8 @@ Result<std::unique_ptr<Backend>> Backend::Open(const BackendOptions& options, ht
   if (!store) return store.error();
   parts->store = std::move(store).value();
   parts->directory = std::make_shared<store::StoreDirectory>(*parts->store);
-  if (!mail::IsPlainAddress(mail_options.from)) return Error::InvalidArgument("mail sender must be an e-mail address");
+  if (!mail::IsPlainAddress(mail_options.from))
+    return Error::InvalidArgument("mail sender must be an e-mail address");
   mail::MailSettings mail_settings;
   mail_settings.from = mail_options.from;
   mail_settings.outbox = options.data_dir / "outbox";
@@ -117,13 +118,26 @@ Result<std::unique_ptr<Backend>> Backend::Open(const BackendOptions& options, ht
   parts->objects = std::move(objects).value();
 
   realtime::HubOptions hub_options;
-  hub_options.api_key_valid = [key = *api_key](std::string_view given) { return ConstantTimeEquals(given, key); };
+  hub_options.api_key_valid = [key = *api_key](std::string_view given) {
+    return ConstantTimeEquals(given, key);
+  };
+  hub_options.member_check = [directory = parts->directory](const auth::Claims& claims) -> Status {
+    auto membership = auth::FindActiveMembership(*directory, claims);
+    if (!membership) return membership.error();
+    return Status::Ok();
+  };
   parts->hub = std::make_shared<realtime::Hub>(parts->pool, hub_options);
+  // A sign-out ends the user's open subscriptions at once, not only at their next event.
+  parts->pool->SetSignOutListener([hub = std::weak_ptr<realtime::Hub>(parts->hub)](
+                                      const std::string& user_id, const std::string& origin_jti) {
+    if (auto live = hub.lock()) live->EndSessionsOf(user_id, origin_jti);
+  });
   parts->desk_events = std::make_unique<HubDeskEventSink>(parts->hub);
   parts->uploads = std::make_unique<PresignedUploads>(parts->objects.presigner);
   parts->intake_ocr = std::make_unique<ocr::IntakeOcrService>(parts->objects.store);
-  parts->data = std::make_shared<DataService>(*parts->store, *parts->uploads, *parts->desk_events,
-                                              OptionalServices{parts->letters.get(), parts->intake_ocr.get(), nullptr});
+  parts->data = std::make_shared<DataService>(
+      *parts->store, *parts->uploads, *parts->desk_events,
+      OptionalServices{parts->letters.get(), parts->intake_ocr.get(), nullptr});
   if (auto ready = parts->data->Ready(); !ready) return ready.error();
 
   if (auto s = StartBackgroundWork(*parts, options); !s) return s.error();
@@ -135,18 +149,25 @@ Result<std::unique_ptr<Backend>> Backend::Open(const BackendOptions& options, ht
   endpoint->api_key = *api_key;
 
   AddBaseRoutes(router, options);
-  router.Add(kGraphqlPath, MakeGraphqlHandler(endpoint));
+  router.Add(kGraphqlPath, MakeGraphqlHandler(endpoint), GraphqlRouteOptions());
   router.AddUpgrade(std::string(realtime::kRealtimePath), parts->hub->MakeUpgradeHandler());
   auth::AddUserPoolRoutes(router, parts->pool);
   objects::ObjectHttpOptions object_options;
   object_options.on_stored = [store = parts->store.get(), jobs = parts->jobs.get()](const objects::ObjectInfo& stored) {
     if (auto s = RecordStoredUpload(*store, stored); !s) {
-      std::cerr << "[objects] cannot record upload " << stored.key << ": " << s.error().message << "\n";
+      std::cerr << "[objects] cannot record upload " << stored.key << ": " << s.error().message
+                << "\n";
     }
     jobs->Wake();  // its scan was queued
   };
+  // Uploads are written to disk as they are checked: on the workers, with the object limit.
+  http::RouteOptions object_route;
+  object_route.body_limit = objects::kDefaultMaxObjectBytes + 64 * 1024;
+  object_route.on_worker = true;
   router.Add(std::string(objects::kObjectsPathPrefix),
-             objects::MakeObjectHandler(parts->objects.store, parts->objects.presigner, std::move(object_options)));
+             objects::MakeObjectHandler(parts->objects.store, parts->objects.presigner,
+                                        std::move(object_options)),
+             object_route);
   return std::make_unique<Backend>(std::move(parts));
 }
 

@@ -10,12 +10,11 @@
 #include "app/config_document.h"
 #include "app/seed_demo.h"
 #include "auth/user_cli.h"
-#include "store/directory_store.h"
-#include "auth/user_cli.h"
-#include "store/directory_store.h"
 #include "graphql/schema.h"
+#include "http/client_address.h"
 #include "http/server.h"
 #include "objects/object_http.h"
+#include "store/directory_store.h"
 
 #ifndef TAVRIMO_DEFAULT_UI_DIR
 #define TAVRIMO_DEFAULT_UI_DIR ""
@@ -29,17 +28,35 @@ constexpr const char* kUsage =
     "commands:\n"
     "  serve --data DIR [--listen HOST:PORT] [--ui DIR] [--public-url URL]\n"
     "        [--smtp-relay HOST:PORT] [--mail-from ADDRESS] [--job-workers N] [--virus-db PATH]\n"
+    "        [--trusted-proxy IP[,IP…]]\n"
     "                                  run the server (default 127.0.0.1:8787); mail goes\n"
     "                                  to the relay when given, else to DATA/outbox; N threads\n"
     "                                  (default 2) scan, unpack and index files; virus\n"
-    "                                  signatures come from ClamAV's folder unless PATH is given\n"
+    "                                  signatures come from ClamAV's folder unless PATH is given;\n"
+    "                                  behind a reverse proxy, name it so that X-Forwarded-For\n"
+    "                                  from it identifies clients (off by default)\n"
     "  config --data DIR --url URL     print the interface's configuration document\n"
     "  seed-demo --data DIR [--password P]\n"
     "                                  create a demo agency and print its sign-in names\n"
     "  tenant add --data DIR --name N --slug S\n"
-    "  user add --data DIR --tenant ID --email E --roles r1,r2 [--dept-scope d1,d2] [--password P]\n";
+    "  user add --data DIR --tenant ID --email E --roles r1,r2 [--dept-scope d1,d2] [--password "
+    "P]\n";
 
 using Flags = std::map<std::string, std::string>;
+
+std::vector<std::string> SplitList(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const auto comma = text.find(',', start);
+    const auto item =
+        text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (!item.empty()) out.push_back(item);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return out;
+}
 
 /// Parses "--name value" pairs after the command word. Unknown or valueless flags fail.
 std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::size_t first) {
@@ -63,7 +80,8 @@ std::optional<std::filesystem::path> DataDir(const Flags& flags, const char* com
   std::error_code ec;
   std::filesystem::create_directories(data->second, ec);
   if (ec) {
-    std::cerr << "tavrimo_backend: cannot create data directory " << data->second << ": " << ec.message() << "\n";
+    std::cerr << "tavrimo_backend: cannot create data directory " << data->second << ": "
+              << ec.message() << "\n";
     return std::nullopt;
   }
   return std::filesystem::path(data->second);
@@ -86,12 +104,21 @@ int Serve(const Flags& flags) {
   }
   if (auto db = flags.find("virus-db"); db != flags.end()) options.virus_db = db->second;
   MailOptions mail_options;
-  if (auto relay = flags.find("smtp-relay"); relay != flags.end()) mail_options.smtp_relay = relay->second;
+  if (auto relay = flags.find("smtp-relay"); relay != flags.end())
+    mail_options.smtp_relay = relay->second;
   if (auto from = flags.find("mail-from"); from != flags.end()) mail_options.from = from->second;
 
   http::ServerOptions server_options;
-  // Uploads go through the same server: its body limit must admit the largest object.
-  server_options.body_limit = objects::kDefaultMaxObjectBytes + 1024 * 1024;
+  if (auto proxies = flags.find("trusted-proxy"); proxies != flags.end()) {
+    for (const auto& address : SplitList(proxies->second)) {
+      if (http::CanonicalAddress(address).empty()) {
+        std::cerr << "tavrimo_backend: --trusted-proxy takes IP addresses, got \"" << address
+                  << "\"\n";
+        return 2;
+      }
+      server_options.trusted_proxies.push_back(address);
+    }
+  }
   if (auto listen = flags.find("listen"); listen != flags.end()) {
     auto parsed = http::ParseListenAddress(listen->second);
     if (!parsed) {
@@ -101,8 +128,9 @@ int Serve(const Flags& flags) {
     server_options.host = parsed->first;
     server_options.port = parsed->second;
   }
-  const std::string host = server_options.host.find(':') != std::string::npos ? "[" + server_options.host + "]"
-                                                                                : server_options.host;
+  const std::string host = server_options.host.find(':') != std::string::npos
+                               ? "[" + server_options.host + "]"
+                               : server_options.host;
   // Listen first so that a port chosen by the system (":0") is known to the presigned URLs.
   auto router = std::make_shared<http::Router>();
   http::Server server(server_options, router);
@@ -112,8 +140,9 @@ int Serve(const Flags& flags) {
     return 1;
   }
   auto public_url = flags.find("public-url");
-  options.public_base_url = public_url != flags.end() ? public_url->second
-                                                      : "http://" + host + ":" + std::to_string(*port);
+  options.public_base_url = public_url != flags.end()
+                                ? public_url->second
+                                : "http://" + host + ":" + std::to_string(*port);
   auto backend = Backend::Open(options, *router, mail_options);
   if (!backend) {
     std::cerr << "tavrimo_backend: " << backend.error().message << "\n";
@@ -129,7 +158,8 @@ int Config(const Flags& flags) {
   auto data_dir = DataDir(flags, "config");
   if (!data_dir) return 2;
   auto url = flags.find("url");
-  if (url == flags.end() || !(url->second.starts_with("http://") || url->second.starts_with("https://"))) {
+  if (url == flags.end() ||
+      !(url->second.starts_with("http://") || url->second.starts_with("https://"))) {
     std::cerr << "tavrimo_backend config: --url http(s)://HOST:PORT is required\n";
     return 2;
   }
@@ -138,7 +168,8 @@ int Config(const Flags& flags) {
     std::cerr << "tavrimo_backend: " << api_key.error().message << "\n";
     return 1;
   }
-  std::cout << BuildConfigDocument(*graphql::EmbeddedSchema(), url->second, *api_key).dump(2) << "\n";
+  std::cout << BuildConfigDocument(*graphql::EmbeddedSchema(), url->second, *api_key).dump(2)
+            << "\n";
   return 0;
 }
 

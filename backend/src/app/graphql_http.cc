@@ -2,21 +2,26 @@
 
 #include "core/constant_time.h"
 
+#include "core/json_text.h"
+
 namespace tavrimo::app {
 namespace {
 
 namespace beast_http = boost::beast::http;
 using json = nlohmann::json;
 
-void AddCors(const GraphqlEndpoint& endpoint, const http::Request& request, http::Response& response) {
+void AddCors(const GraphqlEndpoint& endpoint, const http::Request& request,
+             http::Response& response) {
   const auto origin = request[beast_http::field::origin];
   if (origin.empty() || !endpoint.cors.AllowsOrigin(origin)) return;
   response.set(beast_http::field::access_control_allow_origin, origin);
   response.set(beast_http::field::vary, "Origin");
 }
 
-http::Response Unauthorized(const GraphqlEndpoint& endpoint, const http::Request& request, const std::string& message) {
-  json body = {{"errors", json::array({{{"errorType", "UnauthorizedException"}, {"message", message}}})}};
+http::Response Unauthorized(const GraphqlEndpoint& endpoint, const http::Request& request,
+                            const std::string& message) {
+  json body = {
+      {"errors", json::array({{{"errorType", "UnauthorizedException"}, {"message", message}}})}};
   auto response = http::JsonResponse(request, beast_http::status::unauthorized, body.dump());
   response.set("x-amzn-ErrorType", "UnauthorizedException");
   AddCors(endpoint, request, response);
@@ -39,7 +44,8 @@ http::Response Preflight(const GraphqlEndpoint& endpoint, const http::Request& r
 
 }  // namespace
 
-Result<ops::CallContext> AuthenticateCaller(const GraphqlEndpoint& endpoint, const http::Request& request) {
+Result<ops::CallContext> AuthenticateCaller(const GraphqlEndpoint& endpoint,
+                                            const http::Request& request) {
   ops::CallContext caller;
   const auto api_key = request["x-api-key"];
   const auto token = request[beast_http::field::authorization];
@@ -49,23 +55,12 @@ Result<ops::CallContext> AuthenticateCaller(const GraphqlEndpoint& endpoint, con
     if (raw.starts_with("Bearer ")) raw.remove_prefix(7);
     auto claims = endpoint.verifier->Verify(raw);
     if (!claims) return Error::Unauthorized("Token has expired or is invalid.");
-    if (claims->tenant_id.empty()) return Error::Unauthorized("You are not a member of this agency.");
-    // Only the agency the token names: rows of other agencies never decide who the caller is.
-    auto membership = endpoint.directory->FindMembershipInTenant(claims->sub, claims->tenant_id);
-    if (membership && !*membership && !claims->username.empty()) {
-      membership = endpoint.directory->FindMembershipInTenant(claims->username, claims->tenant_id);
-    }
+    auto membership = auth::FindActiveMembership(*endpoint.directory, *claims);
     if (!membership) return membership.error();
-    if (!*membership || (*membership)->tenant_id != claims->tenant_id) {
-      return Error::Unauthorized("You are not a member of this agency.");
-    }
-    if ((*membership)->status == "deactivated") {
-      return Error::Unauthorized("Your membership is deactivated.");
-    }
     caller.tenant_id = claims->tenant_id;
-    caller.user_id = (*membership)->user_id;
-    caller.roles = (*membership)->roles;
-    caller.dept_scope = (*membership)->dept_scope;
+    caller.user_id = membership->user_id;
+    caller.roles = membership->roles;
+    caller.dept_scope = membership->dept_scope;
     caller.mfa_enrollment_only = auth::MfaEnrollmentRequired(*claims);
     return caller;
   }
@@ -83,15 +78,17 @@ http::Handler MakeGraphqlHandler(std::shared_ptr<const GraphqlEndpoint> endpoint
   return [endpoint](const http::Request& request, const http::RequestContext&) {
     if (request.method() == beast_http::verb::options) return Preflight(*endpoint, request);
     if (request.method() != beast_http::verb::post) {
-      auto response = http::MakeResponse(request, beast_http::status::method_not_allowed, "method not allowed\n", "text/plain");
+      auto response = http::MakeResponse(request, beast_http::status::method_not_allowed,
+                                         "method not allowed\n", "text/plain");
       response.set(beast_http::field::allow, "POST, OPTIONS");
       return response;
     }
     auto caller = AuthenticateCaller(*endpoint, request);
     if (!caller) {
       if (caller.error().code != ErrorCode::kUnauthorized) {
-        auto response = http::JsonResponse(request, beast_http::status::internal_server_error,
-                                           R"({"errors":[{"errorType":"InternalFailure","message":"internal error"}]})");
+        auto response = http::JsonResponse(
+            request, beast_http::status::internal_server_error,
+            R"({"errors":[{"errorType":"InternalFailure","message":"internal error"}]})");
         AddCors(*endpoint, request, response);
         return response;
       }
@@ -99,21 +96,43 @@ http::Handler MakeGraphqlHandler(std::shared_ptr<const GraphqlEndpoint> endpoint
     }
     http::Response response;
     if (request.body().size() > kMaxGraphqlBody) {
-      response = http::JsonResponse(request, beast_http::status::payload_too_large,
-                                    R"({"errors":[{"errorType":"PayloadTooLarge","message":"request body is too large"}]})");
+      response = http::JsonResponse(
+          request, beast_http::status::payload_too_large,
+          R"({"errors":[{"errorType":"PayloadTooLarge","message":"request body is too large"}]})");
     } else {
-      json body = json::parse(request.body(), nullptr, /*allow_exceptions=*/false);
-      if (body.is_discarded()) {
-        response = http::JsonResponse(
-            request, beast_http::status::bad_request,
-            R"({"errors":[{"errorType":"MalformedHttpRequestException","message":"Unable to parse GraphQL query."}]})");
+      auto body = ParseUntrustedJson(request.body());
+      if (!body) {
+        json error = {{"errors", json::array({{{"errorType", "MalformedHttpRequestException"},
+                                               {"message", "Unable to parse GraphQL query: " +
+                                                               body.error().message}}})}};
+        response = http::JsonResponse(request, beast_http::status::bad_request, error.dump());
       } else {
-        response = http::JsonResponse(request, beast_http::status::ok, endpoint->service->Execute(*caller, body).dump(-1, ' ', false, json::error_handler_t::replace));
+        std::string answer = endpoint->service->Execute(*caller, *body)
+                                 .dump(-1, ' ', false, json::error_handler_t::replace);
+        if (answer.size() > kMaxGraphqlAnswer) {
+          json error = {
+              {"data", nullptr},
+              {"errors",
+               json::array(
+                   {{{"errorType", "ResponseTooLarge"},
+                     {"message", "The answer would be larger than " +
+                                     std::to_string(kMaxGraphqlAnswer / (1024 * 1024)) +
+                                     " MiB. Select fewer fields or ask for smaller pages."}}})}};
+          answer = error.dump();
+        }
+        response = http::JsonResponse(request, beast_http::status::ok, std::move(answer));
       }
     }
     AddCors(*endpoint, request, response);
     return response;
   };
+}
+
+http::RouteOptions GraphqlRouteOptions() {
+  http::RouteOptions options;
+  options.body_limit = kMaxGraphqlBody;
+  options.on_worker = true;
+  return options;
 }
 
 }  // namespace tavrimo::app

@@ -18,6 +18,8 @@ namespace tavrimo::app {
 
 inline constexpr const char* kGraphqlPath = "/graphql";
 inline constexpr std::size_t kMaxGraphqlBody = 1024 * 1024;
+/// Largest answer sent; a bigger one is replaced by an error naming the limit.
+inline constexpr std::size_t kMaxGraphqlAnswer = 32 * 1024 * 1024;
 
 struct GraphqlEndpoint {
   std::shared_ptr<DataService> service;
@@ -29,8 +31,13 @@ struct GraphqlEndpoint {
 
 /// Who is calling, from the request's headers: the API key, or a verified access token whose
 /// user has an active membership in the token's tenant. Unauthorized otherwise.
-Result<ops::CallContext> AuthenticateCaller(const GraphqlEndpoint& endpoint, const http::Request& request);
+Result<ops::CallContext> AuthenticateCaller(const GraphqlEndpoint& endpoint,
+                                            const http::Request& request);
 
 http::Handler MakeGraphqlHandler(std::shared_ptr<const GraphqlEndpoint> endpoint);
+
+/// How the server runs the GraphQL route: bodies up to kMaxGraphqlBody, on the worker pool
+/// (an operation may wait on a mail relay or text recognition).
+http::RouteOptions GraphqlRouteOptions();
 
 }  // namespace tavrimo::app

@@ -41,4 +41,10 @@ void AttemptLimiter::Reset(const std::string& key) {
   entries_.erase(key);
 }
 
+void AttemptLimiter::ResetPrefix(const std::string& prefix) {
+  std::lock_guard lock(mutex_);
+  auto it = entries_.lower_bound(prefix);
+  while (it != entries_.end() && it->first.starts_with(prefix)) it = entries_.erase(it);
+}
+
 }  // namespace tavrimo::auth

@@ -15,7 +15,7 @@ namespace tavrimo::auth {
 using Clock = std::function<std::int64_t()>;  // seconds since the epoch
 
 struct AttemptPolicy {
-  int max_failures;            // failures within the window before lock-out
+  int max_failures;  // failures within the window before lock-out
   std::int64_t window_seconds;
   std::int64_t lockout_seconds;
 };
@@ -30,6 +30,8 @@ class AttemptLimiter {
   bool RecordFailure(const std::string& key);
   /// Forgets the key's failures (after a success).
   void Reset(const std::string& key);
+  /// Forgets the failures of every key that starts with `prefix`.
+  void ResetPrefix(const std::string& prefix);
 
  private:
   struct Entry {

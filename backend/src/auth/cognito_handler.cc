@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "auth/cognito_ops.h"
+#include "core/json_text.h"
 
 namespace tavrimo::auth {
 namespace {
@@ -10,6 +11,7 @@ namespace {
 namespace beast_http = boost::beast::http;
 constexpr std::string_view kTargetPrefix = "AWSCognitoIdentityProviderService.";
 constexpr std::string_view kContentType = "application/x-amz-json-1.1";
+constexpr std::size_t kMaxCognitoJsonDepth = 8;
 
 // The user pool takes no cookies and answers only to tokens in the body, so any origin may
 // call it, as with the hosted service.
@@ -63,12 +65,17 @@ http::Response HandleUserPoolRequest(UserPool& pool, const http::Request& reques
   if (!target.starts_with(kTargetPrefix)) {
     return Fail(request, {"UnknownOperationException", "Missing or unknown x-amz-target."});
   }
-  auto body = nlohmann::json::parse(request.body(), nullptr, /*allow_exceptions=*/false);
-  if (body.is_discarded()) {
-    return Fail(request, {"SerializationException", "The body is not valid JSON."});
+  if (request.body().size() > kMaxUserPoolBody) {
+    return Fail(request, {"InvalidParameterException", "The request body is too large."});
+  }
+  // Every operation's input is a flat object of strings and small maps.
+  auto body = ParseUntrustedJson(request.body(), kMaxCognitoJsonDepth);
+  if (!body) {
+    return Fail(request,
+                {"SerializationException", "The body is not valid JSON: " + body.error().message});
   }
   auto result =
-      RunCognitoOperation(pool, target.substr(kTargetPrefix.size()), body, context.remote_address);
+      RunCognitoOperation(pool, target.substr(kTargetPrefix.size()), *body, context.remote_address);
   if (!result.ok()) return Fail(request, result.error());
   return Answer(request, beast_http::status::ok, result.value());
 }
@@ -81,10 +88,17 @@ http::Response HandleJwksRequest(const UserPool& pool, const http::Request& requ
 }
 
 void AddUserPoolRoutes(http::Router& router, std::shared_ptr<UserPool> pool) {
-  router.Add(kUserPoolPath, [pool](const http::Request& request,
-                                   const http::RequestContext& context) {
-    return HandleUserPoolRequest(*pool, request, context);
-  });
+  // Password hashing is slow by design: the pool's calls run on the worker threads. Every
+  // operation's body is a few small fields, so anything larger is refused unread.
+  http::RouteOptions options;
+  options.body_limit = kMaxUserPoolBody;
+  options.on_worker = true;
+  router.Add(
+      kUserPoolPath,
+      [pool](const http::Request& request, const http::RequestContext& context) {
+        return HandleUserPoolRequest(*pool, request, context);
+      },
+      options);
   router.Add(kJwksPath, [pool](const http::Request& request, const http::RequestContext&) {
     return HandleJwksRequest(*pool, request);
   });

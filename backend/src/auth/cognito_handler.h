@@ -4,12 +4,16 @@
 // keys at <kJwksPath>. Errors answer status 400 (500 for internal faults) with the name in
 // `x-amzn-errortype` and `__type` and the text in `message`.
 
+#include <cstddef>
 #include <memory>
 
 #include "auth/user_pool.h"
 #include "http/router.h"
 
 namespace tavrimo::auth {
+
+/// Largest body the user pool reads; its requests are a few small fields.
+inline constexpr std::size_t kMaxUserPoolBody = 16 * 1024;
 
 http::Response HandleUserPoolRequest(UserPool& pool, const http::Request& request,
                                      const http::RequestContext& context);

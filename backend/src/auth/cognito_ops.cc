@@ -132,10 +132,10 @@ PoolResult<json> ForgotPassword(UserPool& pool, const json& body, const std::str
                           });
 }
 
-PoolResult<json> ConfirmForgotPassword(UserPool& pool, const json& body, const std::string&) {
+PoolResult<json> ConfirmForgotPassword(UserPool& pool, const json& body, const std::string& address) {
   if (auto bad = CheckClient(pool, body)) return *bad;
   return Empty(pool.ConfirmForgotPassword(Text(body, "Username"), Text(body, "ConfirmationCode"),
-                                          Text(body, "Password")));
+                                          Text(body, "Password"), address));
 }
 
 PoolResult<json> GetUser(UserPool& pool, const json& body, const std::string&) {

@@ -55,4 +55,10 @@ class Directory {
   }
 };
 
+/// The caller's membership when it belongs to the token's tenant and is not deactivated;
+/// Unauthorized otherwise (IO and internal errors pass through). Every service that takes a
+/// staff access token checks this on each request, since a token outlives a deactivation.
+struct Claims;
+Result<MembershipInfo> FindActiveMembership(Directory& directory, const Claims& claims);
+
 }  // namespace tavrimo::auth

@@ -51,6 +51,12 @@ class TokenVerifier {
  public:
   virtual ~TokenVerifier() = default;
   virtual Result<Claims> Verify(std::string_view access_token) = 0;
+  /// For a long-lived connection that verified a token earlier: whether its sign-in still holds
+  /// (not signed out, no two-factor enrollment outstanding). Expiry is not checked again.
+  virtual Status CheckStillSignedIn(const Claims& claims) {
+    (void)claims;
+    return Status::Ok();
+  }
 };
 
 }  // namespace tavrimo::auth

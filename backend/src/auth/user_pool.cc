@@ -78,9 +78,11 @@ UserPool::UserPool(UserPoolOptions options, Directory& directory, mail::Mailer& 
       minter_(keys_.signing_key, TokenSettings{"urn:tavrimo:user-pool:" + options_.pool_id,
                                                options_.client_id, options_.access_token_seconds}),
       user_limiter_(options_.user_sign_in, options_.clock),
+      account_limiter_(options_.account_sign_in, options_.clock),
       address_limiter_(options_.address_sign_in, options_.clock),
       reset_limiter_(options_.reset_requests, options_.clock),
       totp_limiter_(options_.totp_verify, options_.clock),
+      confirm_limiter_(options_.reset_confirm, options_.clock),
       dummy_hash_(HashPassword(RandomToken(16), options_.hash_cost).value()),
       db_(std::move(db)),
       store_(db_) {}
@@ -181,6 +183,14 @@ Result<Claims> UserPool::Verify(std::string_view access_token) {
     claims->mfa_enrollment_pending = !(*user)->totp_enabled;
   }
   return claims;
+}
+
+Status UserPool::CheckStillSignedIn(const Claims& claims) {
+  std::lock_guard lock(db_mutex_);
+  auto active = store_.IsOriginActive(claims.origin_jti, Now());
+  if (!active) return active.error();
+  if (!*active) return Error::Unauthorized("You have been signed out.");
+  return Status::Ok();
 }
 
 PoolResult<Claims> UserPool::Authenticate(const std::string& access_token) {
@@ -287,12 +297,15 @@ PoolResult<SignInStep> UserPool::SignInWithPassword(const std::string& raw_usern
     return PoolError::InvalidParameter("Missing required parameter USERNAME or PASSWORD");
   }
   const std::string address_key = "addr:" + address;
-  const std::string user_key = "user:" + username;
+  const std::string user_key = "user:" + username + "\n" + address;
+  const std::string account_key = "acct:" + username;
   if (address_limiter_.IsLocked(address_key)) {
     return PoolError::TooManyRequests(
         "Too many failed sign-in attempts from this address. Try again later.");
   }
-  if (user_limiter_.IsLocked(user_key)) return PoolError::NotAuthorized("Password attempts exceeded");
+  if (user_limiter_.IsLocked(user_key) || account_limiter_.IsLocked(account_key)) {
+    return PoolError::NotAuthorized("Password attempts exceeded");
+  }
 
   std::optional<UserRecord> user;
   {
@@ -305,7 +318,8 @@ PoolResult<SignInStep> UserPool::SignInWithPassword(const std::string& raw_usern
   const bool matches = VerifyPassword(user ? user->password_hash : dummy_hash_, password);
   if (!user || !matches) {
     address_limiter_.RecordFailure(address_key);
-    if (user_limiter_.RecordFailure(user_key)) {
+    const bool account_locked = account_limiter_.RecordFailure(account_key);
+    if (user_limiter_.RecordFailure(user_key) || account_locked) {
       return PoolError::NotAuthorized("Password attempts exceeded");
     }
     return PoolError::BadCredentials();
@@ -444,6 +458,7 @@ PoolResult<Done> UserPool::RevokeRefreshToken(const std::string& refresh_token) 
     if (auto s = store_.RevokeOrigin((*found)->origin_jti, Now()); !s) {
       return LogInternal("revoke token", s.error());
     }
+    if (sign_out_listener_) sign_out_listener_((*found)->sub, (*found)->origin_jti);
   }
   return Done{};
 }
@@ -455,6 +470,7 @@ PoolResult<Done> UserPool::GlobalSignOut(const std::string& access_token) {
   if (auto s = store_.RevokeAllForUser(claims->sub, Now()); !s) {
     return LogInternal("global sign-out", s.error());
   }
+  if (sign_out_listener_) sign_out_listener_(claims->sub, "");
   return Done{};
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -41,10 +42,14 @@ struct UserPoolOptions {
   std::int64_t reset_code_seconds = 3600;
   std::int64_t temporary_password_seconds = 7 * 24 * 3600;
   PasswordHashCost hash_cost = PasswordHashCost::Interactive();
-  AttemptPolicy user_sign_in = {5, 15 * 60, 15 * 60};     // per user name
-  AttemptPolicy address_sign_in = {30, 15 * 60, 15 * 60};  // per client address
+  // Wrong passwords lock a user name out for the client that sent them; a much higher count
+  // from all clients together locks it out for everyone (a spread-out guessing attack).
+  AttemptPolicy user_sign_in = {5, 15 * 60, 15 * 60};       // per user name and client address
+  AttemptPolicy account_sign_in = {50, 15 * 60, 15 * 60};   // per user name, all clients
+  AttemptPolicy address_sign_in = {30, 15 * 60, 15 * 60};   // per client address
   AttemptPolicy reset_requests = {5, 3600, 3600};         // ForgotPassword per user name
   AttemptPolicy totp_verify = {5, 15 * 60, 15 * 60};       // VerifySoftwareToken per user
+  AttemptPolicy reset_confirm = {10, 3600, 3600};          // wrong reset codes per user name
   int max_code_failures = 5;  // per challenge session or reset code
   Clock clock;                // empty → system clock
 };
@@ -122,8 +127,12 @@ class UserPool : public TokenVerifier {
   PoolResult<Done> GlobalSignOut(const std::string& access_token);
   /// Answers the masked address the code went to. Unknown users get the same answer.
   PoolResult<std::string> ForgotPassword(const std::string& username);
+  /// Every refusal of a code (unknown user, no code pending, expired, spent or wrong) is the
+  /// same answer, so the form cannot tell which accounts exist. Failures count per user name
+  /// and per client address.
   PoolResult<Done> ConfirmForgotPassword(const std::string& username, const std::string& code,
-                                         const std::string& new_password);
+                                         const std::string& new_password,
+                                         const std::string& address = {});
   PoolResult<UserView> GetUser(const std::string& access_token);
   /// A new authenticator secret (base32), pending until verified.
   PoolResult<std::string> AssociateSoftwareToken(const std::string& access_token);
@@ -134,6 +143,13 @@ class UserPool : public TokenVerifier {
 
   /// Signature, expiry, and revocation (sign-out or global sign-out). Errors are Unauthorized.
   Result<Claims> Verify(std::string_view access_token) override;
+  /// Not revoked since it was verified (expiry is not checked again).
+  Status CheckStillSignedIn(const Claims& claims) override;
+
+  /// Told (user id, origin_jti) after a sign-out ends sign-ins, so that long-lived connections
+  /// can close; origin_jti is empty when every sign-in of the user ended. Set before serving.
+  using SignOutListener = std::function<void(const std::string&, const std::string&)>;
+  void SetSignOutListener(SignOutListener listener) { sign_out_listener_ = std::move(listener); }
 
   nlohmann::json Jwks() const;
   const UserPoolOptions& options() const { return options_; }
@@ -163,9 +179,12 @@ class UserPool : public TokenVerifier {
   SecretBox seed_box_;
   TokenMinter minter_;
   AttemptLimiter user_limiter_;
+  AttemptLimiter account_limiter_;
   AttemptLimiter address_limiter_;
   AttemptLimiter reset_limiter_;
   AttemptLimiter totp_limiter_;
+  AttemptLimiter confirm_limiter_;
+  SignOutListener sign_out_listener_;
   std::string dummy_hash_;  // verified against for unknown users, to even out timing
 
   std::mutex db_mutex_;

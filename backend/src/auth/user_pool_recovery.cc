@@ -54,15 +54,15 @@ PoolResult<std::string> UserPool::ForgotPassword(const std::string& raw_username
   {
     std::lock_guard lock(db_mutex_);
     auto s = store_.PutResetCode(
-        user->sub, ResetCodeRecord{CodeHash(user->sub, code),
-                                   Now() + options_.reset_code_seconds, 0});
+        user->sub,
+        ResetCodeRecord{CodeHash(user->sub, code), Now() + options_.reset_code_seconds, 0});
     if (!s) return Internal("store reset code", s.error());
   }
   mail::MailMessage message{
       user->email, "Your Tavrimo password reset code",
       "Someone asked to reset the password of your Tavrimo account.\n\n"
-      "Your verification code is " + code + ". It is valid for " +
-          std::to_string(options_.reset_code_seconds / 60) +
+      "Your verification code is " +
+          code + ". It is valid for " + std::to_string(options_.reset_code_seconds / 60) +
           " minutes.\n\n"
           "If you did not ask for this, ignore this message: your password stays as it is.\n"};
   if (auto s = mailer_.Send(message); !s) return Internal("send reset code", s.error());
@@ -71,16 +71,26 @@ PoolResult<std::string> UserPool::ForgotPassword(const std::string& raw_username
 
 PoolResult<Done> UserPool::ConfirmForgotPassword(const std::string& raw_username,
                                                  const std::string& code,
-                                                 const std::string& new_password) {
+                                                 const std::string& new_password,
+                                                 const std::string& address) {
   const std::string username = NormaliseUsername(raw_username);
   if (username.empty() || code.empty() || new_password.empty()) {
     return PoolError::InvalidParameter("Username, ConfirmationCode and Password are required.");
   }
   if (auto refusal = CheckPasswordPolicy(new_password)) return PoolError::InvalidPassword(*refusal);
-  const PoolError mismatch =
-      PoolError::CodeMismatch("Invalid verification code provided, please try again.");
-  const PoolError expired =
-      PoolError::ExpiredCode("Invalid code provided, please request a code again.");
+  const std::string user_key = "confirm:" + username;
+  const std::string address_key = "addr:" + address;
+  if (confirm_limiter_.IsLocked(user_key) || address_limiter_.IsLocked(address_key)) {
+    return PoolError::LimitExceeded("Attempt limit exceeded, please try after some time.");
+  }
+  // One answer for every refusal: which of them applies would tell whether the account exists
+  // or has a code pending.
+  const auto refuse = [&] {
+    confirm_limiter_.RecordFailure(user_key);
+    address_limiter_.RecordFailure(address_key);
+    return PoolError::CodeMismatch(
+        "Invalid or expired verification code, please request a code again.");
+  };
 
   std::optional<UserRecord> user;
   std::optional<ResetCodeRecord> reset;
@@ -89,19 +99,20 @@ PoolResult<Done> UserPool::ConfirmForgotPassword(const std::string& raw_username
     auto found = store_.FindByUsername(username);
     if (!found) return Internal("find user", found.error());
     user = std::move(*found);
-    if (!user) return mismatch;
-    auto stored = store_.FindResetCode(user->sub);
-    if (!stored) return Internal("find reset code", stored.error());
-    reset = std::move(*stored);
+    if (user) {
+      auto stored = store_.FindResetCode(user->sub);
+      if (!stored) return Internal("find reset code", stored.error());
+      reset = std::move(*stored);
+    }
   }
-  if (!reset || reset->expires_at <= Now()) return expired;
+  if (!user || !reset || reset->expires_at <= Now()) return refuse();
   if (!ConstantTimeEquals(reset->code_hash, CodeHash(user->sub, code))) {
     std::lock_guard lock(db_mutex_);
     auto failures = store_.AddResetCodeFailure(user->sub);
     if (failures.ok() && *failures >= options_.max_code_failures) {
       (void)store_.DeleteResetCode(user->sub);
     }
-    return mismatch;
+    return refuse();
   }
   auto hash = HashPassword(new_password, options_.hash_cost);
   if (!hash) return Internal("hash password", hash.error());
@@ -110,12 +121,19 @@ PoolResult<Done> UserPool::ConfirmForgotPassword(const std::string& raw_username
     auto tx = db::Transaction::Begin(db_);
     if (!tx) return Internal("begin", tx.error());
     // A new password ends every existing session: whoever knew the old one is signed out.
-    if (auto s = store_.SetPassword(user->sub, *hash, false, 0); !s) return Internal("set password", s.error());
-    if (auto s = store_.DeleteResetCode(user->sub); !s) return Internal("delete reset code", s.error());
-    if (auto s = store_.RevokeAllForUser(user->sub, Now()); !s) return Internal("revoke", s.error());
+    if (auto s = store_.SetPassword(user->sub, *hash, false, 0); !s)
+      return Internal("set password", s.error());
+    if (auto s = store_.DeleteResetCode(user->sub); !s)
+      return Internal("delete reset code", s.error());
+    if (auto s = store_.RevokeAllForUser(user->sub, Now()); !s)
+      return Internal("revoke", s.error());
     if (auto s = tx->Commit(); !s) return Internal("commit", s.error());
   }
-  user_limiter_.Reset("user:" + username);
+  if (sign_out_listener_) sign_out_listener_(user->sub, "");
+  // The owner proved control of the mailbox: lift the password lock-outs of the account.
+  user_limiter_.ResetPrefix("user:" + username + "\n");
+  account_limiter_.Reset("acct:" + username);
+  confirm_limiter_.Reset(user_key);
   return Done{};
 }
 

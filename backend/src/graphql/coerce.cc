@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/json_text.h"
+
 namespace tavrimo::graphql {
 namespace {
 
@@ -19,7 +21,8 @@ bool AllDigits(std::string_view s) {
 /// YYYY-MM-DD, optionally followed by a zone ("Z" or ±hh:mm) as the hosted service allows.
 bool IsDate(std::string_view s) {
   if (s.size() < 10 || s[4] != '-' || s[7] != '-') return false;
-  if (!AllDigits(s.substr(0, 4)) || !AllDigits(s.substr(5, 2)) || !AllDigits(s.substr(8, 2))) return false;
+  if (!AllDigits(s.substr(0, 4)) || !AllDigits(s.substr(5, 2)) || !AllDigits(s.substr(8, 2)))
+    return false;
   const int month = (s[5] - '0') * 10 + (s[6] - '0');
   const int day = (s[8] - '0') * 10 + (s[9] - '0');
   if (month < 1 || month > 12 || day < 1 || day > 31) return false;
@@ -42,13 +45,14 @@ bool IsDateTime(std::string_view s) {
       rest = rest.substr(i);
     }
   }
-  return rest == "Z" || ((rest.size() == 6 && (rest[0] == '+' || rest[0] == '-')) && rest[3] == ':');
+  return rest == "Z" ||
+         ((rest.size() == 6 && (rest[0] == '+' || rest[0] == '-')) && rest[3] == ':');
 }
 
 Result<json> CoerceScalar(const std::string& scalar, const json& value) {
   auto bad = [&](const char* expected) {
     return Error::InvalidArgument("Expected type '" + scalar + "' (" + expected + ") but was '" +
-                                  value.dump() + "'");
+                                  value.dump(-1, ' ', false, json::error_handler_t::replace) + "'");
   };
   if (scalar == "ID") {
     if (value.is_string()) return value;
@@ -57,15 +61,19 @@ Result<json> CoerceScalar(const std::string& scalar, const json& value) {
   }
   if (scalar == "Int" || scalar == "AWSTimestamp") {
     if (value.is_number_integer()) {
-      if (value.is_number_unsigned() ? value.get<std::uint64_t>() > static_cast<std::uint64_t>(kMaxSafeInteger)
-                                     : std::llabs(value.get<std::int64_t>()) > kMaxSafeInteger) {
-        return bad("integer out of range");
-      }
+      // Compared without negating: the negative of the smallest 64-bit integer does not exist.
+      const bool in_range =
+          value.is_number_unsigned()
+              ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(kMaxSafeInteger)
+              : value.get<std::int64_t>() >= -kMaxSafeInteger &&
+                    value.get<std::int64_t>() <= kMaxSafeInteger;
+      if (!in_range) return bad("integer out of range");
       return json(value.get<std::int64_t>());
     }
     if (value.is_number_float()) {
       const double d = value.get<double>();
-      if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) <= static_cast<double>(kMaxSafeInteger)) {
+      if (std::isfinite(d) && std::floor(d) == d &&
+          std::fabs(d) <= static_cast<double>(kMaxSafeInteger)) {
         return json(static_cast<std::int64_t>(d));
       }
     }
@@ -81,7 +89,12 @@ Result<json> CoerceScalar(const std::string& scalar, const json& value) {
   }
   if (scalar == "AWSJSON") {
     if (!value.is_string()) return json(value.dump());
-    if (!json::accept(value.get<std::string>())) return bad("JSON text");
+    // Stored as given and parsed again whenever it is read: bounded like a request body.
+    const auto& text = value.get_ref<const std::string&>();
+    if (!IsValidUtf8(text) || JsonNestingDepth(text, kMaxJsonDepth) > kMaxJsonDepth ||
+        !json::accept(text)) {
+      return bad("JSON text of at most 64 levels");
+    }
     return value;
   }
   if (!value.is_string()) return bad("text");
@@ -96,7 +109,8 @@ Result<json> CoerceScalar(const std::string& scalar, const json& value) {
 Result<json> CoerceInput(const Schema& schema, const json& value, const TypeRef& type, int depth) {
   if (depth > kMaxInputDepth) return Error::InvalidArgument("input is nested too deeply");
   if (value.is_null()) {
-    if (type.non_null) return Error::InvalidArgument("null value for non-null type '" + type.ToString() + "'");
+    if (type.non_null)
+      return Error::InvalidArgument("null value for non-null type '" + type.ToString() + "'");
     return json(nullptr);
   }
   if (type.list) {
@@ -126,7 +140,8 @@ Result<json> CoerceInput(const Schema& schema, const json& value, const TypeRef&
           if (v == value.get<std::string>()) return value;
         }
       }
-      return Error::InvalidArgument("'" + value.dump() + "' is not a value of enum '" + def->name + "'");
+      return Error::InvalidArgument("'" + value.dump() + "' is not a value of enum '" + def->name +
+                                    "'");
     case TypeKind::kInputObject: {
       if (!value.is_object()) {
         return Error::InvalidArgument("Expected an object of type '" + def->name + "'");
@@ -135,7 +150,8 @@ Result<json> CoerceInput(const Schema& schema, const json& value, const TypeRef&
       for (const auto& [key, item] : value.items()) {
         const FieldDefinition* field = def->FindField(key);
         if (field == nullptr) {
-          return Error::InvalidArgument("contains a field not in '" + def->name + "': '" + key + "'");
+          return Error::InvalidArgument("contains a field not in '" + def->name + "': '" + key +
+                                        "'");
         }
         auto coerced = CoerceInput(schema, item, field->type, depth + 1);
         if (!coerced) {
@@ -158,10 +174,13 @@ Result<json> CoerceInput(const Schema& schema, const json& value, const TypeRef&
 
 json LiteralToJson(const Value& value, const json& variables) {
   switch (value.kind) {
-    case Value::Kind::kNull: return nullptr;
-    case Value::Kind::kBoolean: return value.boolean;
+    case Value::Kind::kNull:
+      return nullptr;
+    case Value::Kind::kBoolean:
+      return value.boolean;
     case Value::Kind::kString:
-    case Value::Kind::kEnum: return value.text;
+    case Value::Kind::kEnum:
+      return value.text;
     case Value::Kind::kInt:
     case Value::Kind::kFloat: {
       json parsed = json::parse(value.text, nullptr, /*allow_exceptions=*/false);

@@ -37,7 +37,8 @@ json GraphQLError::ToJson() const {
   out["errorType"] = error_type.empty() ? json(nullptr) : json(error_type);
   out["errorInfo"] = nullptr;
   json at = json::array();
-  for (const auto& l : locations) at.push_back({{"line", l.line}, {"column", l.column}, {"sourceName", nullptr}});
+  for (const auto& l : locations)
+    at.push_back({{"line", l.line}, {"column", l.column}, {"sourceName", nullptr}});
   out["locations"] = std::move(at);
   out["message"] = message;
   return out;
@@ -45,18 +46,24 @@ json GraphQLError::ToJson() const {
 
 std::string ErrorTypeFor(const Error& error) {
   switch (error.code) {
-    case ErrorCode::kNotFound: return "NotFound";
-    case ErrorCode::kInvalidArgument: return "BadRequest";
+    case ErrorCode::kNotFound:
+      return "NotFound";
+    case ErrorCode::kInvalidArgument:
+      return "BadRequest";
     case ErrorCode::kUnauthorized:
-    case ErrorCode::kForbidden: return "Unauthorized";
-    case ErrorCode::kConflict: return "ConflictError";
+    case ErrorCode::kForbidden:
+      return "Unauthorized";
+    case ErrorCode::kConflict:
+      return "ConflictError";
     case ErrorCode::kIOError:
-    case ErrorCode::kInternal: return "InternalFailure";
+    case ErrorCode::kInternal:
+      return "InternalFailure";
   }
   return "InternalFailure";
 }
 
-Result<Executor::Prepared> Executor::Prepare(const json& request, std::vector<GraphQLError>& errors) const {
+Result<Executor::Prepared> Executor::Prepare(const json& request,
+                                             std::vector<GraphQLError>& errors) const {
   if (!request.is_object() || !request.contains("query") || !request["query"].is_string()) {
     errors.push_back(RequestError("Request body must be a JSON object with a 'query' text",
                                   "MalformedHttpRequestException"));
@@ -64,12 +71,14 @@ Result<Executor::Prepared> Executor::Prepare(const json& request, std::vector<Gr
   }
   const json variables_in = request.value("variables", json(nullptr));
   if (!variables_in.is_null() && !variables_in.is_object()) {
-    errors.push_back(RequestError("'variables' must be an object", "MalformedHttpRequestException"));
+    errors.push_back(
+        RequestError("'variables' must be an object", "MalformedHttpRequestException"));
     return Error::InvalidArgument("bad request");
   }
   Prepared prepared;
   Location at;
-  auto document = ParseDocument(request["query"].get_ref<const std::string&>(), options_.limits, &at);
+  auto document =
+      ParseDocument(request["query"].get_ref<const std::string&>(), options_.limits, &at);
   if (!document) {
     errors.push_back(RequestError(document.error().message, "MalformedHttpRequestException", {at}));
     return document.error();
@@ -91,8 +100,8 @@ Result<Executor::Prepared> Executor::Prepare(const json& request, std::vector<Gr
       return Error::InvalidArgument("bad request");
     }
   } else if (operations.size() > 1) {
-    errors.push_back(RequestError("Must provide operation name if query contains multiple operations.",
-                                  "ValidationError"));
+    errors.push_back(RequestError(
+        "Must provide operation name if query contains multiple operations.", "ValidationError"));
     return Error::InvalidArgument("bad request");
   }
   const Operation& operation = operations[prepared.operation_index];
@@ -124,14 +133,29 @@ Result<Executor::Prepared> Executor::Prepare(const json& request, std::vector<Gr
     }
     auto coerced = CoerceInput(schema_, raw, definition.type);
     if (!coerced) {
-      errors.push_back(RequestError("Variable '" + definition.name + "' has an invalid value: " +
-                                        coerced.error().message,
-                                    "ValidationError", {definition.location}));
+      errors.push_back(RequestError(
+          "Variable '" + definition.name + "' has an invalid value: " + coerced.error().message,
+          "ValidationError", {definition.location}));
       continue;
     }
     prepared.variables[definition.name] = std::move(coerced).value();
   }
   if (!errors.empty()) return Error::InvalidArgument("invalid variables");
+  if (const TypeDefinition* root = schema_.RootType(operation.kind)) {
+    CostLimits limits = options_.cost;
+    limits.max_related_lists = options_.max_relation_calls;
+    const std::uint64_t cost =
+        EstimateCost(schema_, *root, operation.selections, prepared.variables, limits);
+    if (cost > options_.max_cost) {
+      errors.push_back(
+          RequestError("Query is too expensive: its answer could hold " +
+                           (cost == UINT64_MAX ? std::string("too many") : std::to_string(cost)) +
+                           " values, more than the " + std::to_string(options_.max_cost) +
+                           " allowed. Select fewer fields or ask for smaller pages.",
+                       "QueryTooExpensive", {operation.location}));
+      return Error::InvalidArgument("too expensive");
+    }
+  }
   return prepared;
 }
 
@@ -157,8 +181,9 @@ json Executor::Execute(const json& request, FieldResolver& resolver) const {
     const FieldDefinition* definition = root->FindField(field.name);
     const RootFieldInfo* info = schema_.FindRootField(operation.kind, field.name);
     auto arguments = CoerceArguments(schema_, *definition, field, prepared->variables);
-    Result<json> value = arguments ? resolver.ResolveRoot({operation.kind, *definition, *info, *arguments})
-                                   : Result<json>(arguments.error());
+    Result<json> value =
+        arguments ? resolver.ResolveRoot({operation.kind, *definition, *info, *arguments})
+                  : Result<json>(arguments.error());
     if (!value) {
       GraphQLError error;
       error.message = value.error().message;
@@ -169,17 +194,20 @@ json Executor::Execute(const json& request, FieldResolver& resolver) const {
       data[key] = nullptr;
       continue;
     }
-    CompletionContext context{prepared->variables, resolver, errors, relation_calls, options_.max_relation_calls};
+    CompletionContext context{prepared->variables, resolver, errors, relation_calls,
+                              options_.max_relation_calls};
     data[key] = CompletionPlan(schema_, definition->type, field.selections)
                     .Apply(std::move(value).value(), json::array({key}), context);
   }
   return Envelope(std::move(data), errors);
 }
 
-json Executor::Complete(const json& value, const TypeRef& type, const std::vector<Field>& selections,
-                        const json& variables, FieldResolver& resolver, json path,
-                        std::vector<GraphQLError>& errors, std::size_t& relation_calls) const {
-  CompletionContext context{variables, resolver, errors, relation_calls, options_.max_relation_calls};
+json Executor::Complete(const json& value, const TypeRef& type,
+                        const std::vector<Field>& selections, const json& variables,
+                        FieldResolver& resolver, json path, std::vector<GraphQLError>& errors,
+                        std::size_t& relation_calls) const {
+  CompletionContext context{variables, resolver, errors, relation_calls,
+                            options_.max_relation_calls};
   return CompletionPlan(schema_, type, selections).Apply(json(value), path, context);
 }
 

@@ -11,6 +11,7 @@
 #include "core/result.h"
 #include "graphql/ast.h"
 #include "graphql/parser.h"
+#include "graphql/query_cost.h"
 #include "graphql/schema.h"
 
 namespace tavrimo::graphql {
@@ -42,7 +43,8 @@ class FieldResolver {
   /// A Query/Mutation field. Records are JSON objects keyed by field name.
   virtual Result<nlohmann::json> ResolveRoot(const RootCall& call) = 0;
   /// A related list of a record (a connection {items, nextToken}).
-  virtual Result<nlohmann::json> ResolveRelation(const ModelInfo& model, const ModelRelation& relation,
+  virtual Result<nlohmann::json> ResolveRelation(const ModelInfo& model,
+                                                 const ModelRelation& relation,
                                                  const nlohmann::json& parent,
                                                  const nlohmann::json& arguments) = 0;
 };
@@ -51,11 +53,17 @@ struct ExecuteOptions {
   ParseLimits limits;
   std::size_t max_root_fields = 20;
   std::size_t max_relation_calls = 200;  // nested related lists per request
+  /// The most values an answer may hold by EstimateCost: a full page of 1000 records with every
+  /// field of a large model, a few times over, fits; the same list under dozens of aliases does
+  /// not.
+  std::uint64_t max_cost = 250000;
+  CostLimits cost;
 };
 
 class Executor {
  public:
-  Executor(const Schema& schema, ExecuteOptions options = {}) : schema_(schema), options_(options) {}
+  Executor(const Schema& schema, ExecuteOptions options = {})
+      : schema_(schema), options_(options) {}
 
   /// `request` is the decoded body. Answers {"data": …, "errors": […]} (errors omitted when none).
   nlohmann::json Execute(const nlohmann::json& request, FieldResolver& resolver) const;

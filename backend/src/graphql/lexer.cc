@@ -150,23 +150,49 @@ Result<Token> Lexer::ReadString(Location at) {
     const char e = Peek();
     ++pos_;
     switch (e) {
-      case '"': out += '"'; break;
-      case '\\': out += '\\'; break;
-      case '/': out += '/'; break;
-      case 'b': out += '\b'; break;
-      case 'f': out += '\f'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
+      case '"':
+        out += '"';
+        break;
+      case '\\':
+        out += '\\';
+        break;
+      case '/':
+        out += '/';
+        break;
+      case 'b':
+        out += '\b';
+        break;
+      case 'f':
+        out += '\f';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 't':
+        out += '\t';
+        break;
       case 'u': {
-        std::uint32_t cp = 0;
-        for (int i = 0; i < 4; ++i) {
-          const int h = HexValue(Peek());
-          if (h < 0) return SyntaxError("invalid unicode escape", at);
-          cp = cp * 16 + static_cast<std::uint32_t>(h);
-          ++pos_;
+        auto cp = ReadHex4();
+        if (!cp) return SyntaxError("invalid unicode escape", at);
+        // A character past U+FFFF is written as a surrogate pair; half a pair is no character
+        // and would make the text invalid UTF-8.
+        if (*cp >= 0xDC00 && *cp <= 0xDFFF)
+          return SyntaxError("invalid unicode escape: unpaired surrogate", at);
+        if (*cp >= 0xD800 && *cp <= 0xDBFF) {
+          if (!source_.substr(pos_).starts_with("\\u")) {
+            return SyntaxError("invalid unicode escape: unpaired surrogate", at);
+          }
+          pos_ += 2;
+          auto low = ReadHex4();
+          if (!low || *low < 0xDC00 || *low > 0xDFFF) {
+            return SyntaxError("invalid unicode escape: unpaired surrogate", at);
+          }
+          *cp = 0x10000 + ((*cp - 0xD800) << 10) + (*low - 0xDC00);
         }
-        AppendUtf8(out, cp);
+        AppendUtf8(out, *cp);
         break;
       }
       default:
@@ -174,6 +200,17 @@ Result<Token> Lexer::ReadString(Location at) {
     }
   }
   return Token{TokenKind::kString, std::move(out), at};
+}
+
+std::optional<std::uint32_t> Lexer::ReadHex4() {
+  std::uint32_t cp = 0;
+  for (int i = 0; i < 4; ++i) {
+    const int h = HexValue(Peek());
+    if (h < 0) return std::nullopt;
+    cp = cp * 16 + static_cast<std::uint32_t>(h);
+    ++pos_;
+  }
+  return cp;
 }
 
 Result<Token> Lexer::ReadBlockString(Location at) {

@@ -3,6 +3,8 @@
 // Whitespace, commas, comments and a byte-order mark are insignificant.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +34,8 @@ class Lexer {
   Result<Token> ReadNumber(Location at);
   Result<Token> ReadString(Location at);
   Result<Token> ReadBlockString(Location at);
+  /// Four hex digits of a \u escape; nullopt when they are not.
+  std::optional<std::uint32_t> ReadHex4();
   Location Here() const { return {line_, static_cast<int>(pos_ - line_start_) + 1}; }
   char Peek(std::size_t ahead = 0) const {
     return pos_ + ahead < source_.size() ? source_[pos_ + ahead] : '\0';

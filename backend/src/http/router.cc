@@ -13,22 +13,26 @@ bool RouteMatches(std::string_view pattern, std::string_view path) {
   return pattern == path;
 }
 
-void Router::Add(std::string path, Handler handler) {
-  routes_.push_back({std::move(path), std::move(handler)});
+void Router::Add(std::string path, Handler handler, RouteOptions options) {
+  routes_.push_back({std::move(path), std::move(handler), options});
 }
 
 void Router::AddUpgrade(std::string path, UpgradeHandler handler) {
   upgrades_.push_back({std::move(path), std::move(handler)});
 }
 
-void Router::SetFallback(Handler handler) { fallback_ = std::move(handler); }
+void Router::SetFallback(Handler handler) { fallback_ = Route{"", std::move(handler), {}}; }
+
+const Router::Route* Router::Find(std::string_view path) const {
+  for (const auto& route : routes_) {
+    if (RouteMatches(route.path, path)) return &route;
+  }
+  return fallback_ ? &*fallback_ : nullptr;
+}
 
 Response Router::Dispatch(const Request& request, const RequestContext& context) const {
-  const auto path = TargetPath(request.target());
-  for (const auto& route : routes_) {
-    if (RouteMatches(route.path, path)) return route.handler(request, context);
-  }
-  if (fallback_) return fallback_(request, context);
+  if (const auto* route = Find(TargetPath(request.target())))
+    return route->handler(request, context);
   return MakeResponse(request, beast_http::status::not_found, "not found\n", "text/plain");
 }
 

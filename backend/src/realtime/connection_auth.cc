@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "core/json_text.h"
 #include "objects/encoding.h"
 #include "objects/url_query.h"
 
@@ -13,6 +14,8 @@ namespace {
 using nlohmann::json;
 
 constexpr std::string_view kHeaderPrefix = "header-";
+// The authorization object is flat: a few strings.
+constexpr std::size_t kMaxAuthorizationDepth = 4;
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -22,8 +25,8 @@ std::string_view Trim(std::string_view text) {
 
 json DecodeObject(const std::optional<std::string>& text) {
   if (!text) return nullptr;
-  json value = json::parse(*text, nullptr, /*allow_exceptions=*/false);
-  return value.is_object() ? value : json(nullptr);
+  auto value = ParseUntrustedJson(*text, kMaxAuthorizationDepth);
+  return value && value->is_object() ? *std::move(value) : json(nullptr);
 }
 
 /// The string value of `name` in `object`, compared case-insensitively; empty when absent.
@@ -54,7 +57,8 @@ HandshakeOffer ReadHandshakeOffer(const http::Request& upgrade) {
       if (item == kGraphqlWsProtocol) {
         offer.graphql_ws = true;
       } else if (item.starts_with(kHeaderPrefix) && offer.authorization.is_null()) {
-        offer.authorization = DecodeObject(objects::Base64UrlDecode(item.substr(kHeaderPrefix.size())));
+        offer.authorization =
+            DecodeObject(objects::Base64UrlDecode(item.substr(kHeaderPrefix.size())));
       }
     }
   }
@@ -72,8 +76,37 @@ HandshakeOffer ReadHandshakeOffer(const http::Request& upgrade) {
   return offer;
 }
 
-Authorizer::Authorizer(std::shared_ptr<auth::TokenVerifier> verifier, ApiKeyCheck api_key_valid)
-    : verifier_(std::move(verifier)), api_key_valid_(std::move(api_key_valid)) {}
+Authorizer::Authorizer(std::shared_ptr<auth::TokenVerifier> verifier, ApiKeyCheck api_key_valid,
+                       MemberCheck member_check)
+    : verifier_(std::move(verifier)),
+      api_key_valid_(std::move(api_key_valid)),
+      member_check_(std::move(member_check)) {}
+
+Status Authorizer::CheckMember(const auth::Claims& claims) const {
+  if (auth::MfaEnrollmentRequired(claims)) {
+    return Error::Unauthorized("Set up two-factor sign-in before subscribing.");
+  }
+  if (member_check_) {
+    if (auto s = member_check_(claims); !s) {
+      return Error::Unauthorized(s.error().code == ErrorCode::kUnauthorized
+                                     ? s.error().message
+                                     : "You are not authorized to make this call.");
+    }
+  }
+  return Status::Ok();
+}
+
+Status Authorizer::Recheck(const auth::Caller& caller) const {
+  if (caller.kind != auth::CallerKind::kStaff) return Status::Ok();
+  if (!verifier_) return Error::Unauthorized("Token verification is not available.");
+  auth::Claims current = caller.claims;
+  if (auto s = verifier_->CheckStillSignedIn(current); !s) {
+    return Error::Unauthorized(s.error().code == ErrorCode::kUnauthorized
+                                   ? s.error().message
+                                   : "You are not authorized to make this call.");
+  }
+  return CheckMember(current);
+}
 
 Result<auth::Caller> Authorizer::Authorize(const json& authorization) const {
   if (!authorization.is_object()) {
@@ -85,6 +118,7 @@ Result<auth::Caller> Authorizer::Authorize(const json& authorization) const {
     if (!verifier_) return Error::Unauthorized("Token verification is not available.");
     auto claims = verifier_->Verify(token);
     if (!claims.ok()) return Error::Unauthorized("You are not authorized to make this call.");
+    if (auto s = CheckMember(*claims); !s) return s.error();
     return auth::Caller{auth::CallerKind::kStaff, *std::move(claims)};
   }
   const std::string api_key = Field(authorization, "x-api-key");

@@ -6,9 +6,8 @@
 
 #include <functional>
 #include <memory>
-#include <string_view>
-
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "auth/identity.h"
 #include "core/result.h"
@@ -33,19 +32,30 @@ HandshakeOffer ReadHandshakeOffer(const http::Request& upgrade);
 class Authorizer {
  public:
   using ApiKeyCheck = std::function<bool(std::string_view)>;
+  /// Whether the member behind verified claims may still use the service (membership in the
+  /// token's tenant, not deactivated). Errors are refusals.
+  using MemberCheck = std::function<Status(const auth::Claims&)>;
 
   /// `verifier` checks staff access tokens; `api_key_valid` checks API keys (empty: none is
-  /// valid).
-  Authorizer(std::shared_ptr<auth::TokenVerifier> verifier, ApiKeyCheck api_key_valid);
+  /// valid); `member_check` (may be empty) the membership behind a token.
+  Authorizer(std::shared_ptr<auth::TokenVerifier> verifier, ApiKeyCheck api_key_valid,
+             MemberCheck member_check = {});
 
-  /// A staff caller for a valid `Authorization` token (claims from the verifier only), an
-  /// API-key caller for a valid `x-api-key`; kUnauthorized otherwise. Field names are matched
-  /// without regard to case.
+  /// A staff caller for a valid `Authorization` token of an active member who has no two-factor
+  /// enrollment outstanding (claims from the verifier only), an API-key caller for a valid
+  /// `x-api-key`; kUnauthorized otherwise. Field names are matched without regard to case.
   Result<auth::Caller> Authorize(const nlohmann::json& authorization) const;
 
+  /// Whether a caller authorised earlier still may receive events: not signed out, still an
+  /// active member, no enrollment outstanding. API-key callers always may.
+  Status Recheck(const auth::Caller& caller) const;
+
  private:
+  Status CheckMember(const auth::Claims& claims) const;
+
   std::shared_ptr<auth::TokenVerifier> verifier_;
   ApiKeyCheck api_key_valid_;
+  MemberCheck member_check_;
 };
 
 }  // namespace tavrimo::realtime

@@ -40,7 +40,8 @@ Hub::~Hub() = default;
 
 void Hub::Publish(std::string_view tenant_id, const nlohmann::json& desk_event) {
   if (tenant_id.empty()) return;
-  auto event = std::make_shared<const PublishedEvent>(PublishedEvent{std::string(tenant_id), desk_event});
+  auto event =
+      std::make_shared<const PublishedEvent>(PublishedEvent{std::string(tenant_id), desk_event});
   // Sessions are copied under the lock and reached outside it; each one filters by tenant and
   // subscription on its own strand.
   for (const auto& weak : core_->Snapshot()) {
@@ -49,12 +50,21 @@ void Hub::Publish(std::string_view tenant_id, const nlohmann::json& desk_event) 
 }
 
 http::UpgradeHandler Hub::MakeUpgradeHandler() {
-  return [core = core_](boost::beast::tcp_stream stream, http::Request request) {
-    std::make_shared<RealtimeSession>(std::move(stream), core)->Run(std::move(request));
+  return [core = core_](boost::beast::tcp_stream stream, http::Request request,
+                        http::ConnectionLease lease) {
+    std::make_shared<RealtimeSession>(std::move(stream), core, std::move(lease))
+        ->Run(std::move(request));
   };
 }
 
 std::size_t Hub::ConnectionCount() const { return core_->Count(); }
+
+void Hub::EndSessionsOf(const std::string& user_id, const std::string& origin_jti) {
+  if (user_id.empty()) return;
+  for (const auto& weak : core_->Snapshot()) {
+    if (auto session = weak.lock()) session->EndSessionsOf(user_id, origin_jti);
+  }
+}
 
 void Hub::CloseAll() {
   for (const auto& weak : core_->Snapshot()) {

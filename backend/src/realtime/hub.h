@@ -10,21 +10,23 @@
 // Message sequence (client → server ⇒ answer):
 //   handshake with subprotocols ["graphql-ws", "header-<base64url JSON {Authorization, host}>"]
 //     ⇒ 101 selecting "graphql-ws" (400 without it, 503 over the connection limit)
-//   {type:"connection_init"} ⇒ {type:"connection_ack", payload:{connectionTimeoutMs:300000}}, {type:"ka"}
+//   {type:"connection_init"} ⇒ {type:"connection_ack", payload:{connectionTimeoutMs:300000}},
+//   {type:"ka"}
 //     (bad or missing credentials ⇒ {type:"connection_error", payload:{errors:[{errorType:
 //     "UnauthorizedException", message}]}} and the socket closes)
-//   {type:"start", id, payload:{data:"{\"query\":…,\"variables\":…}", extensions:{authorization:{…}}}}
+//   {type:"start", id, payload:{data:"{\"query\":…,\"variables\":…}",
+//   extensions:{authorization:{…}}}}
 //     ⇒ {type:"start_ack", id}, or {type:"error", id, payload:{errors:[{errorType, message}]}}
-//   each published event of the subscriber's tenant ⇒ {type:"data", id, payload:{data:{onCreateDeskEvent:{…selected fields}}}}
-//   {type:"stop", id} ⇒ {type:"complete", id}
-//   every keep_alive_interval ⇒ {type:"ka"}
+//   each published event of the subscriber's tenant ⇒ {type:"data", id,
+//   payload:{data:{onCreateDeskEvent:{…selected fields}}}} {type:"stop", id} ⇒ {type:"complete",
+//   id} every keep_alive_interval ⇒ {type:"ka"}
 
 #include <chrono>
 #include <cstddef>
 #include <memory>
-#include <string_view>
-
 #include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
 
 #include "auth/identity.h"
 #include "http/router.h"
@@ -53,6 +55,9 @@ struct HubOptions {
   std::size_t max_queued_messages = 256;
   /// Checks API keys of the public client. Empty: no API key is accepted.
   Authorizer::ApiKeyCheck api_key_valid;
+  /// Checks the membership behind a staff token at connect, at every start, and again before
+  /// events are delivered. Empty: no membership check.
+  Authorizer::MemberCheck member_check;
 };
 
 namespace detail {
@@ -80,6 +85,11 @@ class Hub {
 
   /// Closes every connection (going away). For orderly shutdown.
   void CloseAll();
+
+  /// Ends what a signed-out user still has open: subscriptions made with their tokens get an
+  /// Unauthorized error and stop, and connections they opened close. `origin_jti` empty: every
+  /// sign-in of the user (global sign-out, password reset); else only that one. Any thread.
+  void EndSessionsOf(const std::string& user_id, const std::string& origin_jti);
 
  private:
   std::shared_ptr<detail::HubCore> core_;

@@ -3,11 +3,10 @@
 
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "realtime/connection_auth.h"
 #include "realtime/hub.h"
@@ -26,7 +25,8 @@ namespace detail {
 
 struct HubCore {
   HubCore(std::shared_ptr<auth::TokenVerifier> verifier, HubOptions hub_options)
-      : options(std::move(hub_options)), authorizer(std::move(verifier), options.api_key_valid) {}
+      : options(std::move(hub_options)),
+        authorizer(std::move(verifier), options.api_key_valid, options.member_check) {}
 
   /// Registers a session unless the connection limit is reached.
   bool TryJoin(const std::shared_ptr<RealtimeSession>& session);

@@ -3,7 +3,10 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <iostream>
+#include <utility>
+#include <vector>
 
+#include "core/json_text.h"
 #include "realtime/messages.h"
 
 namespace tavrimo::realtime {
@@ -31,8 +34,12 @@ const json& ObjectField(const json& object, const char* name) {
 
 }  // namespace
 
-RealtimeSession::RealtimeSession(beast::tcp_stream&& stream, std::shared_ptr<detail::HubCore> hub)
-    : ws_(std::move(stream)), hub_(std::move(hub)), init_timer_(ws_.get_executor()),
+RealtimeSession::RealtimeSession(beast::tcp_stream&& stream, std::shared_ptr<detail::HubCore> hub,
+                                 http::ConnectionLease lease)
+    : ws_(std::move(stream)),
+      hub_(std::move(hub)),
+      lease_(std::move(lease)),
+      init_timer_(ws_.get_executor()),
       keep_alive_timer_(ws_.get_executor()) {}
 
 RealtimeSession::~RealtimeSession() { hub_->Leave(this); }
@@ -78,12 +85,12 @@ void RealtimeSession::DoReject(http::beast_http::status status, std::string reas
   rejection_->body() = std::move(reason);
   rejection_->prepare_payload();
   beast::get_lowest_layer(ws_).expires_after(std::chrono::seconds(10));
-  http::beast_http::async_write(
-      ws_.next_layer(), *rejection_, [self = shared_from_this()](beast::error_code, std::size_t) {
-        beast::error_code ignored;
-        beast::get_lowest_layer(self->ws_).socket().shutdown(asio::ip::tcp::socket::shutdown_send,
-                                                             ignored);
-      });
+  http::beast_http::async_write(ws_.next_layer(), *rejection_,
+                                [self = shared_from_this()](beast::error_code, std::size_t) {
+                                  beast::error_code ignored;
+                                  beast::get_lowest_layer(self->ws_).socket().shutdown(
+                                      asio::ip::tcp::socket::shutdown_send, ignored);
+                                });
 }
 
 void RealtimeSession::OnAccept(beast::error_code ec) {
@@ -113,7 +120,13 @@ void RealtimeSession::OnRead(beast::error_code ec, std::size_t) {
 }
 
 void RealtimeSession::HandleMessage(const std::string& text) {
-  const json message = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  // Bounded before a tree exists: a deeply nested message would otherwise exhaust the stack
+  // in the copies and walks below.
+  auto parsed = ParseUntrustedJson(text);
+  if (!parsed)
+    return SendError("", error_type::kBadRequest,
+                     "Message is not usable JSON: " + parsed.error().message);
+  const json message = *std::move(parsed);
   const std::string type = StringField(message, "type");
   if (type.empty()) {
     return SendError("", error_type::kBadRequest, "Message must be a JSON object with a type");
@@ -158,11 +171,17 @@ void RealtimeSession::HandleStart(const json& message) {
   }
 
   const json& payload = ObjectField(message, "payload");
-  json request = payload.is_object() && payload.contains("query") ? payload : json(nullptr);
+  json decoded;  // payload.data, the request as JSON text
+  const json* request = &payload;
   if (const auto data = StringField(payload, "data"); !data.empty()) {
-    request = json::parse(data, nullptr, /*allow_exceptions=*/false);
+    auto parsed = ParseUntrustedJson(data);
+    if (!parsed)
+      return SendError(id, error_type::kBadRequest,
+                       "start payload.data: " + parsed.error().message);
+    decoded = *std::move(parsed);
+    request = &decoded;
   }
-  const std::string query = StringField(request, "query");
+  const std::string query = StringField(*request, "query");
   if (query.empty()) {
     return SendError(id, error_type::kBadRequest,
                      "start payload.data must be JSON text of {query, variables}");
@@ -178,21 +197,28 @@ void RealtimeSession::HandleStart(const json& message) {
   // Each subscription is authorised on its own; a start without credentials uses the
   // connection's.
   const json& authorization = ObjectField(ObjectField(payload, "extensions"), "authorization");
-  Result<auth::Caller> caller =
-      authorization.is_null() ? Result<auth::Caller>(*caller_) : hub_->authorizer.Authorize(authorization);
+  Result<auth::Caller> caller = authorization.is_null() ? Result<auth::Caller>(*caller_)
+                                                        : hub_->authorizer.Authorize(authorization);
+  // The connection's caller was checked at connection_init; a deactivation or sign-out since
+  // then must not let a new subscription through.
+  if (caller.ok() && authorization.is_null()) {
+    if (auto still = hub_->authorizer.Recheck(*caller); !still) caller = Result<auth::Caller>(still.error());
+  }
   if (!caller.ok()) return SendError(id, error_type::kUnauthorized, caller.error().message);
   if (caller->kind != auth::CallerKind::kStaff || caller->claims.tenant_id.empty()) {
     return SendError(id, error_type::kUnauthorized,
                      "Not Authorized to access onCreateDeskEvent on type Subscription");
   }
 
-  const json& variables = ObjectField(request, "variables");
-  auto filter = SubscriptionFilter::Parse(
-      variables.is_object() && variables.contains("filter") ? variables.at("filter") : json(nullptr));
+  const json& variables = ObjectField(*request, "variables");
+  auto filter = SubscriptionFilter::Parse(variables.is_object() && variables.contains("filter")
+                                              ? variables.at("filter")
+                                              : json(nullptr));
   if (!filter.ok()) return SendError(id, error_type::kValidation, filter.error().message);
 
-  subscriptions_.emplace(id, Subscription{caller->claims.tenant_id, *std::move(document),
-                                          *std::move(filter)});
+  const std::string tenant_id = caller->claims.tenant_id;
+  subscriptions_.emplace(
+      id, Subscription{*std::move(caller), tenant_id, *std::move(document), *std::move(filter)});
   Send(StartAckMessage(id));
 }
 
@@ -209,20 +235,75 @@ void RealtimeSession::SendError(std::string_view id, std::string_view error_type
 }
 
 void RealtimeSession::Deliver(std::shared_ptr<const PublishedEvent> event) {
-  asio::post(ws_.get_executor(), [self = shared_from_this(), event = std::move(event)] {
-    self->OnDeliver(*event);
-  });
+  asio::post(ws_.get_executor(),
+             [self = shared_from_this(), event = std::move(event)] { self->OnDeliver(*event); });
 }
 
 void RealtimeSession::OnDeliver(const PublishedEvent& event) {
   if (!caller_ || closing_) return;
+  // A sign-in may have ended (signed out, member deactivated) since the subscription started:
+  // each receiving subscription's caller is checked again, once per sign-in and event.
+  std::map<std::string, Status> checked;
+  std::vector<std::pair<std::string, std::string>> ended;
   for (const auto& [id, subscription] : subscriptions_) {
     if (subscription.tenant_id != event.tenant_id || !subscription.filter.Matches(event.item)) {
+      continue;
+    }
+    const auto& claims = subscription.caller.claims;
+    const std::string key = claims.sub + "\n" + claims.origin_jti;
+    auto verdict = checked.find(key);
+    if (verdict == checked.end())
+      verdict = checked.emplace(key, hub_->authorizer.Recheck(subscription.caller)).first;
+    if (!verdict->second) {
+      ended.emplace_back(id, verdict->second.error().message);
       continue;
     }
     Send(DataMessage(id, subscription.document.root_response_key,
                      ApplySelection(subscription.document.fields, event.item, "DeskEvent")));
   }
+  for (const auto& [id, why] : ended) EndSubscription(id, why);
+}
+
+void RealtimeSession::EndSubscription(const std::string& id, const std::string& message) {
+  subscriptions_.erase(id);
+  SendError(id, error_type::kUnauthorized, message);
+}
+
+void RealtimeSession::RecheckCallers() {
+  if (!caller_ || closing_) return;
+  if (auto s = hub_->authorizer.Recheck(*caller_); !s) {
+    Send(ConnectionErrorMessage(error_type::kUnauthorized, s.error().message));
+    close_after_flush_ = true;
+    closing_ = true;
+    return;
+  }
+  std::vector<std::pair<std::string, std::string>> ended;
+  for (const auto& [id, subscription] : subscriptions_) {
+    if (auto s = hub_->authorizer.Recheck(subscription.caller); !s)
+      ended.emplace_back(id, s.error().message);
+  }
+  for (const auto& [id, why] : ended) EndSubscription(id, why);
+}
+
+void RealtimeSession::EndSessionsOf(std::string user_id, std::string origin_jti) {
+  asio::post(ws_.get_executor(), [self = shared_from_this(), user_id = std::move(user_id),
+                                  origin_jti = std::move(origin_jti)] {
+    if (!self->caller_ || self->closing_) return;
+    const auto signed_out = [&](const auth::Caller& caller) {
+      return caller.kind == auth::CallerKind::kStaff && caller.claims.sub == user_id &&
+             (origin_jti.empty() || caller.claims.origin_jti == origin_jti);
+    };
+    std::vector<std::string> ended;
+    for (const auto& [id, subscription] : self->subscriptions_) {
+      if (signed_out(subscription.caller)) ended.push_back(id);
+    }
+    for (const auto& id : ended) self->EndSubscription(id, "You have been signed out.");
+    if (signed_out(*self->caller_)) {
+      self->Send(ConnectionErrorMessage(error_type::kUnauthorized, "You have been signed out."));
+      self->close_after_flush_ = true;
+      self->closing_ = true;
+    }
+  });
 }
 
 void RealtimeSession::DoKeepAlive() {
@@ -233,14 +314,16 @@ void RealtimeSession::DoKeepAlive() {
 
 void RealtimeSession::OnKeepAlive(beast::error_code ec) {
   if (ec || closing_) return;
+  // Also the moment to notice a deactivation or sign-out on a connection that hears no events.
+  RecheckCallers();
+  if (closing_) return;
   Send(KeepAliveMessage());
   DoKeepAlive();
 }
 
 void RealtimeSession::Close() {
-  asio::post(ws_.get_executor(), [self = shared_from_this()] {
-    self->DoClose(websocket::close_code::going_away);
-  });
+  asio::post(ws_.get_executor(),
+             [self = shared_from_this()] { self->DoClose(websocket::close_code::going_away); });
 }
 
 void RealtimeSession::Send(std::string message) {

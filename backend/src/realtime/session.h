@@ -9,10 +9,9 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "auth/identity.h"
 #include "http/router.h"
@@ -24,7 +23,9 @@ namespace tavrimo::realtime {
 
 class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
  public:
-  RealtimeSession(boost::beast::tcp_stream&& stream, std::shared_ptr<detail::HubCore> hub);
+  /// `lease` keeps the connection counted by the server while the session lives.
+  RealtimeSession(boost::beast::tcp_stream&& stream, std::shared_ptr<detail::HubCore> hub,
+                  http::ConnectionLease lease = {});
   ~RealtimeSession();
 
   /// Answers the upgrade request (on the stream's strand).
@@ -33,9 +34,12 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
   void Deliver(std::shared_ptr<const PublishedEvent> event);
   /// Closes the connection with "going away". Any thread.
   void Close();
+  /// Stops what a signed-out user has open here (see Hub::EndSessionsOf). Any thread.
+  void EndSessionsOf(std::string user_id, std::string origin_jti);
 
  private:
   struct Subscription {
+    auth::Caller caller;  // whose credentials the subscription was started with
     std::string tenant_id;
     SubscriptionDocument document;
     SubscriptionFilter filter;
@@ -55,6 +59,10 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
   void HandleInit();
   void HandleStart(const nlohmann::json& message);
   void HandleStop(const nlohmann::json& message);
+  /// Drops every subscription whose caller may no longer receive events, telling the client
+  /// why; closes the connection when its own caller may not.
+  void RecheckCallers();
+  void EndSubscription(const std::string& id, const std::string& message);
   void SendError(std::string_view id, std::string_view error_type, std::string_view message);
 
   void Send(std::string message);
@@ -66,6 +74,7 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
 
   boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
   std::shared_ptr<detail::HubCore> hub_;
+  http::ConnectionLease lease_;
   boost::beast::flat_buffer buffer_;
   http::Request upgrade_;
   std::optional<http::Response> rejection_;
@@ -76,7 +85,7 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
   std::optional<auth::Caller> caller_;  // set by a successful connection_init
   std::map<std::string, Subscription> subscriptions_;
 
-  std::deque<std::string> queue_;  // front() is being written while non-empty
+  std::deque<std::string> queue_;   // front() is being written while non-empty
   bool close_after_flush_ = false;  // write what is queued, then close
   bool closing_ = false;            // accept no further messages or events
   bool close_started_ = false;

@@ -1,0 +1,32 @@
+#pragma once
+// JSON text taken from outside (request bodies, realtime messages, AWSJSON values). A tree built
+// from it is copied, dumped and compared by recursive functions, so nesting is bounded before
+// any tree exists: the text is scanned without recursion first, and invalid UTF-8 is refused
+// there too, so nothing downstream meets text it cannot encode again.
+
+#include <cstddef>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+#include "core/result.h"
+
+namespace tavrimo {
+
+/// Deep enough for any request our clients send (filters nest `and`/`or` a few levels).
+inline constexpr std::size_t kMaxJsonDepth = 64;
+
+/// The deepest nesting of arrays and objects in `text` (0 for a scalar), found in one pass
+/// without recursion. Brackets inside strings do not count. Stops counting past `give_up`.
+std::size_t JsonNestingDepth(std::string_view text, std::size_t give_up = SIZE_MAX);
+
+/// Whether `text` is well-formed UTF-8: no stray continuation bytes, overlong forms,
+/// surrogates (U+D800–U+DFFF) or code points past U+10FFFF.
+bool IsValidUtf8(std::string_view text);
+
+/// Parses JSON from outside. InvalidArgument for invalid UTF-8, nesting deeper than
+/// `max_depth`, or text that is not JSON.
+Result<nlohmann::json> ParseUntrustedJson(std::string_view text,
+                                          std::size_t max_depth = kMaxJsonDepth);
+
+}  // namespace tavrimo
