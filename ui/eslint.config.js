@@ -24,9 +24,19 @@ export default tseslint.config(
     rules: {
       'no-restricted-imports': [
         'error',
-        { paths: ['react', 'react-dom', 'aws-amplify'], patterns: ['aws-amplify/*', '@aws-amplify/*', '../frame/*'] },
+        {
+          paths: ['react', 'react-dom', 'aws-amplify'],
+          patterns: ['aws-amplify/*', '@aws-amplify/*', '../frame/*'],
+        },
       ],
-      'no-restricted-globals': ['error', 'fetch', 'localStorage', 'sessionStorage', 'window', 'document'],
+      'no-restricted-globals': [
+        'error',
+        'fetch',
+        'localStorage',
+        'sessionStorage',
+        'window',
+        'document',
+      ],
     },
   },
 );

@@ -4,7 +4,7 @@ export default defineConfig({
   define: { __TAVRIMO_OUTPUTS__: 'null' },
   test: {
     include: ['**/*.test.ts', '**/*.test.tsx'],
-    exclude: ["node_modules/**", "dist/**", "e2e/**", "conformance/**"],
+    exclude: ['node_modules/**', 'dist/**', 'e2e/**', 'conformance/**'],
     environment: 'node',
     setupFiles: ['./test-setup.ts'],
     // Upper bounds only: on a loaded machine a jsdom render of a long table takes seconds.

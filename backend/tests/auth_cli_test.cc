@@ -63,8 +63,11 @@ TEST_F(AuthCliTest, UserAddCreatesTheMembershipAndMailsATemporaryPassword) {
             1);
   EXPECT_EQ(printed.find("Temporary password:"), std::string::npos);  // never printed
 
-  EXPECT_EQ(RunUserAddCommand({{"data", dir_}, {"tenant", tenant}, {"email", "bo@alder.gov"},
-                               {"roles", "rao"}, {"password", "weak"}},
+  EXPECT_EQ(RunUserAddCommand({{"data", dir_},
+                               {"tenant", tenant},
+                               {"email", "bo@alder.gov"},
+                               {"roles", "rao"},
+                               {"password", "weak"}},
                               directory_, out_, err_),
             1);
   EXPECT_NE(err_.str().find("Password does not conform"), std::string::npos);

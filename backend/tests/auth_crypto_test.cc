@@ -29,9 +29,9 @@ TEST(AuthPasswordPolicy, StatesTheRuleWhenRefusing) {
     const char* password;
     bool accepted;
   };
-  for (const Case& c : {Case{"Abcdefghi1", true}, Case{"Abcdefgh1", false},
-                        Case{"abcdefghij1", false}, Case{"ABCDEFGHIJ1", false},
-                        Case{"Abcdefghijk", false}, Case{"", false}}) {
+  for (const Case& c :
+       {Case{"Abcdefghi1", true}, Case{"Abcdefgh1", false}, Case{"abcdefghij1", false},
+        Case{"ABCDEFGHIJ1", false}, Case{"Abcdefghijk", false}, Case{"", false}}) {
     auto refusal = CheckPasswordPolicy(c.password);
     EXPECT_EQ(!refusal.has_value(), c.accepted) << c.password;
     if (refusal) {
@@ -67,9 +67,9 @@ TEST(AuthEncoding, Base32MatchesRfc4648AndBase64UrlRoundTrips) {
     const char* raw;
     const char* base32;
   };
-  for (const Case& c : {Case{"", ""}, Case{"f", "MY"}, Case{"fo", "MZXQ"}, Case{"foo", "MZXW6"},
-                        Case{"foob", "MZXW6YQ"}, Case{"fooba", "MZXW6YTB"},
-                        Case{"foobar", "MZXW6YTBOI"}}) {
+  for (const Case& c :
+       {Case{"", ""}, Case{"f", "MY"}, Case{"fo", "MZXQ"}, Case{"foo", "MZXW6"},
+        Case{"foob", "MZXW6YQ"}, Case{"fooba", "MZXW6YTB"}, Case{"foobar", "MZXW6YTBOI"}}) {
     EXPECT_EQ(Base32Encode(c.raw), c.base32);
     EXPECT_EQ(Base32Decode(c.base32).value_or("?"), c.raw);
   }

@@ -14,7 +14,8 @@ namespace tavrimo::auth {
 
 class FakeDirectory : public Directory {
  public:
-  Result<std::optional<MembershipInfo>> FindMembershipByUserId(const std::string& user_id) override {
+  Result<std::optional<MembershipInfo>> FindMembershipByUserId(
+      const std::string& user_id) override {
     std::lock_guard lock(mutex_);
     auto it = memberships_.find(user_id);
     if (it == memberships_.end()) return std::optional<MembershipInfo>();

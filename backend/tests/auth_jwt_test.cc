@@ -18,8 +18,8 @@ class AuthJwtTest : public ::testing::Test {
     other_key_.reset();
   }
   static TokenSubject Subject() {
-    return {"user-1", "ana@town.gov", "ana@town.gov", "tenant-1", {"rao", "reviewer"}, {},
-            false, "origin-1", 1000};
+    return {"user-1", "ana@town.gov", "ana@town.gov", "tenant-1", {"rao", "reviewer"},
+            {},       false,          "origin-1",     1000};
   }
   static std::unique_ptr<RsaKey> key_;
   static std::unique_ptr<RsaKey> other_key_;
@@ -74,18 +74,18 @@ TEST_F(AuthJwtTest, RefusesExpiredTamperedForeignAndUnsignedTokens) {
   // Signature bit flipped.
   std::string signature = Base64UrlDecode(Segment(token, 2)).value();
   signature[10] = static_cast<char>(signature[10] ^ 1);
-  EXPECT_FALSE(minter
-                   .CheckAccessToken(Segment(token, 0) + "." + Segment(token, 1) + "." +
-                                         Base64UrlEncode(signature),
-                                     1001)
-                   .ok());
+  EXPECT_FALSE(
+      minter
+          .CheckAccessToken(
+              Segment(token, 0) + "." + Segment(token, 1) + "." + Base64UrlEncode(signature), 1001)
+          .ok());
 
   // alg "none" with an empty signature.
   const nlohmann::json none_header = {{"alg", "none"}, {"kid", key_->kid()}};
-  EXPECT_FALSE(
-      minter.CheckAccessToken(Base64UrlEncode(none_header.dump()) + "." + Segment(token, 1) + ".",
-                              1001)
-          .ok());
+  EXPECT_FALSE(minter
+                   .CheckAccessToken(
+                       Base64UrlEncode(none_header.dump()) + "." + Segment(token, 1) + ".", 1001)
+                   .ok());
   // HS256 header over the same payload.
   const nlohmann::json hs_header = {{"alg", "HS256"}, {"kid", key_->kid()}};
   EXPECT_FALSE(minter
@@ -99,7 +99,8 @@ TEST_F(AuthJwtTest, RefusesExpiredTamperedForeignAndUnsignedTokens) {
   EXPECT_FALSE(minter.CheckAccessToken(stranger.Mint(Subject(), 1000)->access_token, 1001).ok());
   // Another client's token.
   TokenMinter other_client(*key_, {"iss", "other-client", 3600});
-  EXPECT_FALSE(minter.CheckAccessToken(other_client.Mint(Subject(), 1000)->access_token, 1001).ok());
+  EXPECT_FALSE(
+      minter.CheckAccessToken(other_client.Mint(Subject(), 1000)->access_token, 1001).ok());
   // Garbage.
   for (const char* junk : {"", "a.b", "a.b.c.d", "...", "e30.e30.e30"}) {
     EXPECT_FALSE(minter.CheckAccessToken(junk, 1001).ok()) << junk;

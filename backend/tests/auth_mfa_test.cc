@@ -1,6 +1,5 @@
 // Authenticator set-up, TOTP sign-in, and the enrollment gate for agencies that require it.
 #include "auth_pool_fixture.h"
-
 #include "db/sqlite.h"
 
 namespace tavrimo::auth {
@@ -11,7 +10,6 @@ using AuthMfaTest = UserPoolFixture;
 std::string Access(const Answer& answer) {
   return answer.body["AuthenticationResult"].value("AccessToken", "");
 }
-
 
 class AuthMfaFlowTest : public UserPoolFixture {
  protected:
@@ -81,16 +79,16 @@ TEST_F(AuthMfaTest, SetUpRefusesWrongCodesAndNeverRevealsOrStoresTheSeedInClear)
                      {"SoftwareTokenMfaSettings", {{"Enabled", true}, {"PreferredMfa", true}}}});
   EXPECT_EQ(early.error_header, "InvalidParameterException");
 
-  auto wrong = Call("VerifySoftwareToken",
-                    {{"AccessToken", access},
-                     {"UserCode", TotpCodeForStep(seed, TotpStep(now_) + 7)}});
+  auto wrong =
+      Call("VerifySoftwareToken",
+           {{"AccessToken", access}, {"UserCode", TotpCodeForStep(seed, TotpStep(now_) + 7)}});
   EXPECT_EQ(wrong.error_header, "EnableSoftwareTokenMFAException");
   EXPECT_NE(wrong.body["message"].get<std::string>().find("Code mismatch"), std::string::npos);
-  EXPECT_EQ(Call("VerifySoftwareToken", {{"AccessToken", access}, {"UserCode", "12a456"}})
-                .error_header,
-            "InvalidParameterException");
-  auto right = Call("VerifySoftwareToken", {{"AccessToken", access},
-                                            {"UserCode", TotpCodeForStep(seed, TotpStep(now_))}});
+  EXPECT_EQ(
+      Call("VerifySoftwareToken", {{"AccessToken", access}, {"UserCode", "12a456"}}).error_header,
+      "InvalidParameterException");
+  auto right = Call("VerifySoftwareToken",
+                    {{"AccessToken", access}, {"UserCode", TotpCodeForStep(seed, TotpStep(now_))}});
   ASSERT_EQ(right.status, 200u) << right.raw;
   EXPECT_EQ(right.body["Status"], "SUCCESS");
 
@@ -128,8 +126,8 @@ TEST_F(AuthMfaTest, RequiredMfaLetsUnenrolledUsersInOnlyForEnrollment) {
   // A tenant that does not require it never marks the claims.
   directory_.SetRequireMfa(tenant_id_, false);
   AddUser("bo@town.gov", "Sunflower-2024");
-  EXPECT_FALSE(
-      MfaEnrollmentRequired(pool_->Verify(Access(SignIn("bo@town.gov", "Sunflower-2024"))).value()));
+  EXPECT_FALSE(MfaEnrollmentRequired(
+      pool_->Verify(Access(SignIn("bo@town.gov", "Sunflower-2024"))).value()));
 }
 
 TEST_F(AuthMfaTest, RepeatedWrongSetUpCodesAreLimited) {
@@ -139,8 +137,9 @@ TEST_F(AuthMfaTest, RepeatedWrongSetUpCodesAreLimited) {
   const std::string seed = Base32Decode(associated.body["SecretCode"].get<std::string>()).value();
   const std::string wrong = TotpCodeForStep(seed, TotpStep(now_) + 9);
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(Call("VerifySoftwareToken", {{"AccessToken", access}, {"UserCode", wrong}}).error_header,
-              "EnableSoftwareTokenMFAException");
+    EXPECT_EQ(
+        Call("VerifySoftwareToken", {{"AccessToken", access}, {"UserCode", wrong}}).error_header,
+        "EnableSoftwareTokenMFAException");
   }
   EXPECT_EQ(Call("VerifySoftwareToken",
                  {{"AccessToken", access}, {"UserCode", TotpCodeForStep(seed, TotpStep(now_))}})

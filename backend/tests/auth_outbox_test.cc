@@ -12,9 +12,9 @@ namespace tavrimo::mail {
 namespace {
 
 TEST(AuthOutbox, HeaderValuesCannotStartNewHeaders) {
-  const std::string eml = FormatEml({"ana@town.gov\r\nBcc: all@evil.example", "Code\nX-Evil: 1",
-                                     "line one\nline two"},
-                                    "noreply@tavrimo.local", "id-1@tavrimo.local", 0);
+  const std::string eml =
+      FormatEml({"ana@town.gov\r\nBcc: all@evil.example", "Code\nX-Evil: 1", "line one\nline two"},
+                "noreply@tavrimo.local", "id-1@tavrimo.local", 0);
   EXPECT_EQ(eml.find("\r\nBcc:"), std::string::npos);
   EXPECT_EQ(eml.find("\nX-Evil"), std::string::npos);
   EXPECT_NE(eml.find("Date: Thu, 01 Jan 1970 00:00:00 +0000\r\n"), std::string::npos);
@@ -24,7 +24,8 @@ TEST(AuthOutbox, HeaderValuesCannotStartNewHeaders) {
 }
 
 TEST(AuthOutbox, WritesOneOwnerOnlyEmlFilePerMessage) {
-  const auto dir = std::filesystem::temp_directory_path() / ("tavrimo-outbox-" + auth::RandomToken(6));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("tavrimo-outbox-" + auth::RandomToken(6));
   OutboxMailer mailer(dir / "outbox", "noreply@tavrimo.local");
   ASSERT_TRUE(mailer.Send({"ana@town.gov", "Hello", "Your code is 123456."}).ok());
   ASSERT_TRUE(mailer.Send({"bo@town.gov", "Hello", "Second."}).ok());

@@ -9,9 +9,9 @@
 #include <regex>
 
 #include "auth/cognito_handler.h"
+#include "auth/encoding.h"
 #include "auth/secrets.h"
 #include "auth/totp.h"
-#include "auth/encoding.h"
 #include "auth_fakes.h"
 
 namespace tavrimo::auth {
@@ -83,9 +83,10 @@ class UserPoolFixture : public ::testing::Test {
 
   Answer SignIn(const std::string& username, const std::string& password,
                 const std::string& address = "10.0.0.1") {
-    return Call("InitiateAuth", {{"AuthFlow", "USER_PASSWORD_AUTH"},
-                                 {"ClientId", kDefaultClientId},
-                                 {"AuthParameters", {{"USERNAME", username}, {"PASSWORD", password}}}},
+    return Call("InitiateAuth",
+                {{"AuthFlow", "USER_PASSWORD_AUTH"},
+                 {"ClientId", kDefaultClientId},
+                 {"AuthParameters", {{"USERNAME", username}, {"PASSWORD", password}}}},
                 address);
   }
 
@@ -95,13 +96,14 @@ class UserPoolFixture : public ::testing::Test {
     auto secret = Call("AssociateSoftwareToken", {{"AccessToken", access_token}});
     EXPECT_EQ(secret.status, 200u) << secret.raw;
     const std::string seed = Base32Decode(secret.body["SecretCode"].get<std::string>()).value();
-    auto verified = Call("VerifySoftwareToken",
-                         {{"AccessToken", access_token},
-                          {"UserCode", TotpCodeForStep(seed, TotpStep(now_))}});
+    auto verified =
+        Call("VerifySoftwareToken",
+             {{"AccessToken", access_token}, {"UserCode", TotpCodeForStep(seed, TotpStep(now_))}});
     EXPECT_EQ(verified.status, 200u) << verified.raw;
-    auto preference = Call("SetUserMFAPreference",
-                           {{"AccessToken", access_token},
-                            {"SoftwareTokenMfaSettings", {{"Enabled", true}, {"PreferredMfa", true}}}});
+    auto preference =
+        Call("SetUserMFAPreference",
+             {{"AccessToken", access_token},
+              {"SoftwareTokenMfaSettings", {{"Enabled", true}, {"PreferredMfa", true}}}});
     EXPECT_EQ(preference.status, 200u) << preference.raw;
     return seed;
   }

@@ -9,7 +9,8 @@ using AuthRecoveryTest = UserPoolFixture;
 TEST_F(AuthRecoveryTest, ResetCodeFromTheMailSetsANewPasswordAndEndsOldSessions) {
   AddUser("ana@town.gov", "Sunflower-2024");
   auto old_session = SignIn("ana@town.gov", "Sunflower-2024");
-  auto forgot = Call("ForgotPassword", {{"ClientId", kDefaultClientId}, {"Username", "ana@town.gov"}});
+  auto forgot =
+      Call("ForgotPassword", {{"ClientId", kDefaultClientId}, {"Username", "ana@town.gov"}});
   ASSERT_EQ(forgot.status, 200u) << forgot.raw;
   EXPECT_EQ(forgot.body["CodeDeliveryDetails"]["DeliveryMedium"], "EMAIL");
   EXPECT_EQ(forgot.body["CodeDeliveryDetails"]["Destination"], "a***@t***");
@@ -34,7 +35,8 @@ TEST_F(AuthRecoveryTest, ResetCodeFromTheMailSetsANewPasswordAndEndsOldSessions)
   EXPECT_EQ(SignIn("ana@town.gov", "Sunflower-2024").error_header, "NotAuthorizedException");
   EXPECT_EQ(SignIn("ana@town.gov", "Fresh-Start-99").status, 200u);
   EXPECT_FALSE(
-      pool_->Verify(old_session.body["AuthenticationResult"]["AccessToken"].get<std::string>()).ok());
+      pool_->Verify(old_session.body["AuthenticationResult"]["AccessToken"].get<std::string>())
+          .ok());
 }
 
 TEST_F(AuthRecoveryTest, CodesExpireAndWrongGuessesBurnThem) {
@@ -60,7 +62,8 @@ TEST_F(AuthRecoveryTest, CodesExpireAndWrongGuessesBurnThem) {
 }
 
 TEST_F(AuthRecoveryTest, UnknownUsersLookTheSameAndRequestsAreLimited) {
-  auto unknown = Call("ForgotPassword", {{"ClientId", kDefaultClientId}, {"Username", "who@x.gov"}});
+  auto unknown =
+      Call("ForgotPassword", {{"ClientId", kDefaultClientId}, {"Username", "who@x.gov"}});
   ASSERT_EQ(unknown.status, 200u);
   EXPECT_EQ(unknown.body["CodeDeliveryDetails"]["Destination"], "w***@x***");
   EXPECT_TRUE(mailer_.sent.empty());
@@ -91,15 +94,17 @@ TEST_F(AuthRecoveryTest, ConfirmingACodeTellsNothingAboutTheAccount) {
   Call("ForgotPassword", {{"ClientId", kDefaultClientId}, {"Username", "cy@town.gov"}});
   now_ += 3601;  // cy's code lapses; bea's was asked for an hour ago too
   Call("ForgotPassword", {{"ClientId", kDefaultClientId}, {"Username", "bea@town.gov"}});
-  const std::string bea_code = FindInMail(mailer_.sent.back().text, "verification code is (\\d{6})");
+  const std::string bea_code =
+      FindInMail(mailer_.sent.back().text, "verification code is (\\d{6})");
   const std::string wrong = bea_code == "123456" ? "654321" : "123456";
   // Unknown, no code pending, code expired, code wrong: one and the same answer.
   std::vector<std::string> answers;
   for (const char* user : {"nobody@town.gov", "ana@town.gov", "cy@town.gov", "bea@town.gov"}) {
-    auto answer = Call("ConfirmForgotPassword", {{"ClientId", kDefaultClientId},
-                                                 {"Username", user},
-                                                 {"ConfirmationCode", wrong},
-                                                 {"Password", "Fresh-Start-99"}},
+    auto answer = Call("ConfirmForgotPassword",
+                       {{"ClientId", kDefaultClientId},
+                        {"Username", user},
+                        {"ConfirmationCode", wrong},
+                        {"Password", "Fresh-Start-99"}},
                        std::string("10.3.0.") + std::to_string(answers.size()));
     EXPECT_EQ(answer.status, 400u) << user;
     answers.push_back(answer.error_header + " " + answer.body.value("message", ""));
@@ -110,15 +115,17 @@ TEST_F(AuthRecoveryTest, ConfirmingACodeTellsNothingAboutTheAccount) {
 TEST_F(AuthRecoveryTest, CodeGuessingIsThrottledForKnownAndUnknownUsersAlike) {
   AddUser("ana@town.gov", "Sunflower-2024");
   auto guess = [&](const std::string& user, const std::string& address) {
-    return Call("ConfirmForgotPassword", {{"ClientId", kDefaultClientId},
-                                          {"Username", user},
-                                          {"ConfirmationCode", "000000"},
-                                          {"Password", "Fresh-Start-99"}},
+    return Call("ConfirmForgotPassword",
+                {{"ClientId", kDefaultClientId},
+                 {"Username", user},
+                 {"ConfirmationCode", "000000"},
+                 {"Password", "Fresh-Start-99"}},
                 address)
         .error_header;
   };
   for (const char* user : {"ana@town.gov", "nobody@town.gov"}) {
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(guess(user, "10.4.0." + std::to_string(i)), "CodeMismatchException") << user;
+    for (int i = 0; i < 10; ++i)
+      EXPECT_EQ(guess(user, "10.4.0." + std::to_string(i)), "CodeMismatchException") << user;
     EXPECT_EQ(guess(user, "10.4.1.1"), "LimitExceededException") << user;
   }
   // One client guessing across many names is stopped too.
@@ -131,7 +138,9 @@ TEST_F(AuthRecoveryTest, CodeGuessingIsThrottledForKnownAndUnknownUsersAlike) {
 TEST_F(AuthRecoveryTest, EverySignOutTellsTheListenerWhoseSignInsEnded) {
   const std::string ana = AddUser("ana@town.gov", "Sunflower-2024");
   std::vector<std::pair<std::string, std::string>> ended;
-  pool_->SetSignOutListener([&](const std::string& user, const std::string& origin) { ended.emplace_back(user, origin); });
+  pool_->SetSignOutListener([&](const std::string& user, const std::string& origin) {
+    ended.emplace_back(user, origin);
+  });
 
   auto first = SignIn("ana@town.gov", "Sunflower-2024");
   const std::string refresh = first.body["AuthenticationResult"]["RefreshToken"];
@@ -139,7 +148,10 @@ TEST_F(AuthRecoveryTest, EverySignOutTellsTheListenerWhoseSignInsEnded) {
   const std::string origin = pool_->Verify(access).value().origin_jti;
   ASSERT_EQ(Call("RevokeToken", {{"ClientId", kDefaultClientId}, {"Token", refresh}}).status, 200u);
   auto second = SignIn("ana@town.gov", "Sunflower-2024");
-  ASSERT_EQ(Call("GlobalSignOut", {{"AccessToken", second.body["AuthenticationResult"]["AccessToken"]}}).status, 200u);
+  ASSERT_EQ(
+      Call("GlobalSignOut", {{"AccessToken", second.body["AuthenticationResult"]["AccessToken"]}})
+          .status,
+      200u);
   Call("ForgotPassword", {{"ClientId", kDefaultClientId}, {"Username", "ana@town.gov"}});
   const std::string code = FindInMail(mailer_.sent.back().text, "verification code is (\\d{6})");
   ASSERT_EQ(Call("ConfirmForgotPassword", {{"ClientId", kDefaultClientId},
@@ -148,7 +160,8 @@ TEST_F(AuthRecoveryTest, EverySignOutTellsTheListenerWhoseSignInsEnded) {
                                            {"Password", "Fresh-Start-99"}})
                 .status,
             200u);
-  const std::vector<std::pair<std::string, std::string>> expected = {{ana, origin}, {ana, ""}, {ana, ""}};
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {ana, origin}, {ana, ""}, {ana, ""}};
   EXPECT_EQ(ended, expected);
 }
 

@@ -8,8 +8,13 @@ namespace {
 using AuthSignInTest = UserPoolFixture;
 
 TEST_F(AuthSignInTest, PasswordSignInAnswersTokensWhoseClaimsComeFromTheMembership) {
-  const std::string sub = pool_->AddUser({tenant_id_, "Ana@Town.gov", {"rao", "reviewer"},
-                                          {"dept-1", "dept-2"}, "Sunflower-2024"})->user_id;
+  const std::string sub = pool_
+                              ->AddUser({tenant_id_,
+                                         "Ana@Town.gov",
+                                         {"rao", "reviewer"},
+                                         {"dept-1", "dept-2"},
+                                         "Sunflower-2024"})
+                              ->user_id;
   auto answer = SignIn(" ana@town.gov ", "Sunflower-2024");
   ASSERT_EQ(answer.status, 200u) << answer.raw;
   const auto& result = answer.body["AuthenticationResult"];
@@ -66,11 +71,12 @@ TEST_F(AuthSignInTest, TemporaryPasswordLeadsThroughTheNewPasswordChallenge) {
   EXPECT_FALSE(challenge.body.contains("AuthenticationResult"));
 
   auto respond = [&](const std::string& password) {
-    return Call("RespondToAuthChallenge",
-                {{"ClientId", kDefaultClientId},
-                 {"ChallengeName", "NEW_PASSWORD_REQUIRED"},
-                 {"Session", challenge.body["Session"]},
-                 {"ChallengeResponses", {{"USERNAME", "new@town.gov"}, {"NEW_PASSWORD", password}}}});
+    return Call(
+        "RespondToAuthChallenge",
+        {{"ClientId", kDefaultClientId},
+         {"ChallengeName", "NEW_PASSWORD_REQUIRED"},
+         {"Session", challenge.body["Session"]},
+         {"ChallengeResponses", {{"USERNAME", "new@town.gov"}, {"NEW_PASSWORD", password}}}});
   };
   auto weak = respond("short");
   EXPECT_EQ(weak.error_header, "InvalidPasswordException");
@@ -149,12 +155,14 @@ TEST_F(AuthSignInTest, OversizedOrDeeplyNestedBodiesAreRefusedUnread) {
     request.set("x-amz-target", "AWSCognitoIdentityProviderService.InitiateAuth");
     request.body() = body;
     request.prepare_payload();
-    auto response = HandleUserPoolRequest(*pool_, request, http::RequestContext{"10.0.0.1", "10.0.0.1"});
+    auto response =
+        HandleUserPoolRequest(*pool_, request, http::RequestContext{"10.0.0.1", "10.0.0.1"});
     return std::string(response["x-amzn-errortype"]);
   };
   EXPECT_EQ(raw(std::string(30000, '[') + std::string(30000, ']')), "SerializationException");
-  EXPECT_EQ(raw(R"({"AuthFlow":"USER_PASSWORD_AUTH","x":")" + std::string(kMaxUserPoolBody, 'a') + "\"}"),
-            "InvalidParameterException");
+  EXPECT_EQ(
+      raw(R"({"AuthFlow":"USER_PASSWORD_AUTH","x":")" + std::string(kMaxUserPoolBody, 'a') + "\"}"),
+      "InvalidParameterException");
   EXPECT_EQ(raw("{\"AuthFlow\":\"\xff\"}"), "SerializationException");
 }
 

@@ -43,13 +43,14 @@ TEST_F(AuthTokensTest, RevokeTokenEndsThatSessionOnly) {
   AddUser("ana@town.gov", "Sunflower-2024");
   auto laptop = SignIn("ana@town.gov", "Sunflower-2024");
   auto desktop = SignIn("ana@town.gov", "Sunflower-2024");
-  auto revoked = Call("RevokeToken", {{"ClientId", kDefaultClientId},
-                                      {"Token", Field(laptop, "RefreshToken")}});
+  auto revoked = Call("RevokeToken",
+                      {{"ClientId", kDefaultClientId}, {"Token", Field(laptop, "RefreshToken")}});
   ASSERT_EQ(revoked.status, 200u) << revoked.raw;
   EXPECT_TRUE(revoked.body.is_object());
 
-  auto refresh = Call("GetTokensFromRefreshToken", {{"ClientId", kDefaultClientId},
-                                                    {"RefreshToken", Field(laptop, "RefreshToken")}});
+  auto refresh =
+      Call("GetTokensFromRefreshToken",
+           {{"ClientId", kDefaultClientId}, {"RefreshToken", Field(laptop, "RefreshToken")}});
   EXPECT_EQ(refresh.error_header, "NotAuthorizedException");
   EXPECT_FALSE(pool_->Verify(Field(laptop, "AccessToken")).ok());
   auto user = Call("GetUser", {{"AccessToken", Field(laptop, "AccessToken")}});
@@ -67,8 +68,8 @@ TEST_F(AuthTokensTest, GlobalSignOutEndsEverySession) {
   ASSERT_EQ(Call("GlobalSignOut", {{"AccessToken", Field(one, "AccessToken")}}).status, 200u);
   for (const auto* answer : {&one, &two}) {
     EXPECT_FALSE(pool_->Verify(Field(*answer, "AccessToken")).ok());
-    EXPECT_EQ(Call("GetTokensFromRefreshToken",
-                   {{"ClientId", kDefaultClientId}, {"RefreshToken", Field(*answer, "RefreshToken")}})
+    EXPECT_EQ(Call("GetTokensFromRefreshToken", {{"ClientId", kDefaultClientId},
+                                                 {"RefreshToken", Field(*answer, "RefreshToken")}})
                   .error_header,
               "NotAuthorizedException");
   }
@@ -93,9 +94,11 @@ TEST_F(AuthTokensTest, ProtocolEdgesAnswerNamedErrors) {
     std::string error;
   };
   const std::vector<Case> cases = {
-      {"InitiateAuth", {{"AuthFlow", "USER_SRP_AUTH"}, {"ClientId", kDefaultClientId}},
+      {"InitiateAuth",
+       {{"AuthFlow", "USER_SRP_AUTH"}, {"ClientId", kDefaultClientId}},
        "InvalidParameterException"},
-      {"InitiateAuth", {{"AuthFlow", "USER_PASSWORD_AUTH"}, {"ClientId", "someone-else"}},
+      {"InitiateAuth",
+       {{"AuthFlow", "USER_PASSWORD_AUTH"}, {"ClientId", "someone-else"}},
        "ResourceNotFoundException"},
       {"InitiateAuth", {{"AuthFlow", "USER_PASSWORD_AUTH"}}, "InvalidParameterException"},
       {"AdminCreateUser", nlohmann::json::object(), "UnknownOperationException"},

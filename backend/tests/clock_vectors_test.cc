@@ -1,11 +1,11 @@
 // Runs the shared date and deadline vectors in testdata/ against the backend's calendar and clock,
 // so both sides of the product count deadlines the same way.
+#include <gtest/gtest.h>
+
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "clock/business_calendar.h"
 #include "clock/statutory_clock.h"
@@ -23,7 +23,8 @@ json LoadVectors(const std::string& relative) {
 }
 
 int WeekdayIndex(const std::string& name) {
-  static const char* const kNames[] = {"sunday", "monday", "tuesday", "wednesday", "thursday", "friday", "saturday"};
+  static const char* const kNames[] = {"sunday",   "monday", "tuesday", "wednesday",
+                                       "thursday", "friday", "saturday"};
   for (int i = 0; i < 7; ++i) {
     if (name == kNames[i]) return i;
   }
@@ -55,7 +56,8 @@ CalendarRules RulesFrom(const json& spec) {
 
 BusinessCalendar CalendarFor(const json& c) {
   const json tenant = c.contains("calendar") ? c["calendar"] : json::object();
-  if (c.contains("calendarRules")) return BusinessCalendar::FromTenant(tenant, RulesFrom(c["calendarRules"]));
+  if (c.contains("calendarRules"))
+    return BusinessCalendar::FromTenant(tenant, RulesFrom(c["calendarRules"]));
   return BusinessCalendar::FromTenant(tenant);
 }
 
@@ -66,10 +68,12 @@ DayNumber Day(const json& text) {
 }
 
 TEST(CalendarDate, ParsesOnlyRealDatesAndRoundTrips) {
-  for (const char* bad : {"2026-02-29", "2026-13-01", "2026-00-10", "2026-1-01", "26-01-01", "2026-01-32", "2026/01/01", ""}) {
+  for (const char* bad : {"2026-02-29", "2026-13-01", "2026-00-10", "2026-1-01", "26-01-01",
+                          "2026-01-32", "2026/01/01", ""}) {
     EXPECT_FALSE(ParseDate(bad).has_value()) << bad;
   }
-  for (const char* good : {"2024-02-29", "1970-01-01", "1969-12-31", "2000-02-29", "2099-12-31", "0001-01-01"}) {
+  for (const char* good :
+       {"2024-02-29", "1970-01-01", "1969-12-31", "2000-02-29", "2099-12-31", "0001-01-01"}) {
     ASSERT_TRUE(ParseDate(good).has_value()) << good;
     EXPECT_EQ(FormatDate(*ParseDate(good)), good);
   }
@@ -80,7 +84,8 @@ TEST(SharedVectors, ObservedHolidays) {
   const json vectors = LoadVectors("calendar/holidays.json");
   ASSERT_FALSE(vectors["cases"].empty());
   for (const auto& c : vectors["cases"]) {
-    const CalendarRules rules = c.contains("calendarRules") ? RulesFrom(c["calendarRules"]) : BuiltInCalendarRules();
+    const CalendarRules rules =
+        c.contains("calendarRules") ? RulesFrom(c["calendarRules"]) : BuiltInCalendarRules();
     std::map<std::string, bool> toggles;
     if (c.contains("calendar") && c["calendar"].contains("holidayTogglesJson")) {
       json raw = c["calendar"]["holidayTogglesJson"];
@@ -90,7 +95,8 @@ TEST(SharedVectors, ObservedHolidays) {
       }
     }
     json actual = json::array();
-    for (DayNumber day : ObservedHolidays(rules, toggles, c["year"].get<int>())) actual.push_back(FormatDate(day));
+    for (DayNumber day : ObservedHolidays(rules, toggles, c["year"].get<int>()))
+      actual.push_back(FormatDate(day));
     EXPECT_EQ(actual, c["expected"]) << c["name"];
   }
 }
@@ -107,11 +113,17 @@ TEST(SharedVectors, BusinessDays) {
     } else if (op == "nextBusinessDay") {
       EXPECT_EQ(FormatDate(calendar.NextBusinessDay(Day(c["date"]))), c["expected"]) << name;
     } else if (op == "addBusinessDays") {
-      EXPECT_EQ(FormatDate(calendar.AddBusinessDays(Day(c["date"]), c["n"].get<int>())), c["expected"]) << name;
+      EXPECT_EQ(FormatDate(calendar.AddBusinessDays(Day(c["date"]), c["n"].get<int>())),
+                c["expected"])
+          << name;
     } else if (op == "businessDaysUntil") {
-      EXPECT_EQ(calendar.BusinessDaysUntil(Day(c["today"]), Day(c["due"])), c["expected"].get<long>()) << name;
+      EXPECT_EQ(calendar.BusinessDaysUntil(Day(c["today"]), Day(c["due"])),
+                c["expected"].get<long>())
+          << name;
     } else if (op == "internalDueDate") {
-      EXPECT_EQ(FormatDate(calendar.SubtractBusinessDays(Day(c["due"]), c.value("buffer", 3))), c["expected"]) << name;
+      EXPECT_EQ(FormatDate(calendar.SubtractBusinessDays(Day(c["due"]), c.value("buffer", 3))),
+                c["expected"])
+          << name;
     } else {
       ADD_FAILURE() << "unknown op " << op;
     }
@@ -130,7 +142,8 @@ TEST(SharedVectors, StatutoryClock) {
     const json state = ComputeClock(calendar, arrival, c.value("events", json::array()));
     for (const auto& [field, expected] : c["expect"].items()) {
       if (expected.is_null()) {
-        EXPECT_FALSE(state.contains(field)) << c["name"] << ": " << field << " should be absent, is " << state[field];
+        EXPECT_FALSE(state.contains(field))
+            << c["name"] << ": " << field << " should be absent, is " << state[field];
       } else {
         EXPECT_EQ(state.value(field, json()), expected) << c["name"] << ": " << field;
       }
@@ -140,7 +153,8 @@ TEST(SharedVectors, StatutoryClock) {
 
 TEST(StatutoryClock, KeepsUnknownAndUndatedEventsOutOfTheCount) {
   BusinessCalendar calendar;
-  const json events = json::parse(R"([{"type":"grant","date":"someday"},{"type":"future-kind","date":"2026-12-01"},{"date":"2026-12-01"}])");
+  const json events = json::parse(
+      R"([{"type":"grant","date":"someday"},{"type":"future-kind","date":"2026-12-01"},{"date":"2026-12-01"}])");
   const json state = ComputeClock(calendar, Arrival{*ParseDate("2026-11-30"), 600}, events);
   EXPECT_EQ(state["clockState"], "running");
   EXPECT_EQ(state["initialResponseDue"]["date"], "2026-12-07");
@@ -162,7 +176,8 @@ TEST(SharedVectors, TimeZoneConversions) {
     EXPECT_EQ(local->minutes, c["expected"]["minutes"]) << c["name"];
   }
   for (const auto& c : vectors["toInstant"]) {
-    auto instant = LocalToInstant(*ParseDate(c["date"].get<std::string>()), c["minutes"].get<int>(), c["zone"].get<std::string>());
+    auto instant = LocalToInstant(*ParseDate(c["date"].get<std::string>()), c["minutes"].get<int>(),
+                                  c["zone"].get<std::string>());
     ASSERT_TRUE(instant.ok()) << c["name"] << ": " << instant.error().message;
     EXPECT_EQ(*instant, c["expected"]) << c["name"];
   }
@@ -184,8 +199,8 @@ TEST(TimeZone, RefusesUnknownZonesAndMalformedInstants) {
   EXPECT_FALSE(IsKnownTimeZone(""));
   EXPECT_EQ(InstantToLocal("2026-11-25T21:30:00Z", "Mars/Olympus_Mons").error().message,
             "unknown time zone: Mars/Olympus_Mons");
-  for (const char* bad : {"2026-11-25T24:30:00Z", "2026-11-25T21:30:61Z", "2026-11-25 21:30Z", "2026-11-25T21:30:00+25:00",
-                          "2026-11-25T21:30:00.Z", "Z"}) {
+  for (const char* bad : {"2026-11-25T24:30:00Z", "2026-11-25T21:30:61Z", "2026-11-25 21:30Z",
+                          "2026-11-25T21:30:00+25:00", "2026-11-25T21:30:00.Z", "Z"}) {
     EXPECT_FALSE(InstantToLocal(bad, "UTC").ok()) << bad;
   }
   EXPECT_FALSE(LocalToInstant(0, 1440, "UTC").ok());

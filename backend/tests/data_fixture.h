@@ -24,8 +24,9 @@ class RecordingDeskSink : public ops::DeskEventSink {
 
 class FakeUploads : public ops::UploadUrlIssuer {
  public:
-  Result<ops::UploadGrant> PresignPut(const std::string& tenant, const std::string& key, const std::string&,
-                                      std::int64_t, const std::optional<std::string>& hash) override {
+  Result<ops::UploadGrant> PresignPut(const std::string& tenant, const std::string& key,
+                                      const std::string&, std::int64_t,
+                                      const std::optional<std::string>& hash) override {
     return ops::UploadGrant{"http://objects.test/" + tenant + "/" + key, hash};
   }
 };
@@ -39,7 +40,8 @@ class DataFixture : public ::testing::Test {
     service_ = std::make_unique<app::DataService>(*store_, uploads_, desk_);
     for (const char* tenant : {"tenant-a", "tenant-b"}) {
       auto created = store_->With([&](store::ModelStore& models) {
-        return models.Create(*models.schema().FindModel("Tenant"), tenant, {{"id", tenant}, {"name", tenant}});
+        return models.Create(*models.schema().FindModel("Tenant"), tenant,
+                             {{"id", tenant}, {"name", tenant}});
       });
       ASSERT_TRUE(created.ok()) << created.error().message;
     }
@@ -59,7 +61,8 @@ class DataFixture : public ::testing::Test {
   }
 
   /// Runs a document that must succeed; answers data.<field>.
-  nlohmann::json Ok(const ops::CallContext& caller, const std::string& query, const std::string& field,
+  nlohmann::json Ok(const ops::CallContext& caller, const std::string& query,
+                    const std::string& field,
                     const nlohmann::json& variables = nlohmann::json::object()) {
     auto answer = Run(caller, query, variables);
     EXPECT_FALSE(answer.contains("errors")) << answer.dump();
@@ -72,7 +75,9 @@ class DataFixture : public ::testing::Test {
   }
 
   std::string SubmitRequest(const ops::CallContext& caller, const std::string& name) {
-    auto created = Ok(caller, "mutation ($n: String!) { submitRequest(requesterName: $n, status: \"closed\") { id status } }",
+    auto created = Ok(caller,
+                      "mutation ($n: String!) { submitRequest(requesterName: $n, status: "
+                      "\"closed\") { id status } }",
                       "submitRequest", {{"n", name}});
     return created.value("id", "");
   }

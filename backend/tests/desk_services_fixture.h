@@ -39,7 +39,9 @@ class DeskServicesFixture : public DataFixture {
   void TearDown() override { std::filesystem::remove_all(objects_dir_); }
 
   /// A data service without any optional service, as a deployment without mail or OCR has.
-  std::unique_ptr<app::DataService> BareService() { return std::make_unique<app::DataService>(*store_, uploads_, desk_); }
+  std::unique_ptr<app::DataService> BareService() {
+    return std::make_unique<app::DataService>(*store_, uploads_, desk_);
+  }
 
   RecordingLetterMailer letters_;
   std::filesystem::path objects_dir_;

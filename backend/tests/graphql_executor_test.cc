@@ -1,12 +1,12 @@
 // The executor's shaping of resolver answers: aliases, repeated fields, __typename, AWSJSON,
 // missing fields, related lists (which need the parent record intact) and error paths.
 
-#include "graphql/executor.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "graphql/executor.h"
 
 namespace tavrimo::graphql {
 namespace {
@@ -35,8 +35,9 @@ class FakeResolver : public FieldResolver {
     const std::string id = parent.value("id", std::string("<missing>"));
     relation_parents.push_back(id);
     if (id == "broken") return Error::Forbidden("kids are private");
-    return json{{"items", json::array({{{"id", "k-" + id}, {"parentId", id}, {"label", "kid of " + id}}})},
-                {"nextToken", nullptr}};
+    return json{
+        {"items", json::array({{{"id", "k-" + id}, {"parentId", id}, {"label", "kid of " + id}}})},
+        {"nextToken", nullptr}};
   }
 };
 
@@ -61,9 +62,9 @@ TEST_F(ExecutorTest, ShapesEveryRowBySelection) {
       {{"id", "p1"}, {"name", "One"}, {"tags", {"a", "b"}}, {"meta", {{"x", 1}}}, {"secret", "s"}},
       {{"id", "p2"}, {"tags", nullptr}, {"meta", "{\"y\":2}"}},
   });
-  const json out = Run(
-      "{ listParents { items { id first: name again: name name tags meta __typename } "
-      "nextToken __typename } }");
+  const json out =
+      Run("{ listParents { items { id first: name again: name name tags meta __typename } "
+          "nextToken __typename } }");
   const json expected = {{"data",
                           {{"listParents",
                             {{"items", json::array({{{"id", "p1"},
@@ -92,12 +93,15 @@ TEST_F(ExecutorTest, PlainScalarSelectionsKeepOnlyWhatWasAskedFor) {
     json expected;
   };
   const std::vector<Case> cases = {
-      {"id name", {{"aaa", 1}, {"id", "p1"}, {"mmm", 2}, {"name", "One"}, {"zzz", 3}},
+      {"id name",
+       {{"aaa", 1}, {"id", "p1"}, {"mmm", 2}, {"name", "One"}, {"zzz", 3}},
        {{"id", "p1"}, {"name", "One"}}},
       {"name id", {{"id", "p1"}}, {{"id", "p1"}, {"name", nullptr}}},
-      {"id __typename", {{"__typename", "Forged"}, {"id", "p1"}, {"secret", "s"}},
+      {"id __typename",
+       {{"__typename", "Forged"}, {"id", "p1"}, {"secret", "s"}},
        {{"__typename", "Parent"}, {"id", "p1"}}},
-      {"zkind: __typename akind: __typename id", {{"id", "p1"}, {"name", "One"}},
+      {"zkind: __typename akind: __typename id",
+       {{"id", "p1"}, {"name", "One"}},
        {{"akind", "Parent"}, {"id", "p1"}, {"zkind", "Parent"}}},
       {"id id name", {{"id", "p1"}, {"name", nullptr}}, {{"id", "p1"}, {"name", nullptr}}},
       {"name", json::object(), {{"name", nullptr}}},
@@ -106,14 +110,16 @@ TEST_F(ExecutorTest, PlainScalarSelectionsKeepOnlyWhatWasAskedFor) {
     resolver_.rows = json::array({c.record, c.record});
     const json out = Run("{ listParents { items { " + c.items + " } } }");
     ASSERT_FALSE(out.contains("errors")) << c.items << out.dump();
-    EXPECT_EQ(out["data"]["listParents"]["items"], json::array({c.expected, c.expected})) << c.items;
+    EXPECT_EQ(out["data"]["listParents"]["items"], json::array({c.expected, c.expected}))
+        << c.items;
   }
 }
 
 TEST_F(ExecutorTest, RelatedListsSeeTheWholeParentWhateverTheFieldOrder) {
   resolver_.rows = json::array({{{"id", "p1"}, {"name", "One"}}, {{"id", "p2"}, {"name", "Two"}}});
-  for (const std::string items : {"id name kids { items { label } }", "kids { items { label } } id name",
-                                  "name kids { items { label parentId } } alias: kids { items { id } }"}) {
+  for (const std::string items :
+       {"id name kids { items { label } }", "kids { items { label } } id name",
+        "name kids { items { label parentId } } alias: kids { items { id } }"}) {
     resolver_.relation_parents.clear();
     const json out = Run("{ listParents { items { " + items + " } } }");
     ASSERT_FALSE(out.contains("errors")) << items << out.dump();
@@ -136,9 +142,15 @@ TEST_F(ExecutorTest, ErrorsCarryTheFullPath) {
     std::string expected_message;
   };
   const std::vector<Case> cases = {
-      {"failing related list", {"p1", "broken", "p3"}, 200,
-       json::array({"listParents", "items", 1, "kids"}), "kids are private"},
-      {"related list cap", {"p1", "p2", "p3"}, 2, json::array({"listParents", "items", 2, "kids"}),
+      {"failing related list",
+       {"p1", "broken", "p3"},
+       200,
+       json::array({"listParents", "items", 1, "kids"}),
+       "kids are private"},
+      {"related list cap",
+       {"p1", "p2", "p3"},
+       2,
+       json::array({"listParents", "items", 2, "kids"}),
        "Too many related lists in one request"},
   };
   for (const auto& c : cases) {
@@ -175,13 +187,15 @@ TEST_F(ExecutorTest, RootErrorsNullOnlyTheirOwnKey) {
 TEST_F(ExecutorTest, CompleteShapesAPayloadWithoutTouchingIt) {
   Executor executor(*schema_);
   const json record = {{"id", "p1"}, {"name", "One"}, {"meta", {{"x", 1}}}};
-  auto document = ParseDocument("subscription { onCreateParent { name meta } }", ParseLimits{}, nullptr);
+  auto document =
+      ParseDocument("subscription { onCreateParent { name meta } }", ParseLimits{}, nullptr);
   ASSERT_TRUE(document.ok());
   const auto& selections = document->operations[0].selections[0].selections;
   std::vector<GraphQLError> errors;
   std::size_t relation_calls = 0;
-  const json shaped = executor.Complete(record, TypeRef{"Parent"}, selections, json::object(), resolver_,
-                                        json::array({"onCreateParent"}), errors, relation_calls);
+  const json shaped =
+      executor.Complete(record, TypeRef{"Parent"}, selections, json::object(), resolver_,
+                        json::array({"onCreateParent"}), errors, relation_calls);
   EXPECT_EQ(shaped, json({{"name", "One"}, {"meta", "{\"x\":1}"}}));
   EXPECT_EQ(record["name"], "One");  // the caller's value is left as it was
   EXPECT_TRUE(errors.empty());

@@ -1,8 +1,8 @@
-#include "graphql/parser.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
+
+#include "graphql/parser.h"
 
 namespace tavrimo::graphql {
 namespace {
@@ -22,20 +22,27 @@ TEST_P(ParseTable, AcceptsOrRefuses) {
   auto document = ParseDocument(c.document, {}, &at);
   EXPECT_EQ(document.ok(), c.ok) << (document.ok() ? "parsed" : document.error().message);
   if (!c.ok && !document.ok()) {
-    EXPECT_NE(document.error().message.find(c.error_part), std::string::npos) << document.error().message;
+    EXPECT_NE(document.error().message.find(c.error_part), std::string::npos)
+        << document.error().message;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Documents, ParseTable,
     ::testing::Values(
-        ParseCase{"list_as_sent", "query ($filter: ModelRequestFilterInput, $limit: Int, $nextToken: String) {\n"
-                                  "  listRequests(filter: $filter, limit: $limit, nextToken: $nextToken) {\n"
-                                  "    items { id displayId }\n    nextToken\n    __typename\n  }\n}", true, ""},
+        ParseCase{"list_as_sent",
+                  "query ($filter: ModelRequestFilterInput, $limit: Int, $nextToken: String) {\n"
+                  "  listRequests(filter: $filter, limit: $limit, nextToken: $nextToken) {\n"
+                  "    items { id displayId }\n    nextToken\n    __typename\n  }\n}",
+                  true, ""},
         ParseCase{"compact_commas", "query($id: ID!) { getRequest(id: $id) { id } }", true, ""},
-        ParseCase{"scalar_mutation", "mutation ($year: String!) { allocateDisplayId(year: $year) }", true, ""},
+        ParseCase{"scalar_mutation", "mutation ($year: String!) { allocateDisplayId(year: $year) }",
+                  true, ""},
         ParseCase{"comments_and_crlf", "# hello\r\nquery {\r\n  a # trailing\r\n}", true, ""},
-        ParseCase{"literals", "{ a(s: \"x\\u00e9\\n\", i: -3, f: 1.5e3, b: true, n: null, e: ASC, l: [1 2], o: {k: \"v\"}) }", true, ""},
+        ParseCase{"literals",
+                  "{ a(s: \"x\\u00e9\\n\", i: -3, f: 1.5e3, b: true, n: null, e: ASC, l: [1 2], o: "
+                  "{k: \"v\"}) }",
+                  true, ""},
         ParseCase{"block_string", "{ a(s: \"\"\"multi\nline\"\"\") }", true, ""},
         ParseCase{"alias", "{ first: getRequest(id: \"1\") { id } }", true, ""},
         ParseCase{"empty", "", false, "no operation"},
@@ -56,10 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"high_then_plain", "{ a(s: \"\\uD800\\u0041\") }", false, "unpaired surrogate"},
         ParseCase{"lone_low_surrogate", "{ a(s: \"\\uDC00\") }", false, "unpaired surrogate"},
         ParseCase{"invalid_utf8", "{ a(s: \"\xED\xA0\x80\") }", false, "UTF-8"}),
-    [](const ::testing::TestParamInfo<ParseCase>& param_info) { return std::string(param_info.param.name); });
+    [](const ::testing::TestParamInfo<ParseCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 TEST(ParseDocument, ReadsVariablesArgumentsAndLocations) {
-  auto document = ParseDocument("query Q($id: ID!, $tags: [String!]) {\n  item: getRequest(id: $id) { id __typename }\n}");
+  auto document = ParseDocument(
+      "query Q($id: ID!, $tags: [String!]) {\n  item: getRequest(id: $id) { id __typename }\n}");
   ASSERT_TRUE(document.ok()) << document.error().message;
   const auto& op = document->operations.at(0);
   EXPECT_EQ(op.name, "Q");
@@ -113,10 +123,13 @@ TEST(ParseDocument, RefusesDeepNestingAndHugeInputWithoutCrashing) {
 // hanging or tripping the sanitizers. Deterministic seed so failures reproduce.
 TEST(ParseDocument, SurvivesRandomMutations) {
   const std::vector<std::string> seeds = {
-      "query ($filter: ModelRequestFilterInput, $limit: Int, $nextToken: String) { listRequests(filter: $filter, "
-      "limit: $limit, nextToken: $nextToken) { items { id displayId status } nextToken __typename } }",
+      "query ($filter: ModelRequestFilterInput, $limit: Int, $nextToken: String) { "
+      "listRequests(filter: $filter, "
+      "limit: $limit, nextToken: $nextToken) { items { id displayId status } nextToken __typename "
+      "} }",
       "mutation ($input: CreateRequesterInput!) { createRequester(input: $input) { id email } }",
-      "{ a(s: \"x\\u0041\", l: [1, 2.5e-3, {k: [true, null]}], e: DESC) { b c(d: \"\"\"q\"\"\") } }"};
+      "{ a(s: \"x\\u0041\", l: [1, 2.5e-3, {k: [true, null]}], e: DESC) { b c(d: \"\"\"q\"\"\") } "
+      "}"};
   std::mt19937 rng(20240611);
   const std::string alphabet = "{}()[]:$!@#\",.\\ \n\t0123456789eE-+abcXYZ_\x00\xff\xc3";
   int accepted = 0;
@@ -127,9 +140,15 @@ TEST(ParseDocument, SurvivesRandomMutations) {
       const std::size_t pos = rng() % doc.size();
       const char c = alphabet[rng() % alphabet.size()];
       switch (rng() % 3) {
-        case 0: doc[pos] = c; break;
-        case 1: doc.insert(doc.begin() + static_cast<std::ptrdiff_t>(pos), c); break;
-        default: doc.erase(pos, 1 + rng() % 4); break;
+        case 0:
+          doc[pos] = c;
+          break;
+        case 1:
+          doc.insert(doc.begin() + static_cast<std::ptrdiff_t>(pos), c);
+          break;
+        default:
+          doc.erase(pos, 1 + rng() % 4);
+          break;
       }
     }
     auto parsed = ParseDocument(doc);

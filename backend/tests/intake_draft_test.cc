@@ -20,7 +20,8 @@ constexpr const char* kEmailText =
     "Dear Records Officer,\n"
     "\n"
     "Please send electronic copies of the 2025 paving contract held by the Highway Department.\n"
-    "I am willing to pay fees up to $25. You can reach me at (518) 555-0142 or jq@work.example.com.\n"
+    "I am willing to pay fees up to $25. You can reach me at (518) 555-0142 or "
+    "jq@work.example.com.\n"
     "\n"
     "Sincerely,\n"
     "Jane Public\n";
@@ -35,7 +36,8 @@ constexpr const char* kLetterText =
     "12 Elm Street\n";
 
 TEST(IntakeExtractionTest, ReadsAnEmailMessage) {
-  const json draft = ops::ExtractIntakeFields(kEmailText, {"Highway Department", "Clerk", "Planning Board"});
+  const json draft =
+      ops::ExtractIntakeFields(kEmailText, {"Highway Department", "Clerk", "Planning Board"});
   EXPECT_EQ(draft["v"], 1);
   EXPECT_EQ(draft["requesterName"], "Jane Q. Public");
   EXPECT_EQ(draft["requesterEmail"], "Jane.Public@example.org");
@@ -43,9 +45,12 @@ TEST(IntakeExtractionTest, ReadsAnEmailMessage) {
   EXPECT_EQ(draft["subject"], "FOIL request - paving contracts");
   EXPECT_EQ(draft["dateReceived"], "2026-03-03");
   EXPECT_EQ(draft["mediumCue"], "electronic");
-  EXPECT_EQ(draft["feeCue"], "I am willing to pay fees up to $25. You can reach me at (518) 555-0142 or jq@work.example.com.");
+  EXPECT_EQ(draft["feeCue"],
+            "I am willing to pay fees up to $25. You can reach me at (518) 555-0142 or "
+            "jq@work.example.com.");
   EXPECT_EQ(draft["departmentHints"], json({"Highway Department"}));
-  EXPECT_NE(draft["recordsSought"].get<std::string>().find("2025 paving contract"), std::string::npos);
+  EXPECT_NE(draft["recordsSought"].get<std::string>().find("2025 paving contract"),
+            std::string::npos);
 }
 
 TEST(IntakeExtractionTest, ReadsAPlainLetter) {
@@ -53,7 +58,9 @@ TEST(IntakeExtractionTest, ReadsAPlainLetter) {
   EXPECT_EQ(draft["requesterName"], "Robert Smith");  // the signature under the closing
   EXPECT_FALSE(draft.contains("requesterEmail"));
   EXPECT_FALSE(draft.contains("requesterPhone"));
-  EXPECT_EQ(draft["subject"], "Under the Freedom of Information Law I request to inspect the minutes of the Planning Board");
+  EXPECT_EQ(draft["subject"],
+            "Under the Freedom of Information Law I request to inspect the minutes of the Planning "
+            "Board");
   EXPECT_EQ(draft["dateReceived"], "2026-01-05");
   EXPECT_EQ(draft["mediumCue"], "inspection");
   EXPECT_EQ(draft["departmentHints"], json({"Planning Board"}));
@@ -65,7 +72,8 @@ TEST(IntakeExtractionTest, FindsDatesAndAddresses) {
     const char* date;
   };
   const std::vector<DateCase> dates = {
-      {"received 2026-02-29 or 2026-03-01", "2026-03-01"},  // 2026 is no leap year: first real date wins
+      {"received 2026-02-29 or 2026-03-01",
+       "2026-03-01"},  // 2026 is no leap year: first real date wins
       {"on 12/31/2025.", "2025-12-31"},
       {"sent March 4, 2026", "2026-03-04"},
       {"Date: Wed, 4 Feb 2026 10:00:00 +0000", "2026-02-04"},
@@ -73,7 +81,8 @@ TEST(IntakeExtractionTest, FindsDatesAndAddresses) {
       {"no date here, just 13/45/2026", ""},
   };
   for (const auto& c : dates) EXPECT_EQ(ops::FindFirstDate(c.text), c.date) << c.text;
-  EXPECT_EQ(ops::FindEmailAddresses("Write to a.b@x.org, or <a.b@x.org>; c_d+1@sub.y.co. Not @here or me@local."),
+  EXPECT_EQ(ops::FindEmailAddresses(
+                "Write to a.b@x.org, or <a.b@x.org>; c_d+1@sub.y.co. Not @here or me@local."),
             (std::vector<std::string>{"a.b@x.org", "c_d+1@sub.y.co"}));
 }
 
@@ -88,29 +97,43 @@ TEST(IntakeExtractionTest, EmptyAndOddTextGivesAnEmptyDraft) {
 class IntakeDraftTest : public DataFixture {
  protected:
   void SetAssist(const json& config) {
-    Ok(alice_, "mutation ($input: UpdateTenantInput!) { updateTenant(input: $input) { id } }", "updateTenant",
-       {{"input", {{"id", "tenant-a"}, {"aiConfigJson", config.is_string() ? config.get<std::string>() : config.dump()}}}});
+    Ok(alice_, "mutation ($input: UpdateTenantInput!) { updateTenant(input: $input) { id } }",
+       "updateTenant",
+       {{"input",
+         {{"id", "tenant-a"},
+          {"aiConfigJson", config.is_string() ? config.get<std::string>() : config.dump()}}}});
   }
   json Extract(const ops::CallContext& caller, const std::string& text) {
-    auto answer = Run(caller,
-                      "mutation ($t: String, $a: AWSJSON, $k: String) { extractIntakeDraft(artifactText: $t, "
-                      "artifactJson: $a, kind: $k) }",
-                      {{"t", text},
-                       {"a", R"({"name":"mail.eml","storageKey":"tenant/tenant-a/intake/draft/1-abc/mail.eml","channel":"email"})"},
-                       {"k", "intake-draft"}});
+    auto answer = Run(
+        caller,
+        "mutation ($t: String, $a: AWSJSON, $k: String) { extractIntakeDraft(artifactText: $t, "
+        "artifactJson: $a, kind: $k) }",
+        {{"t", text},
+         {"a",
+          R"({"name":"mail.eml","storageKey":"tenant/tenant-a/intake/draft/1-abc/mail.eml","channel":"email"})"},
+         {"k", "intake-draft"}});
     if (answer.contains("errors")) return answer;
     return json::parse(answer["data"]["extractIntakeDraft"].get<std::string>());
   }
   json Confirm(const ops::CallContext& caller, const std::string& draft, bool modified) {
-    return Run(caller,
-               "mutation ($d: ID!, $m: Boolean, $n: String!, $e: String, $s: String, $id: String) { "
-               "confirmIntakeDraft(draftId: $d, modifiedBeforeConfirm: $m, requesterName: $n, requesterEmail: $e, "
-               "sourceText: $s, displayId: $id, status: \"closed\") { id status displayId requesterName clockVersion } }",
-               {{"d", draft}, {"m", modified}, {"n", "Jane Q. Public"}, {"e", "jane.public@example.org"},
-                {"s", "FOIL request - paving contracts"}, {"id", "REQ-2026-0101"}});
+    return Run(
+        caller,
+        "mutation ($d: ID!, $m: Boolean, $n: String!, $e: String, $s: String, $id: String) { "
+        "confirmIntakeDraft(draftId: $d, modifiedBeforeConfirm: $m, requesterName: $n, "
+        "requesterEmail: $e, "
+        "sourceText: $s, displayId: $id, status: \"closed\") { id status displayId requesterName "
+        "clockVersion } }",
+        {{"d", draft},
+         {"m", modified},
+         {"n", "Jane Q. Public"},
+         {"e", "jane.public@example.org"},
+         {"s", "FOIL request - paving contracts"},
+         {"id", "REQ-2026-0101"}});
   }
   json Draft(const std::string& id) {
-    return Ok(alice_, "query ($id: ID!) { getSuggestion(id: $id) { kind state requestId targetId contentJson provenanceJson } }",
+    return Ok(alice_,
+              "query ($id: ID!) { getSuggestion(id: $id) { kind state requestId targetId "
+              "contentJson provenanceJson } }",
               "getSuggestion", {{"id", id}});
   }
   /// The events these operations wrote (plain record writes of the test's own setup left out).
@@ -138,12 +161,15 @@ TEST_F(IntakeDraftTest, SkipsUnlessTheAgencyTurnedTheIntakeAssistOn) {
     EXPECT_EQ(answer["skipped"], true) << config.dump();
     EXPECT_FALSE(answer.contains("id"));
   }
-  EXPECT_TRUE(Ok(alice_, "{ listSuggestions { items { id } } }", "listSuggestions")["items"].empty());
+  EXPECT_TRUE(
+      Ok(alice_, "{ listSuggestions { items { id } } }", "listSuggestions")["items"].empty());
 }
 
 TEST_F(IntakeDraftTest, ConfirmingADraftCreatesTheRequestOnce) {
   SetAssist({{"v", 1}, {"enabled", true}, {"kinds", {{"intake-draft", true}}}});
-  Ok(alice_, "mutation { createDepartment(input: {tenantId: \"tenant-a\", name: \"Highway Department\"}) { id } }",
+  Ok(alice_,
+     "mutation { createDepartment(input: {tenantId: \"tenant-a\", name: \"Highway Department\"}) { "
+     "id } }",
      "createDepartment");
   auto extracted = Extract(alice_, kEmailText);
   ASSERT_TRUE(extracted["id"].is_string()) << extracted.dump();
@@ -155,7 +181,8 @@ TEST_F(IntakeDraftTest, ConfirmingADraftCreatesTheRequestOnce) {
   EXPECT_EQ(stored["kind"], "intake-draft");
   EXPECT_EQ(stored["state"], "open");
   EXPECT_EQ(json::parse(stored["contentJson"].get<std::string>())["artifact"]["name"], "mail.eml");
-  EXPECT_EQ(json::parse(stored["provenanceJson"].get<std::string>())["modelId"], "tavrimo-intake-rules");
+  EXPECT_EQ(json::parse(stored["provenanceJson"].get<std::string>())["modelId"],
+            "tavrimo-intake-rules");
 
   auto confirmed = Confirm(alice_, draft_id, true);
   ASSERT_FALSE(confirmed.contains("errors")) << confirmed.dump();
@@ -167,14 +194,17 @@ TEST_F(IntakeDraftTest, ConfirmingADraftCreatesTheRequestOnce) {
   stored = Draft(draft_id);
   EXPECT_EQ(stored["state"], "accepted");
   EXPECT_EQ(stored["requestId"], request["id"]);
-  EXPECT_EQ(json::parse(stored["contentJson"].get<std::string>())["decision"]["modifiedBeforeConfirm"], true);
+  EXPECT_EQ(
+      json::parse(stored["contentJson"].get<std::string>())["decision"]["modifiedBeforeConfirm"],
+      true);
   EXPECT_EQ(EventTypes(), json({"ai.suggestion_created", "request.created", "intake.confirmed"}));
 
   // A second confirmation (another desk, a double click) makes no second request.
   auto again = Confirm(alice_, draft_id, false);
   EXPECT_NE(FirstError(again).find("already accepted"), std::string::npos) << again.dump();
   EXPECT_EQ(Ok(alice_, "{ listRequests { items { id } } }", "listRequests")["items"].size(), 1u);
-  EXPECT_NE(FirstError(Run(alice_, "mutation ($d: ID!) { dismissIntakeDraft(draftId: $d) }", {{"d", draft_id}}))
+  EXPECT_NE(FirstError(Run(alice_, "mutation ($d: ID!) { dismissIntakeDraft(draftId: $d) }",
+                           {{"d", draft_id}}))
                 .find("already confirmed"),
             std::string::npos);
 }
@@ -184,9 +214,11 @@ TEST_F(IntakeDraftTest, DismissingADraftClosesIt) {
   const std::string draft_id = Extract(alice_, kLetterText)["id"];
   const std::string dismiss = "mutation ($d: ID!) { dismissIntakeDraft(draftId: $d) }";
   EXPECT_EQ(Ok(alice_, dismiss, "dismissIntakeDraft", {{"d", draft_id}}), true);
-  EXPECT_EQ(Ok(alice_, dismiss, "dismissIntakeDraft", {{"d", draft_id}}), true);  // once is enough; twice is harmless
+  EXPECT_EQ(Ok(alice_, dismiss, "dismissIntakeDraft", {{"d", draft_id}}),
+            true);  // once is enough; twice is harmless
   EXPECT_EQ(Draft(draft_id)["state"], "dismissed");
-  EXPECT_NE(FirstError(Confirm(alice_, draft_id, false)).find("already dismissed"), std::string::npos);
+  EXPECT_NE(FirstError(Confirm(alice_, draft_id, false)).find("already dismissed"),
+            std::string::npos);
   EXPECT_EQ(EventTypes(), json({"ai.suggestion_created", "intake.dismissed"}));
   // Another agency cannot see or decide it.
   EXPECT_NE(FirstError(Run(bob_, dismiss, {{"d", draft_id}})).find("not found"), std::string::npos);
@@ -198,16 +230,21 @@ TEST_F(IntakeDraftTest, OnlyIntakeStaffUseDrafts) {
   for (const char* role : {"reviewer", "dept-responder", "auditor"}) {
     auto member = alice_;
     member.roles = {role};
-    EXPECT_NE(FirstError(Extract(member, kEmailText)).find("Not Authorized"), std::string::npos) << role;
-    EXPECT_NE(FirstError(Confirm(member, draft_id, false)).find("Not Authorized"), std::string::npos) << role;
+    EXPECT_NE(FirstError(Extract(member, kEmailText)).find("Not Authorized"), std::string::npos)
+        << role;
+    EXPECT_NE(FirstError(Confirm(member, draft_id, false)).find("Not Authorized"),
+              std::string::npos)
+        << role;
   }
   auto clerk = alice_;
   clerk.roles = {"intake-clerk"};
   EXPECT_FALSE(Confirm(clerk, draft_id, false).contains("errors"));
   // Only drafts can be confirmed as drafts.
-  const std::string other = Ok(alice_, "mutation { createSuggestion(input: {kind: \"pii\", state: \"open\"}) { id } }",
-                               "createSuggestion")["id"];
-  EXPECT_NE(FirstError(Confirm(alice_, other, false)).find("not an intake draft"), std::string::npos);
+  const std::string other =
+      Ok(alice_, "mutation { createSuggestion(input: {kind: \"pii\", state: \"open\"}) { id } }",
+         "createSuggestion")["id"];
+  EXPECT_NE(FirstError(Confirm(alice_, other, false)).find("not an intake draft"),
+            std::string::npos);
 }
 
 }  // namespace

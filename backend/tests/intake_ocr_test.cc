@@ -35,13 +35,15 @@ TEST(TextRecognitionTest, ReadsAScannedPdfAndAScannedImage) {
     ASSERT_TRUE(text.ok()) << name << ": " << text.error().message;
     const std::string lowered = Lower(*text);
     for (const char* word : {"please send", "2025", "paving contract", "elm street"}) {
-      EXPECT_NE(lowered.find(word), std::string::npos) << name << " lacks \"" << word << "\" in: " << *text;
+      EXPECT_NE(lowered.find(word), std::string::npos)
+          << name << " lacks \"" << word << "\" in: " << *text;
     }
   }
 }
 
 TEST(TextRecognitionTest, RefusesWhatIsNeitherAPdfNorAnImage) {
-  for (const std::string& bytes : {std::string(), std::string("just some text"), std::string("%PDF-1.4 broken")}) {
+  for (const std::string& bytes :
+       {std::string(), std::string("just some text"), std::string("%PDF-1.4 broken")}) {
     auto text = ocr::RecognizeDocument(bytes);
     ASSERT_FALSE(text.ok()) << bytes;
     EXPECT_EQ(text.error().code, ErrorCode::kInvalidArgument) << bytes;
@@ -51,12 +53,15 @@ TEST(TextRecognitionTest, RefusesWhatIsNeitherAPdfNorAnImage) {
 class IntakeOcrTest : public DeskServicesFixture {
  protected:
   json Sign(const ops::CallContext& caller, const json& size) {
-    auto answer = Run(caller, "mutation ($s: Int) { getIntakeOcrUploadUrl(op: \"sign\", size: $s) }", {{"s", size}});
+    auto answer =
+        Run(caller, "mutation ($s: Int) { getIntakeOcrUploadUrl(op: \"sign\", size: $s) }",
+            {{"s", size}});
     if (answer.contains("errors")) return answer;
     return json::parse(answer["data"]["getIntakeOcrUploadUrl"].get<std::string>());
   }
   json Recognize(const ops::CallContext& caller, const std::string& token) {
-    return Run(caller, "mutation ($t: String!) { ocrIntakeArtifact(op: \"ocr\", token: $t) }", {{"t", token}});
+    return Run(caller, "mutation ($t: String!) { ocrIntakeArtifact(op: \"ocr\", token: $t) }",
+               {{"t", token}});
   }
 };
 
@@ -75,7 +80,8 @@ TEST_F(IntakeOcrTest, SignedUploadThenRecognition) {
   auto answer = Recognize(alice_, token);
   ASSERT_FALSE(answer.contains("errors")) << answer.dump();
   const json result = json::parse(answer["data"]["ocrIntakeArtifact"].get<std::string>());
-  EXPECT_NE(Lower(result["text"].get<std::string>()).find("paving contract"), std::string::npos) << result.dump();
+  EXPECT_NE(Lower(result["text"].get<std::string>()).find("paving contract"), std::string::npos)
+      << result.dump();
   // The scan is not kept once read.
   EXPECT_EQ(objects_->Stat("tenant-a", "intake/ocr/" + token).error().code, ErrorCode::kNotFound);
   EXPECT_NE(FirstError(Recognize(alice_, token)).find("no uploaded file"), std::string::npos);
@@ -85,17 +91,20 @@ TEST_F(IntakeOcrTest, RefusesBadSizesTokensAndRoles) {
   EXPECT_NE(FirstError(Sign(alice_, 8 * 1024 * 1024 + 1)).find("too large"), std::string::npos);
   EXPECT_NE(FirstError(Sign(alice_, 0)).find("positive"), std::string::npos);
   EXPECT_NE(FirstError(Sign(alice_, nullptr)).find("positive"), std::string::npos);
-  EXPECT_EQ(FirstError(Run(alice_, "mutation { getIntakeOcrUploadUrl(op: \"put\", size: 10) }")), "op must be sign");
+  EXPECT_EQ(FirstError(Run(alice_, "mutation { getIntakeOcrUploadUrl(op: \"put\", size: 10) }")),
+            "op must be sign");
   for (const char* token : {"../../etc/passwd", "ABCDEF", "0123456789abcdef0123456789abcdeg", ""}) {
     EXPECT_EQ(FirstError(Recognize(alice_, token)), "unknown OCR token") << token;
   }
   auto responder = alice_;
   responder.roles = {"dept-responder"};
   EXPECT_NE(FirstError(Sign(responder, 100)).find("Not Authorized"), std::string::npos);
-  EXPECT_NE(FirstError(Recognize(responder, std::string(32, 'a'))).find("Not Authorized"), std::string::npos);
+  EXPECT_NE(FirstError(Recognize(responder, std::string(32, 'a'))).find("Not Authorized"),
+            std::string::npos);
   // Without text recognition configured the operation says so.
   service_ = BareService();
-  EXPECT_EQ(FirstError(Recognize(alice_, std::string(32, 'a'))), "text recognition is not configured");
+  EXPECT_EQ(FirstError(Recognize(alice_, std::string(32, 'a'))),
+            "text recognition is not configured");
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
-#include "objects/object_http.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <optional>
 
 #include "objects/encoding.h"
+#include "objects/object_http.h"
 
 namespace tavrimo::objects {
 namespace {
@@ -23,9 +22,9 @@ class ObjectHttpTest : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "tavrimo-objhttp-XXXXXX").string();
     dir_ = ::mkdtemp(pattern.data());
     store_ = std::make_shared<ObjectStore>(dir_);
-    presigner_ = std::make_shared<const Presigner>(std::string(32, 's'), "http://127.0.0.1:8787",
-                                                   /*default_max_bytes=*/64,
-                                                   [this] { return now_; });
+    presigner_ =
+        std::make_shared<const Presigner>(std::string(32, 's'), "http://127.0.0.1:8787",
+                                          /*default_max_bytes=*/64, [this] { return now_; });
     ObjectHttpOptions options;
     options.on_stored = [this](const ObjectInfo& info) { stored_ = info; };
     handler_ = MakeObjectHandler(store_, presigner_, std::move(options));
@@ -50,8 +49,8 @@ class ObjectHttpTest : public ::testing::Test {
     return handler_(request, http::RequestContext{});
   }
 
-  http::Response Put(const std::string& key, std::string body,
-                     std::optional<std::string> checksum, ObjectGrant grant = {}) {
+  http::Response Put(const std::string& key, std::string body, std::optional<std::string> checksum,
+                     ObjectGrant grant = {}) {
     std::vector<std::pair<std::string, std::string>> headers = {{"Content-Type", "text/plain"}};
     if (checksum) headers.emplace_back("x-amz-checksum-sha256", *checksum);
     return Call(bh::verb::put, Url(ObjectMethod::kPut, key, grant), std::move(body), headers);
@@ -169,13 +168,13 @@ TEST_F(ObjectHttpTest, UrlErrorsAnswerS3Codes) {
 }
 
 TEST_F(ObjectHttpTest, PreflightAllowsTheInterfaceOriginsAndUploadHeaders) {
-  for (const char* origin : {"tavrimo://localhost", "http://localhost:5173",
-                             "http://127.0.0.1:18231"}) {
-    auto response = Call(bh::verb::options, "/objects/t1/f",
-                         {}, {{"Origin", origin},
-                              {"Access-Control-Request-Method", "PUT"},
-                              {"Access-Control-Request-Headers",
-                               "content-type,x-amz-checksum-sha256"}});
+  for (const char* origin :
+       {"tavrimo://localhost", "http://localhost:5173", "http://127.0.0.1:18231"}) {
+    auto response =
+        Call(bh::verb::options, "/objects/t1/f", {},
+             {{"Origin", origin},
+              {"Access-Control-Request-Method", "PUT"},
+              {"Access-Control-Request-Headers", "content-type,x-amz-checksum-sha256"}});
     EXPECT_EQ(response.result(), bh::status::ok) << origin;
     EXPECT_EQ(response[bh::field::access_control_allow_origin], origin);
     EXPECT_NE(response[bh::field::access_control_allow_methods].find("PUT"), std::string::npos);
@@ -186,7 +185,8 @@ TEST_F(ObjectHttpTest, PreflightAllowsTheInterfaceOriginsAndUploadHeaders) {
       {{"Origin", "https://evil.example"}, {"Access-Control-Request-Method", "PUT"}},
       {{"Origin", "http://127.0.0.1:80x"}, {"Access-Control-Request-Method", "PUT"}},
       {{"Origin", "tavrimo://localhost"}, {"Access-Control-Request-Method", "DELETE"}},
-      {{"Origin", "tavrimo://localhost"}, {"Access-Control-Request-Method", "PUT"},
+      {{"Origin", "tavrimo://localhost"},
+       {"Access-Control-Request-Method", "PUT"},
        {"Access-Control-Request-Headers", "x-secret"}},
       {{"Access-Control-Request-Method", "PUT"}},
   };

@@ -1,5 +1,3 @@
-#include "objects/presign.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "objects/encoding.h"
 #include "objects/object_key.h"
+#include "objects/presign.h"
 #include "objects/url_query.h"
 
 namespace tavrimo::objects {
@@ -113,10 +112,10 @@ TEST_F(PresignTest, ForgedOrRepurposedUrlsAreRefused) {
 
 TEST_F(PresignTest, PathsOutsideTheTenantAreRefusedBeforeAnyFileIsNamed) {
   const std::string suffix = "?X-Tav-Expires=1800000000&X-Tav-Signature=00";
-  for (const std::string path : {"/objects/tenant-a/../tenant-b/f", "/objects/tenant-a/a/../../x",
-                                 "/objects/../etc/passwd", "/objects/tenant-a//etc/passwd",
-                                 "/objects/tenant-a/%2e%2e/x", "/objects/tenant-a/.hidden",
-                                 "/objects/tenant-a", "/objects/ten ant/x", "/other/tenant-a/f"}) {
+  for (const std::string path :
+       {"/objects/tenant-a/../tenant-b/f", "/objects/tenant-a/a/../../x", "/objects/../etc/passwd",
+        "/objects/tenant-a//etc/passwd", "/objects/tenant-a/%2e%2e/x", "/objects/tenant-a/.hidden",
+        "/objects/tenant-a", "/objects/ten ant/x", "/other/tenant-a/f"}) {
     auto result = signer_.Verify("GET", path + suffix);
     ASSERT_FALSE(result.ok()) << path;
     EXPECT_EQ(result.error().code, ErrorCode::kInvalidArgument) << path;
@@ -174,7 +173,8 @@ TEST(ObjectKeyTest, AcceptsOrdinaryKeysOnly) {
     EXPECT_TRUE(ValidateObjectKey(key).ok()) << key;
   }
   const std::string too_long(kMaxKeyLength + 1, 'a');
-  for (const std::string& key : std::vector<std::string>{"", "/abs", "a/", "a//b", "..", "a/../b", "./a", "a/.b", "a\\b",
+  for (const std::string& key :
+       std::vector<std::string>{"", "/abs", "a/", "a//b", "..", "a/../b", "./a", "a/.b", "a\\b",
                                 "a b", "a%2fb", "ä", too_long}) {
     EXPECT_FALSE(ValidateObjectKey(key).ok()) << key;
   }
@@ -193,8 +193,10 @@ TEST(ObjectChecksumTest, HeaderFormIsBase64OfTheRawDigest) {
   ASSERT_TRUE(ParseChecksumHeader(header).has_value());
   EXPECT_EQ(*ParseChecksumHeader(header), Sha256("hello"));
 
-  for (const std::string& bad : std::vector<std::string>{"", hex, header.substr(0, 43), header + "=", "LPJNul+wow4m6DsqxbninhsWHlwfp0JecwQzYpOLmC==",
-                                "LPJNul-wow4m6DsqxbninhsWHlwfp0JecwQzYpOLmCQ=", Base64Encode("short")}) {
+  for (const std::string& bad : std::vector<std::string>{
+           "", hex, header.substr(0, 43), header + "=",
+           "LPJNul+wow4m6DsqxbninhsWHlwfp0JecwQzYpOLmC==",
+           "LPJNul-wow4m6DsqxbninhsWHlwfp0JecwQzYpOLmCQ=", Base64Encode("short")}) {
     EXPECT_FALSE(ParseChecksumHeader(bad).has_value()) << bad;
   }
   EXPECT_FALSE(ChecksumFromHex(hex.substr(1)).has_value());

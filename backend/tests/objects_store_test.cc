@@ -1,5 +1,3 @@
-#include "objects/object_store.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -7,6 +5,7 @@
 #include <fstream>
 
 #include "objects/encoding.h"
+#include "objects/object_store.h"
 #include "objects/signing_key.h"
 
 namespace tavrimo::objects {

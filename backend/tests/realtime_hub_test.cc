@@ -1,5 +1,3 @@
-#include "realtime/hub.h"
-
 #include <gtest/gtest.h>
 
 #include <boost/asio/connect.hpp>
@@ -12,6 +10,7 @@
 
 #include "http/server.h"
 #include "objects/encoding.h"
+#include "realtime/hub.h"
 
 namespace tavrimo::realtime {
 namespace {
@@ -41,7 +40,8 @@ class FakeVerifier : public auth::TokenVerifier {
     claims.tenant_id = std::string(token.substr(at + 1));
     claims.origin_jti = "jti-" + claims.sub;
     claims.mfa_enrollment_pending = claims.sub.starts_with("pending-");
-    if (Contains(signed_out, claims.sub)) return Error::Unauthorized("Access Token has been revoked");
+    if (Contains(signed_out, claims.sub))
+      return Error::Unauthorized("Access Token has been revoked");
     return claims;
   }
   Status CheckStillSignedIn(const auth::Claims& claims) override {
@@ -50,7 +50,8 @@ class FakeVerifier : public auth::TokenVerifier {
   }
 
   /// Users whose membership is deactivated (read by the hub's member check).
-  static bool Contains(const std::shared_ptr<std::set<std::string>>& users, const std::string& user) {
+  static bool Contains(const std::shared_ptr<std::set<std::string>>& users,
+                       const std::string& user) {
     std::lock_guard lock(mutex());
     return users->contains(user);
   }
@@ -66,7 +67,9 @@ class FakeVerifier : public auth::TokenVerifier {
   std::shared_ptr<std::set<std::string>> signed_out = std::make_shared<std::set<std::string>>();
 };
 
-json StaffAuth(const std::string& token) { return {{"Authorization", token}, {"host", "127.0.0.1"}}; }
+json StaffAuth(const std::string& token) {
+  return {{"Authorization", token}, {"host", "127.0.0.1"}};
+}
 json ApiKeyAuth(const std::string& key) {
   return {{"host", "127.0.0.1"}, {"x-amz-date", "20250101T000000Z"}, {"x-api-key", key}};
 }
@@ -79,7 +82,8 @@ std::string HeaderProtocol(const json& auth) {
 }
 
 json StartMessage(const std::string& id, const std::string& query = kDeskQuery,
-                  std::optional<json> authorization = std::nullopt, json variables = json::object()) {
+                  std::optional<json> authorization = std::nullopt,
+                  json variables = json::object()) {
   json payload = {{"data", json{{"query", query}, {"variables", variables}}.dump()}};
   if (authorization) payload["extensions"] = {{"authorization", *authorization}};
   return {{"type", "start"}, {"id", id}, {"payload", payload}};
@@ -110,7 +114,9 @@ class Client {
     return result;
   }
 
-  beast::error_code OpenWith(const json& auth) { return Open("graphql-ws," + HeaderProtocol(auth)); }
+  beast::error_code OpenWith(const json& auth) {
+    return Open("graphql-ws," + HeaderProtocol(auth));
+  }
 
   void Send(const json& message) { SendText(message.dump()); }
 
@@ -179,14 +185,15 @@ class RealtimeHubTest : public ::testing::Test {
   void Start(HubOptions options = {}) {
     options.api_key_valid = [](std::string_view key) { return key == "da2-public"; };
     options.member_check = [deactivated = deactivated_](const auth::Claims& claims) -> Status {
-      if (FakeVerifier::Contains(deactivated, claims.sub)) return Error::Unauthorized("Your membership is deactivated.");
+      if (FakeVerifier::Contains(deactivated, claims.sub))
+        return Error::Unauthorized("Your membership is deactivated.");
       return Status::Ok();
     };
     hub_ = std::make_shared<Hub>(verifier_, std::move(options));
     auto router = std::make_shared<http::Router>();
     router->AddUpgrade(std::string(kRealtimePath), hub_->MakeUpgradeHandler());
-    server_ = std::make_unique<http::Server>(http::ServerOptions{"127.0.0.1", 0, 1 << 20, 2},
-                                             router);
+    server_ =
+        std::make_unique<http::Server>(http::ServerOptions{"127.0.0.1", 0, 1 << 20, 2}, router);
     auto port = server_->Listen();
     ASSERT_TRUE(port.ok()) << port.error().message;
     port_ = *port;
@@ -219,7 +226,8 @@ TEST_F(RealtimeHubTest, HandshakeSelectsGraphqlWsAndInitIsAcknowledged) {
   ASSERT_FALSE(client.OpenWith(StaffAuth("ann@t1")));
   EXPECT_EQ(client.response()[beast::http::field::sec_websocket_protocol], "graphql-ws");
   client.Send({{"type", "connection_init"}});
-  EXPECT_EQ(client.Read(), json::parse(R"({"type":"connection_ack","payload":{"connectionTimeoutMs":300000}})"));
+  EXPECT_EQ(client.Read(),
+            json::parse(R"({"type":"connection_ack","payload":{"connectionTimeoutMs":300000}})"));
   EXPECT_EQ(client.Read(), json::parse(R"({"type":"ka"})"));
 }
 
@@ -233,10 +241,16 @@ TEST_F(RealtimeHubTest, EventsReachOnlySubscribersOfTheirTenantShapedByTheSelect
   ann.Subscribe("s1");
   bob.Subscribe("s1");
 
-  const json for_t2 = {{"type", "work-order-routed"}, {"requestId", "r-t2"}, {"deepLink", "/requests/r-t2"},
-                       {"payloadJson", "{}"}, {"tenantId", "t2"}};
-  const json for_t1 = {{"type", "appeal-received"}, {"requestId", "r-t1"}, {"deepLink", "/requests/r-t1"},
-                       {"payloadJson", "{\"x\":1}"}, {"tenantId", "t1"}};
+  const json for_t2 = {{"type", "work-order-routed"},
+                       {"requestId", "r-t2"},
+                       {"deepLink", "/requests/r-t2"},
+                       {"payloadJson", "{}"},
+                       {"tenantId", "t2"}};
+  const json for_t1 = {{"type", "appeal-received"},
+                       {"requestId", "r-t1"},
+                       {"deepLink", "/requests/r-t1"},
+                       {"payloadJson", "{\"x\":1}"},
+                       {"tenantId", "t1"}};
   hub_->Publish("t2", for_t2);
   hub_->Publish("t1", for_t1);
 
@@ -274,7 +288,8 @@ TEST_F(RealtimeHubTest, SubscriptionFilterLimitsDelivery) {
 
 TEST_F(RealtimeHubTest, BadCredentialsAtInitGetConnectionErrorAndClose) {
   Start(QuietOptions());
-  for (const json& auth : {StaffAuth("revoked@t1"), StaffAuth("not-a-token"), ApiKeyAuth("guess")}) {
+  for (const json& auth :
+       {StaffAuth("revoked@t1"), StaffAuth("not-a-token"), ApiKeyAuth("guess")}) {
     Client client(port_);
     ASSERT_FALSE(client.OpenWith(auth));
     client.Send({{"type", "connection_init"}});
@@ -302,7 +317,8 @@ TEST_F(RealtimeHubTest, StartErrorsNameTheSubscriptionAndTheReason) {
       {StartMessage("api-key", kDeskQuery, ApiKeyAuth("da2-public")), "UnauthorizedException"},
       {StartMessage("unknown", "subscription { onCreateRequest { id } }"), "ValidationError"},
       {StartMessage("query", "query { listRequests { items { id } } }"), "ValidationError"},
-      {StartMessage("filter", kDeskQuery, std::nullopt, {{"filter", {{"type", {{"contains", "a"}}}}}}),
+      {StartMessage("filter", kDeskQuery, std::nullopt,
+                    {{"filter", {{"type", {{"contains", "a"}}}}}}),
        "ValidationError"},
       {{{"type", "start"}, {"id", "no-payload"}}, "BadRequestException"},
   };
@@ -376,7 +392,8 @@ TEST_F(RealtimeHubTest, DropsAClientThatNeverSendsConnectionInit) {
   const json reply = silent.Read();
   ASSERT_TRUE(reply.contains("closed")) << reply.dump();
   // Closed by the server, not abandoned by this client after its own wait.
-  EXPECT_NE(reply["closed"], asio::error::make_error_code(asio::error::operation_aborted).message());
+  EXPECT_NE(reply["closed"],
+            asio::error::make_error_code(asio::error::operation_aborted).message());
 }
 
 TEST_F(RealtimeHubTest, DeeplyNestedMessagesAreRefusedAndTheConnectionGoesOn) {
@@ -389,7 +406,10 @@ TEST_F(RealtimeHubTest, DeeplyNestedMessagesAreRefusedAndTheConnectionGoesOn) {
   const std::vector<std::string> messages = {
       R"({"type":"start","id":"deep1","payload":{"query":"subscription { onCreateDeskEvent { type } }","variables":)" +
           deep + "}}",
-      json{{"type", "start"}, {"id", "deep2"}, {"payload", {{"data", R"({"query":"x","variables":)" + deep + "}"}}}}.dump(),
+      json{{"type", "start"},
+           {"id", "deep2"},
+           {"payload", {{"data", R"({"query":"x","variables":)" + deep + "}"}}}}
+          .dump(),
   };
   for (const auto& text : messages) {
     ann.SendText(text);

@@ -123,12 +123,13 @@ TEST(RealtimeHandshakeOfferTest, FindsGraphqlWsAndDecodesTheHeaderProtocol) {
   EXPECT_EQ(offer.authorization, auth);
 
   // The older query-string form, standard base64.
-  auto legacy = ReadHandshakeOffer(Upgrade(
-      "/graphql/realtime?header=" + objects::Base64Encode(auth.dump()) + "&payload=e30%3D",
-      {"graphql-ws"}));
+  auto legacy = ReadHandshakeOffer(
+      Upgrade("/graphql/realtime?header=" + objects::Base64Encode(auth.dump()) + "&payload=e30%3D",
+              {"graphql-ws"}));
   EXPECT_EQ(legacy.authorization, auth);
 
-  auto none = ReadHandshakeOffer(Upgrade("/graphql/realtime", {"graphql-transport-ws", "header-!!"}));
+  auto none =
+      ReadHandshakeOffer(Upgrade("/graphql/realtime", {"graphql-transport-ws", "header-!!"}));
   EXPECT_FALSE(none.graphql_ws);
   EXPECT_TRUE(none.authorization.is_null());
 }
@@ -169,10 +170,14 @@ TEST(RealtimeAuthorizerTest, StaffTokenOrApiKeyElseUnauthorized) {
 TEST(RealtimeMessagesTest, ShapesFollowTheProtocol) {
   EXPECT_EQ(json::parse(ConnectionAckMessage()),
             json::parse(R"({"type":"connection_ack","payload":{"connectionTimeoutMs":300000}})"));
-  EXPECT_EQ(json::parse(DataMessage("s1", "onCreateDeskEvent", {{"type", "x"}})),
-            json::parse(R"({"type":"data","id":"s1","payload":{"data":{"onCreateDeskEvent":{"type":"x"}}}})"));
-  EXPECT_EQ(json::parse(ErrorMessage("s1", error_type::kUnauthorized, "no")),
-            json::parse(R"({"type":"error","id":"s1","payload":{"errors":[{"errorType":"UnauthorizedException","message":"no"}]}})"));
+  EXPECT_EQ(
+      json::parse(DataMessage("s1", "onCreateDeskEvent", {{"type", "x"}})),
+      json::parse(
+          R"({"type":"data","id":"s1","payload":{"data":{"onCreateDeskEvent":{"type":"x"}}}})"));
+  EXPECT_EQ(
+      json::parse(ErrorMessage("s1", error_type::kUnauthorized, "no")),
+      json::parse(
+          R"({"type":"error","id":"s1","payload":{"errors":[{"errorType":"UnauthorizedException","message":"no"}]}})"));
   EXPECT_FALSE(json::parse(ErrorMessage("", error_type::kBadRequest, "x")).contains("id"));
 }
 

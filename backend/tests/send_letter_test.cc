@@ -11,24 +11,35 @@ namespace {
 using json = nlohmann::json;
 
 constexpr const char* kSend =
-    "mutation ($kind: String!, $subject: String!, $body: String!, $channel: String!, $recipientEmail: String, "
-    "$recipientName: String, $requestId: ID, $appealId: ID) { sendLetter(kind: $kind, subject: $subject, body: $body, "
-    "channel: $channel, recipientEmail: $recipientEmail, recipientName: $recipientName, requestId: $requestId, "
+    "mutation ($kind: String!, $subject: String!, $body: String!, $channel: String!, "
+    "$recipientEmail: String, "
+    "$recipientName: String, $requestId: ID, $appealId: ID) { sendLetter(kind: $kind, subject: "
+    "$subject, body: $body, "
+    "channel: $channel, recipientEmail: $recipientEmail, recipientName: $recipientName, requestId: "
+    "$requestId, "
     "appealId: $appealId) }";
 
 class SendLetterTest : public DeskServicesFixture {
  protected:
   json Letter(const std::string& request_id) {
-    return {{"kind", "acknowledgment"}, {"subject", "Your records request REQ-2026-0101"},
-            {"body", "Dear Ada,\nWe received your request.\n"}, {"channel", "email"},
-            {"recipientEmail", " ada@example.org "}, {"recipientName", "Ada Lovelace"}, {"requestId", request_id}};
+    return {{"kind", "acknowledgment"},
+            {"subject", "Your records request REQ-2026-0101"},
+            {"body", "Dear Ada,\nWe received your request.\n"},
+            {"channel", "email"},
+            {"recipientEmail", " ada@example.org "},
+            {"recipientName", "Ada Lovelace"},
+            {"requestId", request_id}};
   }
   json Letters() {
-    return Ok(alice_, "{ listLetters { items { requestId kind subject body channel recipientName sentAt } } }",
-              "listLetters")["items"];
+    return Ok(
+        alice_,
+        "{ listLetters { items { requestId kind subject body channel recipientName sentAt } } }",
+        "listLetters")["items"];
   }
   json Events() {
-    return Ok(alice_, "{ listEvents(filter: {type: {beginsWith: \"letter.\"}}) { items { type requestId payloadJson } } }",
+    return Ok(alice_,
+              "{ listEvents(filter: {type: {beginsWith: \"letter.\"}}) { items { type requestId "
+              "payloadJson } } }",
               "listEvents")["items"];
   }
 };
@@ -87,8 +98,10 @@ TEST_F(SendLetterTest, RefusesWhatCouldForgeHeadersOrIsIncomplete) {
     const char* message;
   };
   const std::vector<Case> cases = {
-      {"recipientEmail", "ada@example.org\r\nBcc: all@example.org", "recipientEmail must not contain line breaks"},
-      {"recipientEmail", "ada@example.org, eve@example.org", "recipientEmail is not a valid email address"},
+      {"recipientEmail", "ada@example.org\r\nBcc: all@example.org",
+       "recipientEmail must not contain line breaks"},
+      {"recipientEmail", "ada@example.org, eve@example.org",
+       "recipientEmail is not a valid email address"},
       {"recipientEmail", "not-an-address", "recipientEmail is not a valid email address"},
       {"recipientEmail", "   ", "Add the recipient's email address."},
       {"recipientEmail", nullptr, "Add the recipient's email address."},
@@ -101,7 +114,8 @@ TEST_F(SendLetterTest, RefusesWhatCouldForgeHeadersOrIsIncomplete) {
   for (const auto& c : cases) {
     json letter = Letter(request);
     letter[c.field] = c.value;
-    EXPECT_EQ(FirstError(Run(alice_, kSend, letter)), c.message) << c.field << "=" << c.value.dump();
+    EXPECT_EQ(FirstError(Run(alice_, kSend, letter)), c.message)
+        << c.field << "=" << c.value.dump();
   }
   EXPECT_TRUE(letters_.delivered.empty());
   EXPECT_TRUE(Letters().empty());
@@ -111,8 +125,10 @@ TEST_F(SendLetterTest, InvalidTextIsRefusedBeforeAnythingIsSentOrStored) {
   const std::string request = SubmitRequest(alice_, "Ada");
   // A lone surrogate escape written into the document itself, where no JSON parser checks it.
   const std::string document =
-      "mutation ($requestId: ID) { sendLetter(kind: \"acknowledgment\", subject: \"Hello \\uD800\", "
-      "body: \"Dear Ada\", channel: \"email\", recipientEmail: \"ada@example.org\", requestId: $requestId) }";
+      "mutation ($requestId: ID) { sendLetter(kind: \"acknowledgment\", subject: \"Hello "
+      "\\uD800\", "
+      "body: \"Dear Ada\", channel: \"email\", recipientEmail: \"ada@example.org\", requestId: "
+      "$requestId) }";
   const json answer = Run(alice_, document, {{"requestId", request}});
   EXPECT_NE(FirstError(answer).find("surrogate"), std::string::npos) << answer.dump();
   // Text that reaches the operation some other way is checked there too.
@@ -142,16 +158,19 @@ TEST_F(SendLetterTest, ALetterThatLeftIsRecordedWithItsEventInOneStep) {
 TEST_F(SendLetterTest, LinksMustStayInsideTheAgency) {
   const std::string request = SubmitRequest(alice_, "Ada");
   const std::string other_request = SubmitRequest(alice_, "Other");
-  const std::string appeal =
-      Ok(alice_, "mutation ($input: CreateAppealInput!) { createAppeal(input: $input) { id } }", "createAppeal",
-         {{"input", {{"tenantId", "tenant-a"}, {"requestId", request}, {"receivedAt", "2026-03-02"}}}})["id"];
+  const std::string appeal = Ok(
+      alice_, "mutation ($input: CreateAppealInput!) { createAppeal(input: $input) { id } }",
+      "createAppeal",
+      {{"input",
+        {{"tenantId", "tenant-a"}, {"requestId", request}, {"receivedAt", "2026-03-02"}}}})["id"];
   // Bob's agency cannot send a letter on Alice's request.
   EXPECT_NE(FirstError(Run(bob_, kSend, Letter(request))).find("not found"), std::string::npos);
   EXPECT_TRUE(letters_.delivered.empty());  // refused before any mail left
   // An appeal letter names its appeal; the appeal must belong to the request.
   json mismatched = Letter(other_request);
   mismatched["appealId"] = appeal;
-  EXPECT_NE(FirstError(Run(alice_, kSend, mismatched)).find("belongs to another request"), std::string::npos);
+  EXPECT_NE(FirstError(Run(alice_, kSend, mismatched)).find("belongs to another request"),
+            std::string::npos);
   json appeal_only = Letter(request);
   appeal_only.erase("requestId");
   appeal_only["appealId"] = appeal;
@@ -162,7 +181,8 @@ TEST_F(SendLetterTest, LinksMustStayInsideTheAgency) {
   EXPECT_EQ(letters[0]["requestId"], request);
   auto auditor = alice_;
   auditor.roles = {"auditor"};
-  EXPECT_NE(FirstError(Run(auditor, kSend, Letter(request))).find("Not Authorized"), std::string::npos);
+  EXPECT_NE(FirstError(Run(auditor, kSend, Letter(request))).find("Not Authorized"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // dot-stuffing of the message, refusals and timeouts, and letters delivered through the relay or
 // the outbox.
 
+#include "mail/smtp_client.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,7 +15,6 @@
 #include <thread>
 
 #include "mail/mail_settings.h"
-#include "mail/smtp_client.h"
 
 namespace tavrimo::testing {
 namespace {
@@ -26,7 +27,9 @@ using asio::ip::tcp;
 class FakeRelay {
  public:
   explicit FakeRelay(std::string rcpt_reply = "250 ok", bool silent = false)
-      : rcpt_reply_(std::move(rcpt_reply)), silent_(silent), acceptor_(io_, {asio::ip::make_address("127.0.0.1"), 0}) {
+      : rcpt_reply_(std::move(rcpt_reply)),
+        silent_(silent),
+        acceptor_(io_, {asio::ip::make_address("127.0.0.1"), 0}) {
     thread_ = std::thread([this] { Serve(); });
   }
   ~FakeRelay() {
@@ -101,18 +104,22 @@ class FakeRelay {
 
 TEST(SmtpClientTest, DeliversOneMessageThroughTheWholeConversation) {
   FakeRelay relay;
-  const std::string eml = "From: a@b.org\r\nTo: c@d.org\r\nSubject: Hi\r\n\r\nLine one\n.hidden dot line\r\n..two dots\r\n";
+  const std::string eml =
+      "From: a@b.org\r\nTo: c@d.org\r\nSubject: Hi\r\n\r\nLine one\n.hidden dot line\r\n..two "
+      "dots\r\n";
   auto status = mail::SendViaSmtp(relay.Relay(), "a@b.org", "c@d.org", eml);
   ASSERT_TRUE(status.ok()) << status.error().message;
-  EXPECT_EQ(relay.commands, (std::vector<std::string>{"EHLO desk.test", "MAIL FROM:<a@b.org>", "RCPT TO:<c@d.org>",
-                                                      "DATA", "QUIT"}));
+  EXPECT_EQ(relay.commands, (std::vector<std::string>{"EHLO desk.test", "MAIL FROM:<a@b.org>",
+                                                      "RCPT TO:<c@d.org>", "DATA", "QUIT"}));
   EXPECT_EQ(relay.data,
-            "From: a@b.org\r\nTo: c@d.org\r\nSubject: Hi\r\n\r\nLine one\r\n..hidden dot line\r\n...two dots\r\n.\r\n");
+            "From: a@b.org\r\nTo: c@d.org\r\nSubject: Hi\r\n\r\nLine one\r\n..hidden dot "
+            "line\r\n...two dots\r\n.\r\n");
 }
 
 TEST(SmtpClientTest, ReportsTheRelaysRefusal) {
   FakeRelay relay("550 5.1.1 no such mailbox");
-  auto status = mail::SendViaSmtp(relay.Relay(), "a@b.org", "nobody@d.org", "Subject: x\r\n\r\nbody\r\n");
+  auto status =
+      mail::SendViaSmtp(relay.Relay(), "a@b.org", "nobody@d.org", "Subject: x\r\n\r\nbody\r\n");
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.error().message, "RCPT TO refused: 550 5.1.1 no such mailbox");
   EXPECT_EQ(relay.commands.size(), 3u);  // nothing after the refused recipient
@@ -121,7 +128,8 @@ TEST(SmtpClientTest, ReportsTheRelaysRefusal) {
 TEST(SmtpClientTest, GivesUpOnARelayThatNeverAnswers) {
   FakeRelay relay("250 ok", /*silent=*/true);
   const auto started = std::chrono::steady_clock::now();
-  auto status = mail::SendViaSmtp(relay.Relay(std::chrono::milliseconds(300)), "a@b.org", "c@d.org", "x\r\n");
+  auto status =
+      mail::SendViaSmtp(relay.Relay(std::chrono::milliseconds(300)), "a@b.org", "c@d.org", "x\r\n");
   ASSERT_FALSE(status.ok());
   EXPECT_NE(status.error().message.find("timed out"), std::string::npos) << status.error().message;
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
@@ -130,7 +138,8 @@ TEST(SmtpClientTest, GivesUpOnARelayThatNeverAnswers) {
 TEST(SmtpClientTest, RefusesAddressesThatWouldInjectCommands) {
   // No connection is made: the relay below is never listened on.
   const mail::SmtpRelay nowhere{"127.0.0.1", 1, std::chrono::milliseconds(200), "desk.test"};
-  for (const char* bad : {"c@d.org>\r\nRCPT TO:<e@f.org", "c@d.org\nDATA", "<c@d.org>", "c@d.org,e@f.org", ""}) {
+  for (const char* bad :
+       {"c@d.org>\r\nRCPT TO:<e@f.org", "c@d.org\nDATA", "<c@d.org>", "c@d.org,e@f.org", ""}) {
     auto status = mail::SendViaSmtp(nowhere, "a@b.org", bad, "x\r\n");
     ASSERT_FALSE(status.ok()) << bad;
     EXPECT_EQ(status.error().code, ErrorCode::kInvalidArgument) << bad;
@@ -144,11 +153,16 @@ TEST(SmtpClientTest, ParsesRelaySettings) {
     int port;  // 0 → refused
   };
   const std::vector<Case> cases = {
-      {"mail.town.gov:2525", "mail.town.gov", 2525}, {"mail.town.gov", "mail.town.gov", 25},
-      {"[::1]:587", "::1", 587},                     {"127.0.0.1:25", "127.0.0.1", 25},
-      {"mail:0", "", 0},                             {"mail:70000", "", 0},
-      {":25", "", 0},                                {"mail:x", "", 0},
-      {"[::1", "", 0},                               {"bad host:25", "", 0},
+      {"mail.town.gov:2525", "mail.town.gov", 2525},
+      {"mail.town.gov", "mail.town.gov", 25},
+      {"[::1]:587", "::1", 587},
+      {"127.0.0.1:25", "127.0.0.1", 25},
+      {"mail:0", "", 0},
+      {"mail:70000", "", 0},
+      {":25", "", 0},
+      {"mail:x", "", 0},
+      {"[::1", "", 0},
+      {"bad host:25", "", 0},
   };
   for (const auto& c : cases) {
     auto relay = mail::ParseSmtpRelay(c.text);
@@ -166,10 +180,13 @@ TEST(LetterMailerTest, SendsThroughTheRelayWithTheRecipientsName) {
   settings.relay = relay.Relay();
   settings.from = "foil@town.gov";
   mail::LetterMailerService letters(settings);
-  auto delivery = letters.Deliver({"ada@example.org", "Ada \"Countess\" Lovelace", "Your request", "Hello.\n"});
+  auto delivery =
+      letters.Deliver({"ada@example.org", "Ada \"Countess\" Lovelace", "Your request", "Hello.\n"});
   EXPECT_EQ(delivery.state, "sent") << delivery.detail;
   EXPECT_EQ(relay.commands[1], "MAIL FROM:<foil@town.gov>");
-  EXPECT_NE(relay.data.find("\r\nTo: \"Ada \\\"Countess\\\" Lovelace\" <ada@example.org>\r\n"), std::string::npos) << relay.data;
+  EXPECT_NE(relay.data.find("\r\nTo: \"Ada \\\"Countess\\\" Lovelace\" <ada@example.org>\r\n"),
+            std::string::npos)
+      << relay.data;
   EXPECT_NE(relay.data.find("\r\nSubject: Your request\r\n"), std::string::npos);
 }
 
@@ -184,12 +201,14 @@ TEST(LetterMailerTest, RelayRefusalIsAFailedDeliveryWithTheReason) {
 }
 
 TEST(LetterMailerTest, WithoutARelayLettersGoToTheOutboxAndWithNeitherTheyFail) {
-  const auto dir = std::filesystem::temp_directory_path() / ("tavrimo-letter-outbox-" + std::to_string(::getpid()));
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("tavrimo-letter-outbox-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   mail::MailSettings settings;
   settings.outbox = dir;
   mail::LetterMailerService outbox(settings);
-  auto delivery = outbox.Deliver({"ada@example.org", "Zoë Ñandú", "Ihr Antrag – Bescheid", "Hello.\n"});
+  auto delivery =
+      outbox.Deliver({"ada@example.org", "Zoë Ñandú", "Ihr Antrag – Bescheid", "Hello.\n"});
   EXPECT_EQ(delivery.state, "queued");
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) files.push_back(entry.path());

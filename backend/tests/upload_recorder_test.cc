@@ -20,7 +20,8 @@ class UploadRecorderTest : public ::testing::Test {
     store_ = std::move(store).value();
     auto created = store_->With([&](store::ModelStore& models) -> Result<json> {
       for (const char* tenant : {"tenant-a", "tenant-b"}) {
-        auto t = models.Create(*models.schema().FindModel("Tenant"), tenant, {{"id", tenant}, {"name", tenant}});
+        auto t = models.Create(*models.schema().FindModel("Tenant"), tenant,
+                               {{"id", tenant}, {"name", tenant}});
         if (!t) return t.error();
       }
       auto request = models.Create(*models.schema().FindModel("Request"), "tenant-a",
@@ -28,7 +29,10 @@ class UploadRecorderTest : public ::testing::Test {
       if (!request) return request.error();
       // The node as createFileNode leaves it: the size the caller declared, no hash yet.
       return models.Create(*models.schema().FindModel("FileNode"), "tenant-a",
-                           {{"id", "file-1"}, {"requestId", "req-1"}, {"name", "a.pdf"}, {"size", 999},
+                           {{"id", "file-1"},
+                            {"requestId", "req-1"},
+                            {"name", "a.pdf"},
+                            {"size", 999},
                             {"state", "internal_pending_review"}});
     });
     ASSERT_TRUE(created.ok()) << created.error().message;
@@ -59,7 +63,8 @@ TEST_F(UploadRecorderTest, WritesHashAndStoredSizeOnTheNode) {
   auto status = RecordStoredUpload(*store_, Stored("tenant-a", "requests/req-1/files/file-1"));
   ASSERT_TRUE(status.ok()) << status.error().message;
   const json node = Node();
-  EXPECT_EQ(node["contentHash"], "2cf24dba5fb0a30e26e83b2ac5b9e29e1b161e5c1fa7425e73043362938b9824");
+  EXPECT_EQ(node["contentHash"],
+            "2cf24dba5fb0a30e26e83b2ac5b9e29e1b161e5c1fa7425e73043362938b9824");
   EXPECT_EQ(node["size"], 5);  // what arrived, not what was declared
   EXPECT_EQ(node["state"], "internal_pending_review");
 }

@@ -13,10 +13,11 @@ namespace tavrimo::shell {
 namespace {
 
 const std::set<std::string, std::less<>> kKeys = {"index.html", "assets/app-1a2b.js", "about.html",
-                                                   "assets/my file.css"};
+                                                  "assets/my file.css"};
 
 std::string lookup(std::string_view path) {
-  return resolve_asset_key(path, [](std::string_view key) { return kKeys.find(key) != kKeys.end(); });
+  return resolve_asset_key(path,
+                           [](std::string_view key) { return kKeys.find(key) != kKeys.end(); });
 }
 
 TEST(AssetLookup, ResolvesPathsWithHtmlAndIndexFallback) {
@@ -60,7 +61,8 @@ std::vector<unsigned char> compress(const std::string& text) {
   std::vector<unsigned char> out(BrotliEncoderMaxCompressedSize(text.size()) + 16);
   size_t size = out.size();
   EXPECT_TRUE(BrotliEncoderCompress(9, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT, text.size(),
-                                    reinterpret_cast<const uint8_t*>(text.data()), &size, out.data()));
+                                    reinterpret_cast<const uint8_t*>(text.data()), &size,
+                                    out.data()));
   out.resize(size);
   return out;
 }

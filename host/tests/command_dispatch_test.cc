@@ -22,9 +22,15 @@ TEST(CommandArgs, CountMustBeAnUnsigned32BitWhole) {
     const char* json;
     bool ok;
   } cases[] = {
-      {R"({"count":0})", true},         {R"({"count":3})", true},     {R"({"count":4294967295})", true},
-      {R"({"count":4294967296})", false}, {R"({"count":-1})", false}, {R"({"count":1.5})", false},
-      {R"({"count":"3"})", false},      {R"({"count":null})", false}, {R"({})", false},
+      {R"({"count":0})", true},
+      {R"({"count":3})", true},
+      {R"({"count":4294967295})", true},
+      {R"({"count":4294967296})", false},
+      {R"({"count":-1})", false},
+      {R"({"count":1.5})", false},
+      {R"({"count":"3"})", false},
+      {R"({"count":null})", false},
+      {R"({})", false},
       {R"({"count":true})", false},
   };
   for (const auto& c : cases) {
@@ -72,14 +78,21 @@ Result<json> run(const CommandDispatcher& dispatcher, std::string_view message) 
 TEST(CommandDispatcher, RoutesChecksAndAnswersOnce) {
   CommandDispatcher dispatcher;
   bool body_ran = false;
-  ASSERT_TRUE(dispatcher.add("echo", [&](const CommandArgs& args, CommandReply reply) {
-    body_ran = true;
-    Result<std::string> text = args.text("text");
-    if (!text.ok()) return reply(text.error());
-    reply(json(*text));
-  }).ok());
-  ASSERT_TRUE(dispatcher.add("throws", [](const CommandArgs&, CommandReply) { throw std::runtime_error("boom"); }).ok());
-  EXPECT_FALSE(dispatcher.add("echo", [](const CommandArgs&, CommandReply) {}).ok()) << "duplicates are refused";
+  ASSERT_TRUE(dispatcher
+                  .add("echo",
+                       [&](const CommandArgs& args, CommandReply reply) {
+                         body_ran = true;
+                         Result<std::string> text = args.text("text");
+                         if (!text.ok()) return reply(text.error());
+                         reply(json(*text));
+                       })
+                  .ok());
+  ASSERT_TRUE(
+      dispatcher
+          .add("throws", [](const CommandArgs&, CommandReply) { throw std::runtime_error("boom"); })
+          .ok());
+  EXPECT_FALSE(dispatcher.add("echo", [](const CommandArgs&, CommandReply) {}).ok())
+      << "duplicates are refused";
 
   EXPECT_EQ(*run(dispatcher, R"({"command":"echo","args":{"text":"hi"}})"), json("hi"));
   EXPECT_FALSE(run(dispatcher, R"({"command":"nope","args":{}})").ok());
@@ -97,17 +110,19 @@ TEST(CommandDispatcher, RoutesChecksAndAnswersOnce) {
 TEST(CommandDispatcher, ReplyWireForm) {
   EXPECT_EQ(encode_reply(json()), R"({"ok":true,"value":null})");
   EXPECT_EQ(encode_reply(json{{"base64", "AA=="}}), R"({"ok":true,"value":{"base64":"AA=="}})");
-  EXPECT_EQ(encode_reply(Error::NotFound("file not found")), R"({"error":"file not found","ok":false})");
+  EXPECT_EQ(encode_reply(Error::NotFound("file not found")),
+            R"({"error":"file not found","ok":false})");
   // Invalid UTF-8 in an error text (a file name) must not throw.
   EXPECT_NO_THROW(encode_reply(Error::IO(std::string("bad \xff name"))));
 }
 
 TEST(Opener, OnlyWebMailAndPhoneAddressesLeaveTheWebView) {
-  for (const char* url : {"https://example.org/a", "http://x", "HTTPS://X", "mailto:clerk@town.gov", "tel:+15551234"}) {
+  for (const char* url : {"https://example.org/a", "http://x", "HTTPS://X", "mailto:clerk@town.gov",
+                          "tel:+15551234"}) {
     EXPECT_TRUE(is_external_url(url)) << url;
   }
-  for (const char* url : {"ftp://example.org", "file:///etc/passwd", "javascript:alert(1)", "tavrimo://localhost/",
-                          "https:", "no-scheme", ""}) {
+  for (const char* url : {"ftp://example.org", "file:///etc/passwd", "javascript:alert(1)",
+                          "tavrimo://localhost/", "https:", "no-scheme", ""}) {
     EXPECT_FALSE(is_external_url(url)) << url;
   }
 }

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
-#include <thread>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "temp_dir.h"
@@ -98,7 +98,8 @@ TEST(FolderWatcher, StopsWhenDroppedAndRefusesNonDirectories) {
   fs::create_directories(root.path() / "scans");
   Announcements seen;
   {
-    Result<std::unique_ptr<FolderWatcher>> watcher = FolderWatcher::start(root.path() / "scans", seen.handler());
+    Result<std::unique_ptr<FolderWatcher>> watcher =
+        FolderWatcher::start(root.path() / "scans", seen.handler());
     ASSERT_TRUE(watcher.ok());
   }
   root.write("scans/after.pdf", "a");

@@ -9,7 +9,8 @@ std::string snapshot(const std::string& next) {
   return R"({"counts":{"ok":1,"warn":2,"over":3},"next":[)" + next + "]}";
 }
 std::string line(const std::string& id, const std::string& label, const std::string& light) {
-  return R"({"requestId":")" + id + R"(","label":")" + label + R"(","dueDate":"2025-03-01","light":")" + light + R"("})";
+  return R"({"requestId":")" + id + R"(","label":")" + label +
+         R"(","dueDate":"2025-03-01","light":")" + light + R"("})";
 }
 
 TEST(Glance, ParsesLinesInOrderAndIgnoresUnknownKeys) {
@@ -30,12 +31,16 @@ TEST(Glance, ValidationTextsAndOrder) {
     std::string json;
     std::string error;
   } cases[] = {
-      {snapshot(line("a", "A", "ok") + "," + line("b", "B", "late")), "glance line has unknown light 'late'"},
-      {snapshot(line("a", "", "late")), "glance line missing requestId/label"},  // label checked before light
+      {snapshot(line("a", "A", "ok") + "," + line("b", "B", "late")),
+       "glance line has unknown light 'late'"},
+      {snapshot(line("a", "", "late")),
+       "glance line missing requestId/label"},  // label checked before light
       {snapshot(line("", "A", "ok")), "glance line missing requestId/label"},
-      {snapshot(line("a", "A", "ok") + "," + line("a", "Other", "warn")), "glance has duplicate requestId 'a'"},
+      {snapshot(line("a", "A", "ok") + "," + line("a", "Other", "warn")),
+       "glance has duplicate requestId 'a'"},
       // The first problem in order wins.
-      {snapshot(line("a", "A", "bad") + "," + line("a", "A", "ok")), "glance line has unknown light 'bad'"},
+      {snapshot(line("a", "A", "bad") + "," + line("a", "A", "ok")),
+       "glance line has unknown light 'bad'"},
   };
   for (const auto& c : cases) {
     Result<std::vector<NextDeadline>> next = parse_glance_snapshot(c.json);
@@ -53,7 +58,8 @@ TEST(Glance, ReaderErrorsNameTheProblem) {
       {R"({"counts":{"ok":0,"warn":0,"over":0}})", "`next`"},
       {R"({"counts":{"ok":0,"warn":0},"next":[]})", "`over`"},
       {R"({"counts":{"ok":-1,"warn":0,"over":0},"next":[]})", "`ok`"},
-      {R"({"counts":{"ok":0,"warn":0,"over":0},"next":[{"requestId":"a","label":"A","light":"ok"}]})", "`dueDate`"},
+      {R"({"counts":{"ok":0,"warn":0,"over":0},"next":[{"requestId":"a","label":"A","light":"ok"}]})",
+       "`dueDate`"},
       {R"({"counts":{"ok":0,"warn":0,"over":0},"next":[{"requestId":1,"label":"A","dueDate":"","light":"ok"}]})",
        "`requestId`"},
       {R"({"counts":{"ok":0,"warn":0,"over":0},"next":{}})", "`next`"},
@@ -77,8 +83,9 @@ TEST(Glance, MenuForEmptyAndFullGlance) {
   EXPECT_EQ(empty[2].id, "quit");
   EXPECT_EQ(empty[2].text, "Quit");
 
-  std::vector<TrayMenuEntry> full = build_tray_menu(
-      {{"r1", "REQ-1 — Ada", "2025-01-01", "over"}, {"r2", "REQ-2", "", "warn"}, {"r3", "REQ-3", "", "ok"}});
+  std::vector<TrayMenuEntry> full = build_tray_menu({{"r1", "REQ-1 — Ada", "2025-01-01", "over"},
+                                                     {"r2", "REQ-2", "", "warn"},
+                                                     {"r3", "REQ-3", "", "ok"}});
   ASSERT_EQ(full.size(), 8u);
   EXPECT_TRUE(full[2].is_separator());
   EXPECT_EQ(full[3].id, "deadline:r1");
@@ -104,7 +111,8 @@ TEST(Glance, MenuChoices) {
   EXPECT_EQ(classify_menu_choice("glance"), MenuChoice::kGlance);
   EXPECT_EQ(classify_menu_choice("quit"), MenuChoice::kQuit);
   EXPECT_EQ(classify_menu_choice("deadline:x"), MenuChoice::kDeadline);
-  EXPECT_EQ(classify_menu_choice("deadline:"), MenuChoice::kNone);  // not longer than 8+1 characters
+  EXPECT_EQ(classify_menu_choice("deadline:"),
+            MenuChoice::kNone);  // not longer than 8+1 characters
   EXPECT_EQ(classify_menu_choice("Quit"), MenuChoice::kNone);
 }
 

@@ -12,7 +12,8 @@ namespace tavrimo::shell::testing {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavrimo-shell-test.XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tavrimo-shell-test.XXXXXX").string();
     path_ = mkdtemp(pattern.data());
   }
   TempDir(const TempDir&) = delete;

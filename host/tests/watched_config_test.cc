@@ -18,13 +18,15 @@ std::string slurp(const fs::path& file) {
   std::ifstream in(file);
   std::string text;
   char buffer[256];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) text.append(buffer, static_cast<size_t>(in.gcount()));
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+    text.append(buffer, static_cast<size_t>(in.gcount()));
   return text;
 }
 
 TEST(WatchedConfig, WriteReadClearRoundTrip) {
   TempDir root;
-  WatchedConfig config([&] { return Result<fs::path>(root.path() / "deep" / "org.tavrimo.desktop"); });
+  WatchedConfig config(
+      [&] { return Result<fs::path>(root.path() / "deep" / "org.tavrimo.desktop"); });
   EXPECT_EQ(config.read(), std::nullopt) << "no directory, no file";
   Result<fs::path> file = config.path();
   ASSERT_TRUE(file.ok());

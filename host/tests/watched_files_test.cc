@@ -48,8 +48,13 @@ TEST(Base64, Rfc4648Vectors) {
   const struct {
     const char* in;
     const char* out;
-  } cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-               {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}};
+  } cases[] = {{"", ""},
+               {"f", "Zg=="},
+               {"fo", "Zm8="},
+               {"foo", "Zm9v"},
+               {"foob", "Zm9vYg=="},
+               {"fooba", "Zm9vYmE="},
+               {"foobar", "Zm9vYmFy"}};
   for (const auto& c : cases) EXPECT_EQ(base64_encode(c.in), c.out) << c.in;
   EXPECT_EQ(base64_encode(std::string("\xfb\xff\xbf", 3)), "+/+/");
 }
@@ -102,17 +107,21 @@ TEST_F(WatchedFileRead, ContainmentRules) {
 TEST_F(WatchedFileRead, FolderStateErrors) {
   EXPECT_EQ(read_watched_file(std::nullopt, (folder / "scan.pdf").string()).error().message,
             "no watched folder configured");
-  EXPECT_EQ(read_watched_file((root.path() / "gone").string(), (folder / "scan.pdf").string()).error().message,
+  EXPECT_EQ(read_watched_file((root.path() / "gone").string(), (folder / "scan.pdf").string())
+                .error()
+                .message,
             "watched folder no longer exists");
 }
 
 TEST_F(WatchedFileRead, SizeLimitRefusesLargerFilesOnly) {
   root.write("scans/big.pdf", std::string(2048, 'x'));
   EXPECT_TRUE(read_watched_file(configured(), (folder / "big.pdf").string(), 2048).ok());
-  Result<ReadWatchedFile> refused = read_watched_file(configured(), (folder / "big.pdf").string(), 2047);
+  Result<ReadWatchedFile> refused =
+      read_watched_file(configured(), (folder / "big.pdf").string(), 2047);
   ASSERT_FALSE(refused.ok());
   EXPECT_NE(refused.error().message.find("import limit"), std::string::npos);
-  EXPECT_GE(kMaxWatchedFileBytes, std::size_t{64} * 1024 * 1024) << "multi-megabyte scans must pass";
+  EXPECT_GE(kMaxWatchedFileBytes, std::size_t{64} * 1024 * 1024)
+      << "multi-megabyte scans must pass";
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ bool read_file(const fs::path& path, std::string& out) {
   if (!in) return false;
   out.clear();
   char buffer[64 * 1024];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) out.append(buffer, static_cast<size_t>(in.gcount()));
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+    out.append(buffer, static_cast<size_t>(in.gcount()));
   return !in.bad();
 }
 
@@ -31,8 +32,8 @@ bool compress(const std::string& input, std::string& out) {
   size_t size = BrotliEncoderMaxCompressedSize(input.size());
   if (size == 0) size = input.size() + 1024;
   out.resize(size);
-  if (BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, input.size(),
-                            reinterpret_cast<const uint8_t*>(input.data()), &size,
+  if (BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
+                            input.size(), reinterpret_cast<const uint8_t*>(input.data()), &size,
                             reinterpret_cast<uint8_t*>(out.data())) == BROTLI_FALSE) {
     return false;
   }
@@ -87,11 +88,12 @@ int main(int argc, char** argv) {
       code << ' ' << static_cast<unsigned>(static_cast<unsigned char>(packed[i])) << ',';
     }
     code << "\n};\n\n";
-    table << "    {\"" << escape_key(key) << "\", kAsset" << index << ", sizeof(kAsset" << index << "), "
-          << raw.size() << "u},\n";
+    table << "    {\"" << escape_key(key) << "\", kAsset" << index << ", sizeof(kAsset" << index
+          << "), " << raw.size() << "u},\n";
     ++index;
   }
-  code << "const EmbeddedAsset kAssets[] = {\n" << table.str() << "};\n\n}  // namespace\n\n"
+  code << "const EmbeddedAsset kAssets[] = {\n"
+       << table.str() << "};\n\n}  // namespace\n\n"
        << "std::span<const EmbeddedAsset> embedded_assets() { return kAssets; }\n\n"
        << "}  // namespace tavrimo::shell\n";
 

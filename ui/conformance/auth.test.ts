@@ -79,7 +79,11 @@ async function rejection(promise: Promise<unknown>): Promise<Error> {
 }
 
 /** Calls the user-pool endpoint directly, for checks the library does not expose. */
-async function userPoolCall(backend: AuthBackend, op: string, body: unknown): Promise<{ status: number; json: Record<string, unknown> }> {
+async function userPoolCall(
+  backend: AuthBackend,
+  op: string,
+  body: unknown,
+): Promise<{ status: number; json: Record<string, unknown> }> {
   const custom = backend.outputs.custom as { userPoolEndpoint: string };
   const response = await fetch(custom.userPoolEndpoint, {
     method: 'POST',
@@ -138,18 +142,29 @@ describe('user pool with aws-amplify Auth', () => {
 
   it('refreshes, then signing out revokes the refresh token', async () => {
     backend.addUser('bo@conformance.gov', ['intake-clerk'], PASSWORD);
-    await signIn({ username: 'bo@conformance.gov', password: PASSWORD, options: { authFlowType: 'USER_PASSWORD_AUTH' } });
+    await signIn({
+      username: 'bo@conformance.gov',
+      password: PASSWORD,
+      options: { authFlowType: 'USER_PASSWORD_AUTH' },
+    });
     const first = await fetchAuthSession();
     const refreshed = await fetchAuthSession({ forceRefresh: true });
     expect(refreshed.tokens?.accessToken.toString()).not.toBe(first.tokens?.accessToken.toString());
-    expect(refreshed.tokens?.accessToken.payload.origin_jti).toBe(first.tokens?.accessToken.payload.origin_jti);
+    expect(refreshed.tokens?.accessToken.payload.origin_jti).toBe(
+      first.tokens?.accessToken.payload.origin_jti,
+    );
     const refreshToken = storedRefreshToken();
 
     await signOut();
-    const reuse = await userPoolCall(backend, 'GetTokensFromRefreshToken', { ClientId: clientId, RefreshToken: refreshToken });
+    const reuse = await userPoolCall(backend, 'GetTokensFromRefreshToken', {
+      ClientId: clientId,
+      RefreshToken: refreshToken,
+    });
     expect(reuse.status).toBe(400);
     expect(reuse.json.__type).toBe('NotAuthorizedException');
-    const access = await userPoolCall(backend, 'GetUser', { AccessToken: refreshed.tokens?.accessToken.toString() });
+    const access = await userPoolCall(backend, 'GetUser', {
+      AccessToken: refreshed.tokens?.accessToken.toString(),
+    });
     expect(access.json.__type).toBe('NotAuthorizedException');
   });
 
@@ -179,11 +194,17 @@ describe('user pool with aws-amplify Auth', () => {
 
   it('sets up an authenticator, then signs in with its codes and refuses a wrong one', async () => {
     backend.addUser('mfa@conformance.gov', ['reviewer'], PASSWORD);
-    await signIn({ username: 'mfa@conformance.gov', password: PASSWORD, options: { authFlowType: 'USER_PASSWORD_AUTH' } });
+    await signIn({
+      username: 'mfa@conformance.gov',
+      password: PASSWORD,
+      options: { authFlowType: 'USER_PASSWORD_AUTH' },
+    });
     expect((await fetchMFAPreference()).enabled ?? []).toEqual([]);
     const setup = await setUpTOTP();
     const secret = setup.sharedSecret;
-    expect(setup.getSetupUri('Tavrimo', 'mfa@conformance.gov').toString()).toContain(`secret=${secret}`);
+    expect(setup.getSetupUri('Tavrimo', 'mfa@conformance.gov').toString()).toContain(
+      `secret=${secret}`,
+    );
     const enrolledStep = currentStep();
     await verifyTOTPSetup({ code: totp(secret, enrolledStep) });
     await updateMFAPreference({ totp: 'PREFERRED' });
@@ -198,7 +219,9 @@ describe('user pool with aws-amplify Auth', () => {
       options: { authFlowType: 'USER_PASSWORD_AUTH' },
     });
     expect(challenge.nextStep.signInStep).toBe('CONFIRM_SIGN_IN_WITH_TOTP_CODE');
-    const wrong = await rejection(confirmSignIn({ challengeResponse: totp(secret, enrolledStep + 10) }));
+    const wrong = await rejection(
+      confirmSignIn({ challengeResponse: totp(secret, enrolledStep + 10) }),
+    );
     expect(errorName(wrong)).toBe('CodeMismatchException');
     // The set-up code's step is spent; the next step's code is within the allowed drift.
     const done = await confirmSignIn({ challengeResponse: totp(secret, enrolledStep + 1) });
@@ -210,7 +233,11 @@ describe('user pool with aws-amplify Auth', () => {
     const admin = 'admin@conformance.gov';
     backend.addUser(admin, ['tenant-admin'], PASSWORD);
     const { membershipId } = backend.addUser('leaver@conformance.gov', ['rao'], PASSWORD);
-    await signIn({ username: 'leaver@conformance.gov', password: PASSWORD, options: { authFlowType: 'USER_PASSWORD_AUTH' } });
+    await signIn({
+      username: 'leaver@conformance.gov',
+      password: PASSWORD,
+      options: { authFlowType: 'USER_PASSWORD_AUTH' },
+    });
     const refreshToken = storedRefreshToken();
 
     // The administrator deactivates the membership through the data service.
@@ -225,19 +252,30 @@ describe('user pool with aws-amplify Auth', () => {
       method: 'POST',
       headers: { 'content-type': 'application/json', Authorization: adminToken },
       body: JSON.stringify({
-        query: 'mutation ($input: UpdateMembershipInput!) { updateMembership(input: $input) { id status } }',
+        query:
+          'mutation ($input: UpdateMembershipInput!) { updateMembership(input: $input) { id status } }',
         variables: { input: { id: membershipId, status: 'deactivated' } },
       }),
     });
-    const updated = (await update.json()) as { data?: { updateMembership?: { status?: string } }; errors?: unknown[] };
+    const updated = (await update.json()) as {
+      data?: { updateMembership?: { status?: string } };
+      errors?: unknown[];
+    };
     expect(updated.errors ?? []).toEqual([]);
     expect(updated.data?.updateMembership?.status).toBe('deactivated');
 
-    const refresh = await userPoolCall(backend, 'GetTokensFromRefreshToken', { ClientId: clientId, RefreshToken: refreshToken });
+    const refresh = await userPoolCall(backend, 'GetTokensFromRefreshToken', {
+      ClientId: clientId,
+      RefreshToken: refreshToken,
+    });
     expect(refresh.json.__type).toBe('NotAuthorizedException');
     await signOut();
     const refused = await rejection(
-      signIn({ username: 'leaver@conformance.gov', password: PASSWORD, options: { authFlowType: 'USER_PASSWORD_AUTH' } }),
+      signIn({
+        username: 'leaver@conformance.gov',
+        password: PASSWORD,
+        options: { authFlowType: 'USER_PASSWORD_AUTH' },
+      }),
     );
     expect(errorName(refused)).toBe('NotAuthorizedException');
     expect(refused.message).toBe('User is disabled.');
@@ -246,7 +284,11 @@ describe('user pool with aws-amplify Auth', () => {
   it('answers a wrong password without telling whether the account exists', async () => {
     for (const username of ['ana@conformance.gov', 'nobody@conformance.gov']) {
       const error = await rejection(
-        signIn({ username, password: 'Not-The-Password-9', options: { authFlowType: 'USER_PASSWORD_AUTH' } }),
+        signIn({
+          username,
+          password: 'Not-The-Password-9',
+          options: { authFlowType: 'USER_PASSWORD_AUTH' },
+        }),
       );
       expect(errorName(error)).toBe('NotAuthorizedException');
       expect(error.message).toBe('Incorrect username or password.');

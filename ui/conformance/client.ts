@@ -30,12 +30,17 @@ export interface DataClient {
 
 /** Configures the library exactly as the interface does at start-up. */
 export function configure(outputs: ConfigDocument): void {
-  if (!configureBackend(outputs as unknown as OutputsDocument)) throw new Error('configuration rejected');
+  if (!configureBackend(outputs as unknown as OutputsDocument))
+    throw new Error('configuration rejected');
   if (!Amplify.getConfig().Auth?.Cognito) throw new Error('configuration has no user pool');
 }
 
 export async function signInAs(username: string, password: string): Promise<void> {
-  const result = await signIn({ username, password, options: { authFlowType: 'USER_PASSWORD_AUTH' } });
+  const result = await signIn({
+    username,
+    password,
+    options: { authFlowType: 'USER_PASSWORD_AUTH' },
+  });
   if (!result.isSignedIn) throw new Error(`sign-in stopped at ${result.nextStep.signInStep}`);
 }
 

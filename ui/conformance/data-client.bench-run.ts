@@ -18,26 +18,45 @@ let accessToken = '';
 
 /** Many concurrent gets from a load generator that is not the bottleneck (wrk, when installed). */
 function wrkThroughput(ids: string[]): string {
-  if (spawnSync('wrk', ['--version']).error) return '[bench] get throughput (wrk): skipped, wrk is not installed';
+  if (spawnSync('wrk', ['--version']).error)
+    return '[bench] get throughput (wrk): skipped, wrk is not installed';
   const dir = mkdtempSync(join(tmpdir(), 'tavrimo-bench-'));
   try {
     const idsFile = join(dir, 'ids.txt');
     writeFileSync(idsFile, ids.join('\n'));
     const connections = '32';
-    const script = resolve(dirname(fileURLToPath(import.meta.url)), '../../backend/bench/wrk-get.lua');
-    const run = spawnSync('wrk', ['-t2', `-c${connections}`, '-d5s', '-s', script, backend.outputs.data.url], {
-      encoding: 'utf8',
-      timeout: 60_000,
-      env: { ...process.env, TAVRIMO_BENCH_IDS: idsFile, TAVRIMO_BENCH_TOKEN: accessToken, TAVRIMO_BENCH_CONNECTIONS: connections },
-    });
-    const lines = run.stdout.split('\n').filter((l) => l.startsWith('[bench]') || l.startsWith('BENCH '));
+    const script = resolve(
+      dirname(fileURLToPath(import.meta.url)),
+      '../../backend/bench/wrk-get.lua',
+    );
+    const run = spawnSync(
+      'wrk',
+      ['-t2', `-c${connections}`, '-d5s', '-s', script, backend.outputs.data.url],
+      {
+        encoding: 'utf8',
+        timeout: 60_000,
+        env: {
+          ...process.env,
+          TAVRIMO_BENCH_IDS: idsFile,
+          TAVRIMO_BENCH_TOKEN: accessToken,
+          TAVRIMO_BENCH_CONNECTIONS: connections,
+        },
+      },
+    );
+    const lines = run.stdout
+      .split('\n')
+      .filter((l) => l.startsWith('[bench]') || l.startsWith('BENCH '));
     return lines.join('\n') || `[bench] wrk failed: ${run.stderr}`;
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
 }
 
-async function graphql(token: string, query: string, variables: Record<string, unknown> = {}): Promise<unknown> {
+async function graphql(
+  token: string,
+  query: string,
+  variables: Record<string, unknown> = {},
+): Promise<unknown> {
   const response = await fetch(backend.outputs.data.url, {
     method: 'POST',
     headers: { 'content-type': 'application/json', authorization: token },
@@ -77,8 +96,11 @@ beforeAll(async () => {
   const existing = 42;
   const started = Date.now();
   for (let made = existing; made < TOTAL; made += 20) {
-    const fields = Array.from({ length: Math.min(20, TOTAL - made) }, (_, i) =>
-      `r${i}: submitRequest(requesterName: "Bench ${made + i}", sourceText: "benchmark", channel: "email") { id }`);
+    const fields = Array.from(
+      { length: Math.min(20, TOTAL - made) },
+      (_, i) =>
+        `r${i}: submitRequest(requesterName: "Bench ${made + i}", sourceText: "benchmark", channel: "email") { id }`,
+    );
     await graphql(token, `mutation { ${fields.join(' ')} }`);
   }
   console.log(`[bench] filled ${TOTAL - existing} requests in ${Date.now() - started} ms`);
@@ -101,7 +123,9 @@ it('measures listAll, get latency and throughput', async () => {
     pages += 1;
   } while (token);
   const listMs = performance.now() - t0;
-  console.log(`[bench] listAll: ${rows.length} requests in ${pages} pages, ${listMs.toFixed(0)} ms`);
+  console.log(
+    `[bench] listAll: ${rows.length} requests in ${pages} pages, ${listMs.toFixed(0)} ms`,
+  );
   console.log(benchLine('data.listAll-10000', listMs, 'ms'));
 
   const ids = rows.slice(0, 1000).map((r) => r.id);
@@ -112,8 +136,11 @@ it('measures listAll, get latency and throughput', async () => {
     latencies.push(performance.now() - s);
   }
   latencies.sort((a, b) => a - b);
-  const pct = (p: number) => latencies[Math.min(latencies.length - 1, Math.floor(p * latencies.length))].toFixed(2);
-  console.log(`[bench] get latency (sequential, n=${latencies.length}): p50 ${pct(0.5)} ms, p95 ${pct(0.95)} ms, p99 ${pct(0.99)} ms`);
+  const pct = (p: number) =>
+    latencies[Math.min(latencies.length - 1, Math.floor(p * latencies.length))].toFixed(2);
+  console.log(
+    `[bench] get latency (sequential, n=${latencies.length}): p50 ${pct(0.5)} ms, p95 ${pct(0.95)} ms, p99 ${pct(0.99)} ms`,
+  );
   console.log(benchLine('data.get-p95', Number(pct(0.95)), 'ms'));
 
   const concurrency = 16;
@@ -128,7 +155,9 @@ it('measures listAll, get latency and throughput', async () => {
     }),
   );
   const seconds = (performance.now() - t1) / 1000;
-  console.log(`[bench] get throughput (${concurrency} in flight): ${(ids.length / seconds).toFixed(0)} requests/s`);
+  console.log(
+    `[bench] get throughput (${concurrency} in flight): ${(ids.length / seconds).toFixed(0)} requests/s`,
+  );
   console.log(benchLine('data.get-throughput-client', ids.length / seconds, 'req/s'));
   console.log(wrkThroughput(ids));
   const peak = serverPeakMemoryKiB();

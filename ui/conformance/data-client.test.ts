@@ -8,7 +8,9 @@ import { startSeededBackend, type SeededBackend } from './harness';
 let backend: SeededBackend;
 let client: DataClient;
 
-async function listAll(run: (nextToken?: string) => Promise<Answer<Row[]>>): Promise<{ rows: Row[]; pages: number }> {
+async function listAll(
+  run: (nextToken?: string) => Promise<Answer<Row[]>>,
+): Promise<{ rows: Row[]; pages: number }> {
   const rows: Row[] = [];
   let pages = 0;
   let token: string | undefined;
@@ -43,27 +45,58 @@ describe('model operations', () => {
     expect(got.data?.id).toBe(id);
     expect(got.data?.displayId).toMatch(/^REQ-\d{4}-\d{4}$/);
     expect(got.data?.tenantId).toBe('tenant-millbrook');
-    const narrow = await client.models.Request.get({ id }, { selectionSet: ['id', 'displayId', 'requesterName'] });
+    const narrow = await client.models.Request.get(
+      { id },
+      { selectionSet: ['id', 'displayId', 'requesterName'] },
+    );
     expect(Object.keys(narrow.data ?? {}).sort()).toEqual(['displayId', 'id', 'requesterName']);
   });
 
   it('lists with an and/or filter across several pages without repeats', async () => {
-    const filter = { and: [{ tenantId: { eq: 'tenant-millbrook' } }, { or: [{ status: { eq: 'intake' } }, { status: { eq: 'closed' } }] }] };
-    const paged = await listAll((nextToken) => client.models.Request.list({ filter, limit: 4, nextToken }));
-    const whole = await listAll((nextToken) => client.models.Request.list({ limit: 500, nextToken }));
-    const expected = whole.rows.filter((r) => r.status === 'intake' || r.status === 'closed').map((r) => r.id);
+    const filter = {
+      and: [
+        { tenantId: { eq: 'tenant-millbrook' } },
+        { or: [{ status: { eq: 'intake' } }, { status: { eq: 'closed' } }] },
+      ],
+    };
+    const paged = await listAll((nextToken) =>
+      client.models.Request.list({ filter, limit: 4, nextToken }),
+    );
+    const whole = await listAll((nextToken) =>
+      client.models.Request.list({ limit: 500, nextToken }),
+    );
+    const expected = whole.rows
+      .filter((r) => r.status === 'intake' || r.status === 'closed')
+      .map((r) => r.id);
     expect(paged.pages).toBeGreaterThan(2);
     expect(paged.rows.map((r) => r.id)).toEqual(expected);
     expect(new Set(paged.rows.map((r) => r.id)).size).toBe(paged.rows.length);
   });
 
   it('creates, updates and deletes a record', async () => {
-    const created = await client.models.Requester.create({ tenantId: 'tenant-millbrook', email: 'new@example.org', requestCount: 1 });
+    const created = await client.models.Requester.create({
+      tenantId: 'tenant-millbrook',
+      email: 'new@example.org',
+      requestCount: 1,
+    });
     expect(created.errors ?? []).toEqual([]);
     const id = created.data!.id;
-    const updated = await client.models.Requester.update({ id, requestCount: 2, notes: 'second request' });
-    expect(updated.data).toMatchObject({ id, requestCount: 2, notes: 'second request', email: 'new@example.org' });
-    const found = await client.models.Requester.list({ filter: { and: [{ tenantId: { eq: 'tenant-millbrook' } }, { email: { eq: 'new@example.org' } }] } });
+    const updated = await client.models.Requester.update({
+      id,
+      requestCount: 2,
+      notes: 'second request',
+    });
+    expect(updated.data).toMatchObject({
+      id,
+      requestCount: 2,
+      notes: 'second request',
+      email: 'new@example.org',
+    });
+    const found = await client.models.Requester.list({
+      filter: {
+        and: [{ tenantId: { eq: 'tenant-millbrook' } }, { email: { eq: 'new@example.org' } }],
+      },
+    });
     expect(found.data.map((r) => r.id)).toEqual([id]);
     const removed = await client.models.Requester.delete({ id });
     expect(removed.errors ?? []).toEqual([]);
@@ -75,7 +108,10 @@ describe('model operations', () => {
       key: { requesterId: string },
       options?: Record<string, unknown>,
     ) => Promise<Answer<Row[]>>;
-    const answer = await listByRequester({ requesterId: 'demo-requester-1' }, { sortDirection: 'DESC' });
+    const answer = await listByRequester(
+      { requesterId: 'demo-requester-1' },
+      { sortDirection: 'DESC' },
+    );
     expect(answer.errors ?? []).toEqual([]);
     expect(answer.data.length).toBeGreaterThan(1);
     for (const row of answer.data) expect(row.requesterId).toBe('demo-requester-1');
@@ -84,7 +120,10 @@ describe('model operations', () => {
   });
 
   it('reads related lists through the record', async () => {
-    const routed = await client.models.Request.list({ filter: { status: { eq: 'routed' } }, limit: 1 });
+    const routed = await client.models.Request.list({
+      filter: { status: { eq: 'routed' } },
+      limit: 1,
+    });
     const request = (await client.models.Request.get({ id: routed.data[0].id })).data as Row & {
       workOrders: (o?: Record<string, unknown>) => Promise<Answer<Row[]>>;
       appeals: () => Promise<Answer<Row[]>>;
@@ -106,16 +145,31 @@ describe('custom operations', () => {
   });
 
   it('submits a request at intake and refuses a stale status move', async () => {
-    const submitted = await client.mutations.submitRequest({ requesterName: 'Conformance', status: 'closed', sourceText: 'All of it.' });
+    const submitted = await client.mutations.submitRequest({
+      requesterName: 'Conformance',
+      status: 'closed',
+      sourceText: 'All of it.',
+    });
     expect(submitted.errors ?? []).toEqual([]);
     const request = submitted.data as Row;
     expect(request.status).toBe('intake');
-    const moved = await client.mutations.moveRequestStatus({ requestId: request.id, expectedStatus: 'intake', to: 'routed' });
+    const moved = await client.mutations.moveRequestStatus({
+      requestId: request.id,
+      expectedStatus: 'intake',
+      to: 'routed',
+    });
     expect(moved.errors ?? []).toEqual([]);
-    const stale = await client.mutations.moveRequestStatus({ requestId: request.id, expectedStatus: 'intake', to: 'withdrawn' });
+    const stale = await client.mutations.moveRequestStatus({
+      requestId: request.id,
+      expectedStatus: 'intake',
+      to: 'withdrawn',
+    });
     expect(stale.errors?.[0]?.message).toContain('version conflict');
     const clock = await client.mutations.recordClockEvent({
-      requestId: request.id, expectedVersion: 5, eventsJson: '[]', clockStateJson: '{}',
+      requestId: request.id,
+      expectedVersion: 5,
+      eventsJson: '[]',
+      clockStateJson: '{}',
     });
     expect(clock.errors?.[0]?.message).toContain('version conflict');
   });

@@ -7,7 +7,11 @@ import { computeClock } from '../domain/clock';
 import { clockDateFields, arrivalOf } from '../domain/clock-record';
 import { readClockEvents } from '../domain/clock-types';
 import { isBusinessDay } from '../domain/business-calendar';
-import { tenantCalendar, tenantTimeZone, type TenantCalendarFields } from '../domain/tenant-calendar';
+import {
+  tenantCalendar,
+  tenantTimeZone,
+  type TenantCalendarFields,
+} from '../domain/tenant-calendar';
 import type { CalendarDate } from '../domain/calendar-date';
 import { configure, dataClient, signInAs, type Row } from './client';
 import { startSeededBackend, type SeededBackend } from './harness';
@@ -55,13 +59,16 @@ describe('seeded clock states', () => {
 
   it('cover arrivals after hours and every kind of running clock the dashboard shows', () => {
     const calendar = tenantCalendar(tenant as TenantCalendarFields);
-    const states = requests.map((r) => JSON.parse(r.clockStateJson as string) as ReturnType<typeof computeClock>);
+    const states = requests.map(
+      (r) => JSON.parse(r.clockStateJson as string) as ReturnType<typeof computeClock>,
+    );
     expect(states.some((s) => s.deemedReceipt?.shifted === true)).toBe(true);
     expect(states.some((s) => s.clockState === 'satisfied')).toBe(true);
     expect(states.some((s) => s.clockState === 'terminal-withdrawn')).toBe(true);
     expect(states.some((s) => s.substantiveResponseDue !== undefined)).toBe(true);
     for (const s of states) {
-      if (s.initialResponseDue) expect(isBusinessDay(calendar, s.initialResponseDue.date as CalendarDate)).toBe(true);
+      if (s.initialResponseDue)
+        expect(isBusinessDay(calendar, s.initialResponseDue.date as CalendarDate)).toBe(true);
     }
   });
 });

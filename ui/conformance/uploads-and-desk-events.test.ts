@@ -38,13 +38,18 @@ async function someRequestId(): Promise<string> {
 }
 
 /** A new file node and its upload URL; without `declaredSize` the node is bound to these bytes. */
-async function uploadSlotFor(bytes: Buffer, declaredSize?: number): Promise<{ id: string; url: string }> {
+async function uploadSlotFor(
+  bytes: Buffer,
+  declaredSize?: number,
+): Promise<{ id: string; url: string }> {
   const created = await client.mutations.createFileNode({
     requestId: await someRequestId(),
     name: 'scan.txt',
     contentType: 'text/plain',
     size: declaredSize ?? bytes.length,
-    ...(declaredSize === undefined ? { contentHash: createHash('sha256').update(bytes).digest('hex') } : {}),
+    ...(declaredSize === undefined
+      ? { contentHash: createHash('sha256').update(bytes).digest('hex') }
+      : {}),
   });
   expect(created.errors ?? []).toEqual([]);
   const node = created.data as Row;
@@ -87,7 +92,11 @@ describe('presigned uploads', () => {
     const before = await client.models.FileNode.get({ id: slot.id });
     expect((before.data as Row).contentHash ?? null).toBeNull();
 
-    const stored = await fetch(slot.url, { method: 'PUT', body: bytes, headers: { 'content-type': 'text/plain' } });
+    const stored = await fetch(slot.url, {
+      method: 'PUT',
+      body: bytes,
+      headers: { 'content-type': 'text/plain' },
+    });
     expect(stored.status).toBe(200);
 
     const after = await client.models.FileNode.get({ id: slot.id });
@@ -125,7 +134,10 @@ describe('desk events', () => {
       expect(submitted.errors ?? []).toEqual([]);
       const requestId = (submitted.data as Row).id;
       // Bounded only by the test's own limit, so a busy machine delays the event without failing.
-      await vi.waitFor(() => expect(received.length + errors.length).toBeGreaterThan(0), { timeout: 50_000, interval: 50 });
+      await vi.waitFor(() => expect(received.length + errors.length).toBeGreaterThan(0), {
+        timeout: 50_000,
+        interval: 50,
+      });
       expect(errors).toEqual([]);
       expect(JSON.stringify(received)).toContain(requestId);
     } finally {

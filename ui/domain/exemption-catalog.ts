@@ -42,7 +42,10 @@ export function builtInExemptions(
 }
 
 /** What the catalog reads of an agency-authored exemption. */
-export type AgencyExemption = Pick<Exemption, 'id' | 'label' | 'citation' | 'notes' | 'letterParagraph' | 'active'>;
+export type AgencyExemption = Pick<
+  Exemption,
+  'id' | 'label' | 'citation' | 'notes' | 'letterParagraph' | 'active'
+>;
 
 /** The agency's active exemptions as catalog entries (`active` false hides one). */
 export function agencyExemptionEntries(records: readonly AgencyExemption[]): ExemptionEntry[] {

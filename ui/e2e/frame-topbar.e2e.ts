@@ -44,21 +44,24 @@ describe('workspace top bar', () => {
   });
 
   // The officer and the administrator have the most phases among the demo members.
-  it.each(['rao@millbrook.example', 'admin@millbrook.example'])('stays one row at 1280 pixels for %s', async (email) => {
-    const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
-    const page = await context.newPage();
-    await signIn(page, baseUrl, email);
-    const bar = await barGeometry(page);
-    expect(bar.barHeight).toBeLessThan(70);
-    expect(new Set(bar.linkTops).size).toBe(1);
-    expect(bar.navRight).toBeLessThanOrEqual(bar.endLeft);
-    expect(bar.barRight).toBeLessThanOrEqual(bar.viewport);
-    // The sign-in name is reduced to initials on screen but still names the menu button.
-    expect(await page.getByRole('button', { name: email }).count()).toBe(1);
-    await expectAccessible(page, `the top bar of ${email}`);
-    await keepScreenshot(page, `topbar-1280-${email.split('@')[0]}`);
-    await context.close();
-  });
+  it.each(['rao@millbrook.example', 'admin@millbrook.example'])(
+    'stays one row at 1280 pixels for %s',
+    async (email) => {
+      const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+      const page = await context.newPage();
+      await signIn(page, baseUrl, email);
+      const bar = await barGeometry(page);
+      expect(bar.barHeight).toBeLessThan(70);
+      expect(new Set(bar.linkTops).size).toBe(1);
+      expect(bar.navRight).toBeLessThanOrEqual(bar.endLeft);
+      expect(bar.barRight).toBeLessThanOrEqual(bar.viewport);
+      // The sign-in name is reduced to initials on screen but still names the menu button.
+      expect(await page.getByRole('button', { name: email }).count()).toBe(1);
+      await expectAccessible(page, `the top bar of ${email}`);
+      await keepScreenshot(page, `topbar-1280-${email.split('@')[0]}`);
+      await context.close();
+    },
+  );
 
   it('moves the phases into the Menu panel when the window is narrow', async () => {
     const context = await browser.newContext({ viewport: { width: 900, height: 800 } });

@@ -6,9 +6,24 @@ import { primaryNavLabels, signIn } from './support/sign-in';
 
 // Each demo member sees the workspace shape and phases its roles allow.
 const roleCases: { email: string; shows: string[]; hides: string[]; bare: boolean }[] = [
-  { email: 'admin@millbrook.example', shows: ['Home', 'Intake', 'Route', 'Admin'], hides: [], bare: false },
-  { email: 'rao@millbrook.example', shows: ['Home', 'Intake', 'Route', 'Review', 'Release'], hides: ['Admin'], bare: false },
-  { email: 'clerk@millbrook.example', shows: ['Home', 'Intake'], hides: ['Route', 'Admin'], bare: false },
+  {
+    email: 'admin@millbrook.example',
+    shows: ['Home', 'Intake', 'Route', 'Admin'],
+    hides: [],
+    bare: false,
+  },
+  {
+    email: 'rao@millbrook.example',
+    shows: ['Home', 'Intake', 'Route', 'Review', 'Release'],
+    hides: ['Admin'],
+    bare: false,
+  },
+  {
+    email: 'clerk@millbrook.example',
+    shows: ['Home', 'Intake'],
+    hides: ['Route', 'Admin'],
+    bare: false,
+  },
   { email: 'police@millbrook.example', shows: [], hides: [], bare: true },
   { email: 'appeals@millbrook.example', shows: [], hides: [], bare: true },
 ];
@@ -24,20 +39,23 @@ describe('signed-in workspace', () => {
     await close?.();
   });
 
-  it.each(roleCases)('$email sees the right layout and navigation', async ({ email, shows, hides, bare }) => {
-    const context = await browser.newContext();
-    const page = await context.newPage();
-    await signIn(page, inject('baseUrl'), email);
-    const labels = await primaryNavLabels(page);
-    if (bare) {
-      expect(labels).toEqual([]);
-    } else {
-      for (const label of shows) expect(labels).toContain(label);
-      for (const label of hides) expect(labels).not.toContain(label);
-    }
-    await expectAccessible(page, `the workspace of ${email}`);
-    await context.close();
-  });
+  it.each(roleCases)(
+    '$email sees the right layout and navigation',
+    async ({ email, shows, hides, bare }) => {
+      const context = await browser.newContext();
+      const page = await context.newPage();
+      await signIn(page, inject('baseUrl'), email);
+      const labels = await primaryNavLabels(page);
+      if (bare) {
+        expect(labels).toEqual([]);
+      } else {
+        for (const label of shows) expect(labels).toContain(label);
+        for (const label of hides) expect(labels).not.toContain(label);
+      }
+      await expectAccessible(page, `the workspace of ${email}`);
+      await context.close();
+    },
+  );
 
   it('opens the quick guide on the first visit only', async () => {
     const context = await browser.newContext();

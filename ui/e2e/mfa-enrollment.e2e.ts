@@ -9,7 +9,8 @@ import { keepScreenshot } from './support/screenshots';
 import { msLeftInStep, totpCode } from './support/totp';
 
 const PASSWORD = 'Ashgrove-E2e-2026';
-const MISMATCH = 'That code didn’t match — codes change every 30 seconds; wait for the next one and re-enter.';
+const MISMATCH =
+  'That code didn’t match — codes change every 30 seconds; wait for the next one and re-enter.';
 
 describe('TOTP codes', () => {
   // RFC 6238 appendix B, SHA-1, cut to six digits; the key is "12345678901234567890" in base 32.
@@ -49,9 +50,13 @@ describe('first-time two-factor enrollment', () => {
     addMember(dataDir, tenantId, adminEmail, ['tenant-admin'], PASSWORD);
     addMember(dataDir, tenantId, clerkEmail, ['intake-clerk'], PASSWORD);
     const admin = await apiSignIn(baseUrl, adminEmail, PASSWORD);
-    await graphql(admin, 'mutation ($input: UpdateTenantInput!) { updateTenant(input: $input) { id requireMfa } }', {
-      input: { id: tenantId, requireMfa: true },
-    });
+    await graphql(
+      admin,
+      'mutation ($input: UpdateTenantInput!) { updateTenant(input: $input) { id requireMfa } }',
+      {
+        input: { id: tenantId, requireMfa: true },
+      },
+    );
     ({ browser, close } = await launchBrowser());
   });
   afterAll(async () => {
@@ -64,7 +69,9 @@ describe('first-time two-factor enrollment', () => {
     onTestFailed(() => keepScreenshot(page, 'mfa-enrollment-failed'));
     await submitSignIn(page, baseUrl, clerkEmail, PASSWORD);
 
-    await page.getByRole('heading', { name: 'Set up two-factor authentication' }).waitFor({ timeout: 30_000 });
+    await page
+      .getByRole('heading', { name: 'Set up two-factor authentication' })
+      .waitFor({ timeout: 30_000 });
     const qr = page.getByRole('img', { name: 'TOTP enrollment QR code' });
     await qr.waitFor();
     expect(await qr.getAttribute('src')).toMatch(/^data:image\/png;base64,/);

@@ -11,14 +11,14 @@
 #include "auth/cognito_handler.h"
 #include "auth/user_pool.h"
 #include "core/constant_time.h"
-#include "mail/address.h"
-#include "mail/mail_settings.h"
 #include "jobs/file_pipeline.h"
 #include "jobs/job_runner.h"
-#include "schedule/deadline_scheduler.h"
+#include "mail/address.h"
+#include "mail/mail_settings.h"
 #include "objects/object_service.h"
 #include "ocr/intake_ocr_service.h"
 #include "realtime/hub.h"
+#include "schedule/deadline_scheduler.h"
 #include "store/directory_store.h"
 
 namespace tavrimo::app {
@@ -70,13 +70,20 @@ void Backend::Shutdown() {
 
 /// The virus scanner, the job workers and the deadline reminders.
 static Status StartBackgroundWork(Backend::Parts& parts, const BackendOptions& options) {
-  auto opened = scan::OpenClamavScanner(options.virus_db.empty() ? scan::DefaultSignatureDir() : options.virus_db);
+  auto opened = scan::OpenClamavScanner(options.virus_db.empty() ? scan::DefaultSignatureDir()
+                                                                 : options.virus_db);
   if (!opened) return opened.error();
-  if (!opened->skip_reason.empty()) std::cerr << "tavrimo_backend: " << opened->skip_reason << std::endl;
+  if (!opened->skip_reason.empty())
+    std::cerr << "tavrimo_backend: " << opened->skip_reason << std::endl;
   parts.scanner = std::move(opened->scanner);
-  parts.file_jobs = std::make_unique<jobs::FileJobServices>(
-      jobs::FileJobServices{*parts.store, *parts.objects.store, *parts.scanner, *parts.desk_events, {},
-                             jobs::SystemMsClock(), nullptr});
+  parts.file_jobs =
+      std::make_unique<jobs::FileJobServices>(jobs::FileJobServices{*parts.store,
+                                                                    *parts.objects.store,
+                                                                    *parts.scanner,
+                                                                    *parts.desk_events,
+                                                                    {},
+                                                                    jobs::SystemMsClock(),
+                                                                    nullptr});
   jobs::RunnerOptions runner_options;
   runner_options.workers = options.job_workers;
   parts.jobs = std::make_unique<jobs::JobRunner>(*parts.store, runner_options);
@@ -153,7 +160,8 @@ Result<std::unique_ptr<Backend>> Backend::Open(const BackendOptions& options, ht
   router.AddUpgrade(std::string(realtime::kRealtimePath), parts->hub->MakeUpgradeHandler());
   auth::AddUserPoolRoutes(router, parts->pool);
   objects::ObjectHttpOptions object_options;
-  object_options.on_stored = [store = parts->store.get(), jobs = parts->jobs.get()](const objects::ObjectInfo& stored) {
+  object_options.on_stored = [store = parts->store.get(),
+                              jobs = parts->jobs.get()](const objects::ObjectInfo& stored) {
     if (auto s = RecordStoredUpload(*store, stored); !s) {
       std::cerr << "[objects] cannot record upload " << stored.key << ": " << s.error().message
                 << "\n";

@@ -13,9 +13,9 @@ namespace tavrimo::app {
 
 struct BackendOptions {
   std::filesystem::path data_dir;
-  std::filesystem::path ui_dir;  // built interface; empty → no static serving
-  std::string public_base_url;   // how browsers reach this server, e.g. "http://127.0.0.1:8787"
-  int job_workers = 2;           // threads for background work (scans, unpacking, text)
+  std::filesystem::path ui_dir;    // built interface; empty → no static serving
+  std::string public_base_url;     // how browsers reach this server, e.g. "http://127.0.0.1:8787"
+  int job_workers = 2;             // threads for background work (scans, unpacking, text)
   std::filesystem::path virus_db;  // virus signatures; empty → ClamAV's usual folder
 };
 

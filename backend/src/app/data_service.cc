@@ -12,23 +12,26 @@ using json = nlohmann::json;
 /// Resolves the fields of one request for one caller.
 class CallResolver : public graphql::FieldResolver {
  public:
-  CallResolver(DataService& service, const ops::CallContext& caller) : service_(service), caller_(caller) {}
+  CallResolver(DataService& service, const ops::CallContext& caller)
+      : service_(service), caller_(caller) {}
 
   Result<json> ResolveRoot(const graphql::RootCall& call) override {
     const bool write = call.operation == graphql::OperationKind::kMutation;
     const char* root = write ? "Mutation" : "Query";
     if (caller_.mfa_enrollment_only) {
       const bool reads_tenant = call.info.model != nullptr && call.info.model->name == "Tenant" &&
-                                (call.info.kind == graphql::RootFieldKind::kGet || call.info.kind == graphql::RootFieldKind::kList);
+                                (call.info.kind == graphql::RootFieldKind::kGet ||
+                                 call.info.kind == graphql::RootFieldKind::kList);
       if (!reads_tenant) {
-        return Error::Unauthorized("Not Authorized to access " + call.field.name + " on type " + root +
-                                   ": set up two-factor sign-in first");
+        return Error::Unauthorized("Not Authorized to access " + call.field.name + " on type " +
+                                   root + ": set up two-factor sign-in first");
       }
     }
     // Every root field passes the permission table before anything of it runs.
     const auto* rule = service_.permissions_.ForRoot(call.operation, call.field.name, call.info);
     if (rule == nullptr) {
-      return Error::Unauthorized("Not Authorized to access " + call.field.name + " on type " + root);
+      return Error::Unauthorized("Not Authorized to access " + call.field.name + " on type " +
+                                 root);
     }
     if (auto s = ops::CheckRole(*rule, caller_, call.field.name, root); !s) return s.error();
     if (call.info.kind != graphql::RootFieldKind::kCustom) {
@@ -42,7 +45,9 @@ class CallResolver : public graphql::FieldResolver {
     }
     const auto* entry = service_.ops_.Find(call.field.name);
     if (entry == nullptr) return Error::Internal(call.field.name + " is not implemented yet");
-    const auto in_scope = [&](ops::OpEnv& env) { return ops::CheckScope(env, *rule, call.field.name, call.arguments); };
+    const auto in_scope = [&](ops::OpEnv& env) {
+      return ops::CheckScope(env, *rule, call.field.name, call.arguments);
+    };
     if (entry->staged) {
       if (rule->scope != ops::Scope::kTenant) {
         if (auto s = Read([&](ops::OpEnv& env) -> Result<json> {
@@ -64,9 +69,10 @@ class CallResolver : public graphql::FieldResolver {
     });
   }
 
-  Result<json> ResolveRelation(const graphql::ModelInfo&, const graphql::ModelRelation& relation, const json& parent,
-                               const json& arguments) override {
-    return Read([&](ops::OpEnv& env) { return ops::RunRelationList(env, relation, parent, arguments); });
+  Result<json> ResolveRelation(const graphql::ModelInfo&, const graphql::ModelRelation& relation,
+                               const json& parent, const json& arguments) override {
+    return Read(
+        [&](ops::OpEnv& env) { return ops::RunRelationList(env, relation, parent, arguments); });
   }
 
  private:
@@ -79,7 +85,8 @@ class CallResolver : public graphql::FieldResolver {
       ops::OpEnv env{models, caller_, service_.uploads_, desk_events};
       return body(env);
     });
-    if (!result && (result.error().code == ErrorCode::kIOError || result.error().code == ErrorCode::kInternal)) {
+    if (!result && (result.error().code == ErrorCode::kIOError ||
+                    result.error().code == ErrorCode::kInternal)) {
       std::cerr << "[graphql] " << result.error().message << "\n";
     }
     return result;
@@ -100,7 +107,8 @@ class CallResolver : public graphql::FieldResolver {
     });
     if (!result) {
       desk_events.clear();
-      if (result.error().code == ErrorCode::kIOError || result.error().code == ErrorCode::kInternal) {
+      if (result.error().code == ErrorCode::kIOError ||
+          result.error().code == ErrorCode::kInternal) {
         std::cerr << "[graphql] " << result.error().message << "\n";
       }
       return result;
@@ -113,8 +121,8 @@ class CallResolver : public graphql::FieldResolver {
   const ops::CallContext& caller_;
 };
 
-DataService::DataService(store::Store& store, ops::UploadUrlIssuer& uploads, ops::DeskEventSink& desk_events,
-                         OptionalServices optional)
+DataService::DataService(store::Store& store, ops::UploadUrlIssuer& uploads,
+                         ops::DeskEventSink& desk_events, OptionalServices optional)
     : store_(store),
       uploads_(uploads),
       desk_events_(desk_events),

@@ -1,7 +1,6 @@
 #include "app/graphql_http.h"
 
 #include "core/constant_time.h"
-
 #include "core/json_text.h"
 
 namespace tavrimo::app {

@@ -13,6 +13,7 @@ namespace tavrimo::app {
 
 /// Seeds DATA and answers the text to print: sign-in names with roles (and the password when
 /// one was generated). Refuses a data directory that already holds the demo agency.
-Result<std::string> SeedDemo(const std::filesystem::path& data_dir, const std::optional<std::string>& password);
+Result<std::string> SeedDemo(const std::filesystem::path& data_dir,
+                             const std::optional<std::string>& password);
 
 }  // namespace tavrimo::app

@@ -4,9 +4,9 @@
 
 namespace tavrimo::app {
 
-Result<ops::UploadGrant> PresignedUploads::PresignPut(const std::string& tenant_id, const std::string& object_key,
-                                                      const std::string&, std::int64_t size,
-                                                      const std::optional<std::string>& content_hash_hex) {
+Result<ops::UploadGrant> PresignedUploads::PresignPut(
+    const std::string& tenant_id, const std::string& object_key, const std::string&,
+    std::int64_t size, const std::optional<std::string>& content_hash_hex) {
   objects::ObjectGrant grant;
   grant.method = objects::ObjectMethod::kPut;
   grant.tenant_id = tenant_id;

@@ -22,7 +22,8 @@ class HubDeskEventSink : public ops::DeskEventSink {
 
 class PresignedUploads : public ops::UploadUrlIssuer {
  public:
-  explicit PresignedUploads(std::shared_ptr<const objects::Presigner> presigner) : presigner_(std::move(presigner)) {}
+  explicit PresignedUploads(std::shared_ptr<const objects::Presigner> presigner)
+      : presigner_(std::move(presigner)) {}
   Result<ops::UploadGrant> PresignPut(const std::string& tenant_id, const std::string& object_key,
                                       const std::string& content_type, std::int64_t size,
                                       const std::optional<std::string>& content_hash_hex) override;

@@ -23,7 +23,8 @@ std::optional<FileUploadKey> ParseFileUploadKey(std::string_view key) {
   if (files == std::string_view::npos || files == 0) return std::nullopt;
   const auto request_id = key.substr(0, files);
   const auto file_id = key.substr(files + kFiles.size());
-  if (file_id.empty() || file_id.find('/') != std::string_view::npos || request_id.find('/') != std::string_view::npos) {
+  if (file_id.empty() || file_id.find('/') != std::string_view::npos ||
+      request_id.find('/') != std::string_view::npos) {
     return std::nullopt;
   }
   return FileUploadKey{std::string(request_id), std::string(file_id)};
@@ -44,10 +45,11 @@ Status RecordStoredUpload(store::Store& store, const objects::ObjectInfo& stored
       return Error::NotFound("FileNode not found for stored object " + stored.key);
     }
     nlohmann::json changes = {{"id", key->file_id},
-                               {"contentHash", stored.content_hash},
-                               {"size", static_cast<std::int64_t>(stored.size)}};
+                              {"contentHash", stored.content_hash},
+                              {"size", static_cast<std::int64_t>(stored.size)}};
     // New bytes are scanned before anyone may read them; the scan is queued in this transaction.
-    if (auto s = jobs::QueueScanOfNewBytes(models.db(), stored.tenant_id, **node, changes); !s) return s;
+    if (auto s = jobs::QueueScanOfNewBytes(models.db(), stored.tenant_id, **node, changes); !s)
+      return s;
     auto updated = models.Update(model, stored.tenant_id, changes);
     if (!updated) return updated.error();
     return tx->Commit();

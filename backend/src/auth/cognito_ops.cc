@@ -132,7 +132,8 @@ PoolResult<json> ForgotPassword(UserPool& pool, const json& body, const std::str
                           });
 }
 
-PoolResult<json> ConfirmForgotPassword(UserPool& pool, const json& body, const std::string& address) {
+PoolResult<json> ConfirmForgotPassword(UserPool& pool, const json& body,
+                                       const std::string& address) {
   if (auto bad = CheckClient(pool, body)) return *bad;
   return Empty(pool.ConfirmForgotPassword(Text(body, "Username"), Text(body, "ConfirmationCode"),
                                           Text(body, "Password"), address));
@@ -158,7 +159,9 @@ PoolResult<json> AssociateSoftwareToken(UserPool& pool, const json& body, const 
     return PoolError::InvalidParameter("AccessToken is required to set up an authenticator.");
   }
   return Map<std::string>(pool.AssociateSoftwareToken(Text(body, "AccessToken")),
-                          [](const std::string& secret) { return json{{"SecretCode", secret}}; });
+                          [](const std::string& secret) {
+                            return json{{"SecretCode", secret}};
+                          });
 }
 
 PoolResult<json> VerifySoftwareToken(UserPool& pool, const json& body, const std::string&) {
@@ -210,7 +213,8 @@ PoolResult<nlohmann::json> RunCognitoOperation(UserPool& pool, std::string_view 
   if (it == Operations().end()) {
     return PoolError{"UnknownOperationException", "This user pool does not offer that operation."};
   }
-  if (!body.is_object()) return PoolError{"SerializationException", "The body must be a JSON object."};
+  if (!body.is_object())
+    return PoolError{"SerializationException", "The body must be a JSON object."};
   return it->second(pool, body, address);
 }
 

@@ -35,8 +35,8 @@ class Directory {
       const std::string& user_id) = 0;
   /// The user's membership in one agency (the one their token names), or nullopt. Never
   /// answers a membership of another agency, whatever other rows carry the same user id.
-  virtual Result<std::optional<MembershipInfo>> FindMembershipInTenant(const std::string& user_id,
-                                                                      const std::string& tenant_id) {
+  virtual Result<std::optional<MembershipInfo>> FindMembershipInTenant(
+      const std::string& user_id, const std::string& tenant_id) {
     auto found = FindMembershipByUserId(user_id);
     if (!found || !*found || (*found)->tenant_id == tenant_id) return found;
     return std::optional<MembershipInfo>();

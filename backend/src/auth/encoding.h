@@ -20,5 +20,4 @@ std::string Base32Encode(std::string_view bytes);
 /// Accepts upper or lower case, ignores '=' padding and spaces; nullopt on other characters.
 std::optional<std::string> Base32Decode(std::string_view text);
 
-
 }  // namespace tavrimo::auth

@@ -10,14 +10,14 @@ namespace tavrimo::auth {
 
 /// Claims of a verified staff access token.
 struct Claims {
-  std::string sub;         // user id
-  std::string username;    // sign-in name (e-mail)
-  std::string tenant_id;   // custom:tenantId
+  std::string sub;                      // user id
+  std::string username;                 // sign-in name (e-mail)
+  std::string tenant_id;                // custom:tenantId
   std::vector<std::string> roles;       // custom:roles
   std::vector<std::string> dept_scope;  // custom:deptScope
   std::string origin_jti;
-  std::int64_t issued_at = 0;  // iat, seconds since the epoch
-  std::int64_t expires_at = 0; // exp, seconds since the epoch
+  std::int64_t issued_at = 0;   // iat, seconds since the epoch
+  std::int64_t expires_at = 0;  // exp, seconds since the epoch
   // True while the tenant requires two-factor sign-in and the user has not yet enrolled an
   // authenticator. Computed at verification time from the token's `custom:mfaPending` claim
   // and the user's current state, so it clears as soon as enrollment completes.

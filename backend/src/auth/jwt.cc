@@ -47,9 +47,7 @@ std::string DerPublicKey(EVP_PKEY* key) {
 
 void RsaKey::Free::operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
 
-RsaKey::RsaKey(EVP_PKEY* key) : key_(key) {
-  kid_ = Sha256Hex(DerPublicKey(key)).substr(0, 32);
-}
+RsaKey::RsaKey(EVP_PKEY* key) : key_(key) { kid_ = Sha256Hex(DerPublicKey(key)).substr(0, 32); }
 
 Result<RsaKey> RsaKey::Generate(int bits) {
   EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", static_cast<std::size_t>(bits));
@@ -71,8 +69,8 @@ Result<RsaKey> RsaKey::FromPrivatePem(std::string_view pem) {
 
 Result<std::string> RsaKey::PrivatePem() const {
   std::unique_ptr<BIO, BioFree> bio(BIO_new(BIO_s_mem()));
-  if (!bio || PEM_write_bio_PrivateKey(bio.get(), key_.get(), nullptr, nullptr, 0, nullptr,
-                                       nullptr) != 1) {
+  if (!bio ||
+      PEM_write_bio_PrivateKey(bio.get(), key_.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1) {
     return Error::Internal("cannot encode the signing key");
   }
   char* data = nullptr;

@@ -90,9 +90,8 @@ Result<PoolKeys> LoadOrCreatePoolKeys(const std::filesystem::path& data_dir) {
   auto signing = RsaKey::FromPrivatePem(*pem);
   if (!signing) return signing.error();
 
-  auto seed_key = LoadOrCreate(dir / kSeedKeyFile, []() -> Result<std::string> {
-    return RandomBytes(SecretBox::kKeySize);
-  });
+  auto seed_key = LoadOrCreate(
+      dir / kSeedKeyFile, []() -> Result<std::string> { return RandomBytes(SecretBox::kKeySize); });
   if (!seed_key) return seed_key.error();
   if (seed_key->size() != SecretBox::kKeySize) {
     return Error::InvalidArgument("seed key file has the wrong size");

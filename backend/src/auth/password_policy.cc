@@ -19,8 +19,8 @@ std::optional<std::string> CheckPasswordPolicy(std::string_view password) {
     lower = lower || (c >= 'a' && c <= 'z');
     digit = digit || (c >= '0' && c <= '9');
   }
-  const bool ok = password.size() >= kMinPasswordLength &&
-                  password.size() <= kMaxPasswordLength && upper && lower && digit;
+  const bool ok = password.size() >= kMinPasswordLength && password.size() <= kMaxPasswordLength &&
+                  upper && lower && digit;
   if (ok) return std::nullopt;
   return PasswordPolicyText();
 }

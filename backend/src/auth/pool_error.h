@@ -27,9 +27,7 @@ struct PoolError {
   }
   static PoolError CodeMismatch(std::string m) { return {"CodeMismatchException", std::move(m)}; }
   static PoolError ExpiredCode(std::string m) { return {"ExpiredCodeException", std::move(m)}; }
-  static PoolError LimitExceeded(std::string m) {
-    return {"LimitExceededException", std::move(m)};
-  }
+  static PoolError LimitExceeded(std::string m) { return {"LimitExceededException", std::move(m)}; }
   static PoolError TooManyRequests(std::string m) {
     return {"TooManyRequestsException", std::move(m)};
   }
@@ -41,8 +39,8 @@ struct PoolError {
 template <typename T>
 class [[nodiscard]] PoolResult {
  public:
-  PoolResult(T value) : state_(std::move(value)) {}            // NOLINT
-  PoolResult(PoolError error) : state_(std::move(error)) {}    // NOLINT
+  PoolResult(T value) : state_(std::move(value)) {}          // NOLINT
+  PoolResult(PoolError error) : state_(std::move(error)) {}  // NOLINT
   bool ok() const { return std::holds_alternative<T>(state_); }
   T& value() & { return std::get<T>(state_); }
   const T& value() const& { return std::get<T>(state_); }

@@ -40,7 +40,8 @@ struct TokenSettings {
 class TokenMinter {
  public:
   /// `key` must outlive the minter.
-  TokenMinter(const RsaKey& key, TokenSettings settings) : key_(key), settings_(std::move(settings)) {}
+  TokenMinter(const RsaKey& key, TokenSettings settings)
+      : key_(key), settings_(std::move(settings)) {}
 
   Result<MintedTokens> Mint(const TokenSubject& subject, std::int64_t now) const;
   /// Signature, algorithm, token_use "access", client id and expiry (with `now`). The claims'

@@ -9,7 +9,8 @@
 namespace tavrimo::auth {
 namespace {
 
-constexpr const char* kTenantUsage = "usage: tavrimo_backend tenant add --data DIR --name N --slug S\n";
+constexpr const char* kTenantUsage =
+    "usage: tavrimo_backend tenant add --data DIR --name N --slug S\n";
 constexpr const char* kUserUsage =
     "usage: tavrimo_backend user add --data DIR --tenant ID --email E --roles r1,r2 "
     "[--dept-scope d1,d2] [--password P]\n";
@@ -41,7 +42,8 @@ std::vector<std::string> ListFlag(const std::string& text) {
 }  // namespace
 
 bool IsValidSlug(const std::string& slug) {
-  if (slug.size() < 2 || slug.size() > 63 || slug.front() == '-' || slug.back() == '-') return false;
+  if (slug.size() < 2 || slug.size() > 63 || slug.front() == '-' || slug.back() == '-')
+    return false;
   return std::all_of(slug.begin(), slug.end(), [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
   });

@@ -32,9 +32,9 @@ bool IsPlausibleEmail(std::string_view email) {
 }  // namespace
 
 const std::vector<std::string>& KnownRoles() {
-  static const std::vector<std::string> kRoles = {"tenant-admin", "rao",        "intake-clerk",
+  static const std::vector<std::string> kRoles = {"tenant-admin",   "rao",      "intake-clerk",
                                                   "dept-responder", "reviewer", "appeals-officer",
-                                                  "supervisor",   "auditor"};
+                                                  "supervisor",     "auditor"};
   return kRoles;
 }
 
@@ -95,7 +95,8 @@ nlohmann::json UserPool::Jwks() const { return JwksDocument(keys_.signing_key); 
 
 Result<AddedUser> UserPool::AddUser(const NewUser& request) {
   const std::string username = NormaliseUsername(request.email);
-  if (!IsPlausibleEmail(username)) return Error::InvalidArgument("not an e-mail address: " + request.email);
+  if (!IsPlausibleEmail(username))
+    return Error::InvalidArgument("not an e-mail address: " + request.email);
   if (request.roles.empty()) return Error::InvalidArgument("a user needs at least one role");
   for (const auto& role : request.roles) {
     if (std::find(KnownRoles().begin(), KnownRoles().end(), role) == KnownRoles().end()) {
@@ -149,10 +150,12 @@ Result<AddedUser> UserPool::AddUser(const NewUser& request) {
     const std::string& agency = (*tenant)->name;
     mail::MailMessage message{
         username, "Your Tavrimo sign-in for " + agency,
-        "You have been invited to the records workspace of " + agency + ".\n\n"
+        "You have been invited to the records workspace of " + agency +
+            ".\n\n"
             "Sign in with this e-mail address and the temporary password below. You will be\n"
             "asked to choose your own password. The temporary password is valid for 7 days.\n\n"
-            "Temporary password: " + password + "\n"};
+            "Temporary password: " +
+            password + "\n"};
     if (auto s = mailer_.Send(message); !s) return s.error();
     added.temporary_password_sent = true;
   }
@@ -223,8 +226,15 @@ PoolResult<AuthTokens> UserPool::IssueTokens(const UserRecord& user,
 
   const std::int64_t now = Now();
   AuthTokens tokens;
-  TokenSubject subject{user.sub, user.username, user.email, m.tenant_id, m.roles, m.dept_scope,
-                       require_mfa && !user.totp_enabled, origin_jti, now};
+  TokenSubject subject{user.sub,
+                       user.username,
+                       user.email,
+                       m.tenant_id,
+                       m.roles,
+                       m.dept_scope,
+                       require_mfa && !user.totp_enabled,
+                       origin_jti,
+                       now};
   if (origin_jti.empty()) {
     subject.origin_jti = NewUuid();
     tokens.refresh_token = RandomToken(kRefreshTokenBytes);
@@ -394,8 +404,7 @@ PoolResult<SignInStep> UserPool::AnswerNewPassword(
   return NextStepAfterPassword(updated);
 }
 
-PoolResult<SignInStep> UserPool::AnswerTotp(const UserRecord& user,
-                                            const std::string& session_hash,
+PoolResult<SignInStep> UserPool::AnswerTotp(const UserRecord& user, const std::string& session_hash,
                                             const std::map<std::string, std::string>& responses) {
   auto it = responses.find("SOFTWARE_TOKEN_MFA_CODE");
   if (it == responses.end()) {

@@ -44,14 +44,14 @@ struct UserPoolOptions {
   PasswordHashCost hash_cost = PasswordHashCost::Interactive();
   // Wrong passwords lock a user name out for the client that sent them; a much higher count
   // from all clients together locks it out for everyone (a spread-out guessing attack).
-  AttemptPolicy user_sign_in = {5, 15 * 60, 15 * 60};       // per user name and client address
-  AttemptPolicy account_sign_in = {50, 15 * 60, 15 * 60};   // per user name, all clients
-  AttemptPolicy address_sign_in = {30, 15 * 60, 15 * 60};   // per client address
-  AttemptPolicy reset_requests = {5, 3600, 3600};         // ForgotPassword per user name
+  AttemptPolicy user_sign_in = {5, 15 * 60, 15 * 60};      // per user name and client address
+  AttemptPolicy account_sign_in = {50, 15 * 60, 15 * 60};  // per user name, all clients
+  AttemptPolicy address_sign_in = {30, 15 * 60, 15 * 60};  // per client address
+  AttemptPolicy reset_requests = {5, 3600, 3600};          // ForgotPassword per user name
   AttemptPolicy totp_verify = {5, 15 * 60, 15 * 60};       // VerifySoftwareToken per user
   AttemptPolicy reset_confirm = {10, 3600, 3600};          // wrong reset codes per user name
-  int max_code_failures = 5;  // per challenge session or reset code
-  Clock clock;                // empty → system clock
+  int max_code_failures = 5;                               // per challenge session or reset code
+  Clock clock;                                             // empty → system clock
 };
 
 struct NewUser {
@@ -118,8 +118,7 @@ class UserPool : public TokenVerifier {
                                             const std::string& password,
                                             const std::string& address);
   PoolResult<SignInStep> RespondToChallenge(const std::string& challenge_name,
-                                            const std::string& session,
-                                            const std::string& username,
+                                            const std::string& session, const std::string& username,
                                             const std::map<std::string, std::string>& responses,
                                             const std::string& address);
   PoolResult<AuthTokens> Refresh(const std::string& refresh_token);
@@ -188,8 +187,8 @@ class UserPool : public TokenVerifier {
   std::string dummy_hash_;  // verified against for unknown users, to even out timing
 
   std::mutex db_mutex_;
-  db::Database db_;   // guarded by db_mutex_
-  UserStore store_;   // guarded by db_mutex_
+  db::Database db_;  // guarded by db_mutex_
+  UserStore store_;  // guarded by db_mutex_
 };
 
 }  // namespace tavrimo::auth

@@ -22,8 +22,9 @@ PoolResult<UserView> UserPool::GetUser(const std::string& access_token) {
   if (!claims.ok()) return claims.error();
   auto user = LoadUser(claims->sub);
   if (!user.ok()) return user.error();
-  return UserView{user->sub, user->username, user->email, claims->tenant_id, user->totp_enabled,
-                  user->totp_enabled && user->totp_preferred};
+  return UserView{user->sub,          user->username,
+                  user->email,        claims->tenant_id,
+                  user->totp_enabled, user->totp_enabled && user->totp_preferred};
 }
 
 PoolResult<std::string> UserPool::AssociateSoftwareToken(const std::string& access_token) {

@@ -90,8 +90,8 @@ Result<std::optional<UserRecord>> FindUser(db::Database& db, std::string_view wh
 Result<int> IncrementFailures(db::Database& db, std::string_view table, std::string_view key,
                               const std::string& value) {
   const std::string where = " WHERE " + std::string(key) + " = ?";
-  if (auto s = db.Exec("UPDATE " + std::string(table) + " SET failures = failures + 1" + where,
-                       {value});
+  if (auto s =
+          db.Exec("UPDATE " + std::string(table) + " SET failures = failures + 1" + where, {value});
       !s) {
     return s.error();
   }
@@ -106,13 +106,13 @@ Result<int> IncrementFailures(db::Database& db, std::string_view table, std::str
 Status MigrateUserStore(db::Database& db) { return db::Migrate(db, "auth", {{1, kSchemaV1}}); }
 
 Status UserStore::InsertUser(const UserRecord& u) {
-  auto s = db_.Exec("INSERT INTO auth_users (" + std::string(kUserColumns) +
-                        ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                    {u.sub, u.username, u.email, u.password_hash,
-                     std::int64_t{u.password_temporary ? 1 : 0}, u.temporary_expires_at,
-                     u.totp_seed_sealed, u.totp_pending_seed_sealed,
-                     std::int64_t{u.totp_enabled ? 1 : 0}, std::int64_t{u.totp_preferred ? 1 : 0},
-                     u.totp_last_step, u.created_at});
+  auto s = db_.Exec(
+      "INSERT INTO auth_users (" + std::string(kUserColumns) +
+          ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+      {u.sub, u.username, u.email, u.password_hash, std::int64_t{u.password_temporary ? 1 : 0},
+       u.temporary_expires_at, u.totp_seed_sealed, u.totp_pending_seed_sealed,
+       std::int64_t{u.totp_enabled ? 1 : 0}, std::int64_t{u.totp_preferred ? 1 : 0},
+       u.totp_last_step, u.created_at});
   if (!s && s.error().message.find("UNIQUE") != std::string::npos) {
     return Error::Conflict("a user with this e-mail address already exists");
   }
@@ -164,8 +164,8 @@ Status UserStore::SetMfaPreference(const std::string& sub, bool enabled, bool pr
                   {std::int64_t{enabled ? 1 : 0}, std::int64_t{preferred ? 1 : 0}, sub});
 }
 
-Status UserStore::InsertRefreshToken(const std::string& token_hash,
-                                     const RefreshTokenRecord& r, std::int64_t issued_at) {
+Status UserStore::InsertRefreshToken(const std::string& token_hash, const RefreshTokenRecord& r,
+                                     std::int64_t issued_at) {
   return db_.Exec(
       "INSERT INTO auth_refresh_tokens (token_hash, origin_jti, sub, client_id, issued_at, "
       "expires_at) VALUES (?, ?, ?, ?, ?, ?)",
@@ -221,8 +221,8 @@ Result<std::optional<ChallengeRecord>> UserStore::FindChallenge(const std::strin
   if (!row) return row.error();
   if (!row->has_value()) return std::optional<ChallengeRecord>();
   const db::Row& r = **row;
-  return std::optional<ChallengeRecord>(ChallengeRecord{
-      Str(r, 0), Str(r, 1), Str(r, 2), Int(r, 3), static_cast<int>(Int(r, 4))});
+  return std::optional<ChallengeRecord>(
+      ChallengeRecord{Str(r, 0), Str(r, 1), Str(r, 2), Int(r, 3), static_cast<int>(Int(r, 4))});
 }
 
 Result<int> UserStore::AddChallengeFailure(const std::string& session_hash) {

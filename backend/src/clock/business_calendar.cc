@@ -9,7 +9,9 @@ using json = nlohmann::json;
 
 constexpr int Mod7(long n) { return static_cast<int>(((n % 7) + 7) % 7); }
 
-Holiday Fixed(const char* id, unsigned month, unsigned day) { return {id, HolidayRule{month, day, -1, 1, false}, true}; }
+Holiday Fixed(const char* id, unsigned month, unsigned day) {
+  return {id, HolidayRule{month, day, -1, 1, false}, true};
+}
 Holiday Nth(const char* id, unsigned month, int weekday, int ordinal) {
   return {id, HolidayRule{month, 0, weekday, ordinal, false}, true};
 }
@@ -57,19 +59,27 @@ const CalendarRules& BuiltInCalendarRules() {
     flag_day.default_observed = false;
     Holiday election = Nth("general-election-day", 11, 2, 1);
     election.rule.after_first_monday = true;
-    r.holidays = {Fixed("new-years-day", 1, 1),  Nth("mlk-day", 1, 1, 3),
-                  Fixed("lincolns-birthday", 2, 12), Nth("washingtons-birthday", 2, 1, 3),
-                  Nth("memorial-day", 5, 1, 0),   flag_day,
-                  Fixed("juneteenth", 6, 19),     Fixed("independence-day", 7, 4),
-                  Nth("labor-day", 9, 1, 1),      Nth("columbus-day", 10, 1, 2),
-                  Fixed("veterans-day", 11, 11),  Nth("thanksgiving-day", 11, 4, 4),
-                  election,                       Fixed("christmas-day", 12, 25)};
+    r.holidays = {Fixed("new-years-day", 1, 1),
+                  Nth("mlk-day", 1, 1, 3),
+                  Fixed("lincolns-birthday", 2, 12),
+                  Nth("washingtons-birthday", 2, 1, 3),
+                  Nth("memorial-day", 5, 1, 0),
+                  flag_day,
+                  Fixed("juneteenth", 6, 19),
+                  Fixed("independence-day", 7, 4),
+                  Nth("labor-day", 9, 1, 1),
+                  Nth("columbus-day", 10, 1, 2),
+                  Fixed("veterans-day", 11, 11),
+                  Nth("thanksgiving-day", 11, 4, 4),
+                  election,
+                  Fixed("christmas-day", 12, 25)};
     return r;
   }();
   return rules;
 }
 
-std::set<DayNumber> ObservedHolidays(const CalendarRules& rules, const std::map<std::string, bool>& toggles, int year) {
+std::set<DayNumber> ObservedHolidays(const CalendarRules& rules,
+                                     const std::map<std::string, bool>& toggles, int year) {
   std::set<DayNumber> observed;
   for (const auto& holiday : rules.holidays) {
     const auto toggle = toggles.find(holiday.id);
@@ -96,7 +106,8 @@ int ParseTimeOfDay(const std::string& raw) {
     if (!std::isdigit(static_cast<unsigned char>(text[i]))) return -1;
     hour = hour * 10 + (text[i] - '0');
   }
-  if (!std::isdigit(static_cast<unsigned char>(text[colon + 1])) || !std::isdigit(static_cast<unsigned char>(text[colon + 2]))) {
+  if (!std::isdigit(static_cast<unsigned char>(text[colon + 1])) ||
+      !std::isdigit(static_cast<unsigned char>(text[colon + 2]))) {
     return -1;
   }
   const int minute = (text[colon + 1] - '0') * 10 + (text[colon + 2] - '0');
@@ -105,7 +116,9 @@ int ParseTimeOfDay(const std::string& raw) {
 
 BusinessCalendar::BusinessCalendar(CalendarRules rules) : rules_(std::move(rules)) {}
 
-BusinessCalendar BusinessCalendar::FromTenant(const json& tenant) { return FromTenant(tenant, BuiltInCalendarRules()); }
+BusinessCalendar BusinessCalendar::FromTenant(const json& tenant) {
+  return FromTenant(tenant, BuiltInCalendarRules());
+}
 
 BusinessCalendar BusinessCalendar::FromTenant(const json& tenant, CalendarRules rules) {
   BusinessCalendar calendar(std::move(rules));
@@ -125,7 +138,8 @@ BusinessCalendar BusinessCalendar::FromTenant(const json& tenant, CalendarRules 
     }
   }
   const auto text = [&](const char* key) {
-    return tenant.contains(key) && tenant[key].is_string() ? tenant[key].get<std::string>() : std::string();
+    return tenant.contains(key) && tenant[key].is_string() ? tenant[key].get<std::string>()
+                                                           : std::string();
   };
   const int open = ParseTimeOfDay(text("businessHoursOpen"));
   const int close = ParseTimeOfDay(text("businessHoursClose"));
@@ -150,7 +164,8 @@ bool BusinessCalendar::IsBusinessDay(DayNumber day) {
   if (closures_.count(day) != 0) return false;
   // A weekend shift can move a holiday across New Year, so neighbouring years count too.
   const int year = YearOf(day);
-  return HolidaysOf(year).count(day) == 0 && HolidaysOf(year - 1).count(day) == 0 && HolidaysOf(year + 1).count(day) == 0;
+  return HolidaysOf(year).count(day) == 0 && HolidaysOf(year - 1).count(day) == 0 &&
+         HolidaysOf(year + 1).count(day) == 0;
 }
 
 DayNumber BusinessCalendar::NextBusinessDay(DayNumber day) {

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "clock/calendar_date.h"
 
@@ -15,9 +14,9 @@ namespace tavrimo::clock {
 /// optionally the first such weekday after the month's first Monday (Election Day).
 struct HolidayRule {
   unsigned month = 1;
-  unsigned day = 0;          // fixed-day rule when non-zero
-  int weekday = -1;          // 0 = Sunday … 6 = Saturday
-  int ordinal = 1;           // 1-4, or 0 for "last"
+  unsigned day = 0;  // fixed-day rule when non-zero
+  int weekday = -1;  // 0 = Sunday … 6 = Saturday
+  int ordinal = 1;   // 1-4, or 0 for "last"
   bool after_first_monday = false;
 };
 
@@ -38,7 +37,8 @@ struct CalendarRules {
 const CalendarRules& BuiltInCalendarRules();
 
 /// Observed holiday day numbers of one year after weekend shifts.
-std::set<DayNumber> ObservedHolidays(const CalendarRules& rules, const std::map<std::string, bool>& toggles, int year);
+std::set<DayNumber> ObservedHolidays(const CalendarRules& rules,
+                                     const std::map<std::string, bool>& toggles, int year);
 
 /// An agency's working calendar: weekends, observed holidays, closure days and business hours.
 /// Not thread-safe (it memoises holiday years); make one per computation.

@@ -68,7 +68,8 @@ std::optional<DayNumber> ParseDate(std::string_view text) {
   const int month = Digits(text, 5, 2);
   const int day = Digits(text, 8, 2);
   if (year < 1 || month < 1 || month > 12 || day < 1) return std::nullopt;
-  if (static_cast<unsigned>(day) > DaysInMonth(year, static_cast<unsigned>(month))) return std::nullopt;
+  if (static_cast<unsigned>(day) > DaysInMonth(year, static_cast<unsigned>(month)))
+    return std::nullopt;
   return CivilToDayNumber(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
 }
 

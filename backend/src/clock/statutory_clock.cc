@@ -21,12 +21,19 @@ std::optional<DayNumber> DateField(const json& event, const char* key) {
   return ParseDate(event[key].get<std::string>());
 }
 
-json Ruled(DayNumber date, std::vector<std::string> rules) { return {{"date", FormatDate(date)}, {"rules", std::move(rules)}}; }
+json Ruled(DayNumber date, std::vector<std::string> rules) {
+  return {{"date", FormatDate(date)}, {"rules", std::move(rules)}};
+}
 
-json Denial(DayNumber date, const char* rule) { return {{"occurs", true}, {"date", FormatDate(date)}, {"rule", rule}}; }
+json Denial(DayNumber date, const char* rule) {
+  return {{"occurs", true}, {"date", FormatDate(date)}, {"rule", rule}};
+}
 
 json DeemedReceiptJson(const DeemedReceipt& receipt) {
-  return {{"date", FormatDate(receipt.date)}, {"minutes", receipt.minutes}, {"shifted", receipt.shifted}, {"rules", {"R-151"}}};
+  return {{"date", FormatDate(receipt.date)},
+          {"minutes", receipt.minutes},
+          {"shifted", receipt.shifted},
+          {"rules", {"R-151"}}};
 }
 
 struct DenialCandidate {
@@ -34,7 +41,8 @@ struct DenialCandidate {
   const char* rule;
 };
 
-json AppealCycles(BusinessCalendar& calendar, const DeadlineDurations& d, const std::vector<DatedEvent>& events,
+json AppealCycles(BusinessCalendar& calendar, const DeadlineDurations& d,
+                  const std::vector<DatedEvent>& events,
                   std::optional<DenialCandidate>& governing_denial, json& state) {
   std::vector<const DatedEvent*> determinations;
   for (const auto& e : events) {
@@ -53,18 +61,22 @@ json AppealCycles(BusinessCalendar& calendar, const DeadlineDurations& d, const 
         break;
       }
     }
-    const DayNumber due = calendar.AddBusinessDays(received.date, d.appeal_determination_business_days);
+    const DayNumber due =
+        calendar.AddBusinessDays(received.date, d.appeal_determination_business_days);
     json cycle = {{"receivedDate", FormatDate(received.date)},
                   {"determinationDue", Ruled(due, {"R-602", "R-605", "R-651"})},
                   {"open", determination == nullptr}};
     if (determination != nullptr) {
       cycle["determinedDate"] = FormatDate(determination->date);
       const json& raw = *determination->raw;
-      const bool has_kind = raw.contains("determinationKind") && raw["determinationKind"].is_string();
-      const std::string kind = has_kind ? raw["determinationKind"].get<std::string>() : std::string();
+      const bool has_kind =
+          raw.contains("determinationKind") && raw["determinationKind"].is_string();
+      const std::string kind =
+          has_kind ? raw["determinationKind"].get<std::string>() : std::string();
       if (!kind.empty()) cycle["determinationKind"] = kind;
       if (kind == "reversed" || kind == "partial") {
-        cycle["correctedResponseDue"] = Ruled(calendar.AddBusinessDays(received.date, d.corrected_response_business_days), {"R-655"});
+        cycle["correctedResponseDue"] = Ruled(
+            calendar.AddBusinessDays(received.date, d.corrected_response_business_days), {"R-655"});
       }
     }
     std::optional<DenialCandidate> denial;
@@ -100,23 +112,27 @@ json AppealCycles(BusinessCalendar& calendar, const DeadlineDurations& d, const 
 DeemedReceipt DeemedReceiptOf(BusinessCalendar& calendar, const Arrival& arrival) {
   const int open = calendar.open_minutes();
   if (calendar.IsBusinessDay(arrival.date)) {
-    if (arrival.minutes >= open && arrival.minutes < calendar.close_minutes()) return {arrival.date, arrival.minutes, false};
+    if (arrival.minutes >= open && arrival.minutes < calendar.close_minutes())
+      return {arrival.date, arrival.minutes, false};
     if (arrival.minutes < open) return {arrival.date, open, true};
   }
   return {calendar.NextBusinessDay(arrival.date), open, true};
 }
 
-json ComputeClock(BusinessCalendar& calendar, const std::optional<Arrival>& arrival, const json& events,
-                  const DeadlineDurations& d) {
+json ComputeClock(BusinessCalendar& calendar, const std::optional<Arrival>& arrival,
+                  const json& events, const DeadlineDurations& d) {
   std::vector<DatedEvent> sorted;
   if (events.is_array()) {
     for (const auto& e : events) {
       if (!e.is_object() || !e.contains("type") || !e["type"].is_string()) continue;
-      if (auto date = DateField(e, "date")) sorted.push_back({e["type"].get<std::string>(), *date, &e});
+      if (auto date = DateField(e, "date"))
+        sorted.push_back({e["type"].get<std::string>(), *date, &e});
     }
   }
-  std::stable_sort(sorted.begin(), sorted.end(), [](const DatedEvent& a, const DatedEvent& b) { return a.date < b.date; });
-  const auto withdrawal_it = std::find_if(sorted.begin(), sorted.end(), [](const DatedEvent& e) { return e.type == "withdrawal"; });
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const DatedEvent& a, const DatedEvent& b) { return a.date < b.date; });
+  const auto withdrawal_it = std::find_if(
+      sorted.begin(), sorted.end(), [](const DatedEvent& e) { return e.type == "withdrawal"; });
   const std::optional<DayNumber> withdrawal =
       withdrawal_it != sorted.end() ? std::optional<DayNumber>(withdrawal_it->date) : std::nullopt;
   std::vector<DatedEvent> considered;
@@ -130,7 +146,8 @@ json ComputeClock(BusinessCalendar& calendar, const std::optional<Arrival>& arri
     return found == first_by_type.end() ? nullptr : found->second;
   };
 
-  json state = {{"clockState", "running"}, {"releaseHeld", false}, {"newClockFromResubmission", false}};
+  json state = {
+      {"clockState", "running"}, {"releaseHeld", false}, {"newClockFromResubmission", false}};
 
   std::optional<DayNumber> initial_due;
   if (arrival) {
@@ -143,16 +160,19 @@ json ComputeClock(BusinessCalendar& calendar, const std::optional<Arrival>& arri
   std::optional<DayNumber> resubmitted_due;
   if (resubmission != nullptr) {
     state["newClockFromResubmission"] = true;
-    resubmitted_due = calendar.AddBusinessDays(resubmission->date, d.initial_response_business_days);
+    resubmitted_due =
+        calendar.AddBusinessDays(resubmission->date, d.initial_response_business_days);
     state["initialResponseDue"] = Ruled(*resubmitted_due, {"R-701", "R-202"});
   }
 
   // Acknowledgment and its approximate date, bounded by the ceiling.
   const DatedEvent* ack = first("acknowledgment");
-  const std::optional<DayNumber> approximate = ack != nullptr ? DateField(*ack->raw, "approximateDate") : std::nullopt;
+  const std::optional<DayNumber> approximate =
+      ack != nullptr ? DateField(*ack->raw, "approximateDate") : std::nullopt;
   bool valid_ack = false;
   if (ack != nullptr) {
-    const DayNumber ceiling = calendar.AddBusinessDays(ack->date, d.approximate_ceiling_business_days);
+    const DayNumber ceiling =
+        calendar.AddBusinessDays(ack->date, d.approximate_ceiling_business_days);
     state["approximateDateCeiling"] = Ruled(ceiling, {"R-301", "R-303"});
     if (approximate) {
       state["ceilingViolation"] = *approximate > ceiling;
@@ -171,14 +191,17 @@ json ComputeClock(BusinessCalendar& calendar, const std::optional<Arrival>& arri
   for (const auto& e : considered) {
     if (e.type != "extension") continue;
     any_extension = true;
-    if (auto certain = DateField(*e.raw, "dateCertain"); certain && (!date_certain || *certain > *date_certain)) date_certain = certain;
+    if (auto certain = DateField(*e.raw, "dateCertain");
+        certain && (!date_certain || *certain > *date_certain))
+      date_certain = certain;
   }
   if (date_certain && (!substantive() || *date_certain >= *substantive())) {
     state["substantiveResponseDue"] = Ruled(*date_certain, {"R-401", "R-403"});
   }
 
   // Timeliness of the first reply.
-  const std::optional<DayNumber> resubmitted_on = resubmission != nullptr ? std::optional<DayNumber>(resubmission->date) : std::nullopt;
+  const std::optional<DayNumber> resubmitted_on =
+      resubmission != nullptr ? std::optional<DayNumber>(resubmission->date) : std::nullopt;
   const auto timely = [&](DayNumber day) {
     if (resubmitted_on && day >= *resubmitted_on) return resubmitted_due && day <= *resubmitted_due;
     return initial_due && day <= *initial_due;
@@ -204,7 +227,8 @@ json ComputeClock(BusinessCalendar& calendar, const std::optional<Arrival>& arri
     if (!replied) candidates.push_back({calendar.NextBusinessDay(*initial_limit), "R-501"});
   }
   if (const auto final_due = substantive(); final_due && (valid_ack || any_extension)) {
-    const bool answered = (grant != nullptr && grant->date <= *final_due) || (denial != nullptr && denial->date <= *final_due);
+    const bool answered = (grant != nullptr && grant->date <= *final_due) ||
+                          (denial != nullptr && denial->date <= *final_due);
     if (!answered) {
       const char* rule = date_certain && *date_certain >= *final_due ? "R-504" : "R-503";
       candidates.push_back({calendar.NextBusinessDay(*final_due), rule});
@@ -232,11 +256,14 @@ json ComputeClock(BusinessCalendar& calendar, const std::optional<Arrival>& arri
     window_from = request_denial->date;
   }
   if (window_from) {
-    state["appealWindowEnds"] = Ruled(*window_from + d.appeal_window_calendar_days,
-                                      denial != nullptr ? std::vector<std::string>{"R-601"} : std::vector<std::string>{"R-601", "R-653"});
+    state["appealWindowEnds"] =
+        Ruled(*window_from + d.appeal_window_calendar_days,
+              denial != nullptr ? std::vector<std::string>{"R-601"}
+                                : std::vector<std::string>{"R-601", "R-653"});
   }
 
-  state["releaseHeld"] = first("fee-prepayment-demand") != nullptr && first("fee-payment-received") == nullptr;
+  state["releaseHeld"] =
+      first("fee-prepayment-demand") != nullptr && first("fee-payment-received") == nullptr;
   state["clockState"] = withdrawal ? "terminal-withdrawn" : satisfied ? "satisfied" : "running";
   return state;
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <optional>
-
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "clock/business_calendar.h"
 
@@ -16,11 +15,11 @@ struct Arrival {
 
 /// Deadline durations of the built-in New York pack (business or calendar days).
 struct DeadlineDurations {
-  int initial_response_business_days = 5;        // R-202, from the deemed receipt
-  int approximate_ceiling_business_days = 20;    // R-303, from the acknowledgment
-  int appeal_window_calendar_days = 30;          // R-601, from the denial
-  int appeal_determination_business_days = 10;   // R-605, from the appeal's receipt
-  int corrected_response_business_days = 10;     // R-655, from the appeal's receipt
+  int initial_response_business_days = 5;       // R-202, from the deemed receipt
+  int approximate_ceiling_business_days = 20;   // R-303, from the acknowledgment
+  int appeal_window_calendar_days = 30;         // R-601, from the denial
+  int appeal_determination_business_days = 10;  // R-605, from the appeal's receipt
+  int corrected_response_business_days = 10;    // R-655, from the appeal's receipt
 };
 
 /// When the request counts as received: the arrival itself during business hours on a business

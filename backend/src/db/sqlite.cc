@@ -33,7 +33,8 @@ void StatementCache::Give(sqlite3_stmt* stmt) {
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
   const char* sql = sqlite3_sql(stmt);
-  if (sql == nullptr || idle_.size() >= kCapacity || !idle_.emplace(sql, stmt).second) sqlite3_finalize(stmt);
+  if (sql == nullptr || idle_.size() >= kCapacity || !idle_.emplace(sql, stmt).second)
+    sqlite3_finalize(stmt);
 }
 
 Status Statement::Bind(int index, const Value& value) {
@@ -121,9 +122,9 @@ Result<Database> Database::Configure(sqlite3* raw, Mode mode) {
 
 Result<Database> Database::Open(const std::filesystem::path& file) {
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(file.c_str(), &raw,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+  const int rc =
+      sqlite3_open_v2(file.c_str(), &raw,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     std::string message = raw ? sqlite3_errmsg(raw) : "out of memory";
     sqlite3_close_v2(raw);
@@ -134,7 +135,8 @@ Result<Database> Database::Open(const std::filesystem::path& file) {
 
 Result<Database> Database::OpenReader(const std::filesystem::path& file) {
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int rc =
+      sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     std::string message = raw ? sqlite3_errmsg(raw) : "out of memory";
     sqlite3_close_v2(raw);
@@ -153,7 +155,8 @@ Result<Database> Database::OpenInMemory() {
 }
 
 Result<Statement> Database::Prepare(std::string_view sql) {
-  if (sqlite3_stmt* cached = statements_->Take(sql)) return Statement(db_.get(), cached, statements_.get());
+  if (sqlite3_stmt* cached = statements_->Take(sql))
+    return Statement(db_.get(), cached, statements_.get());
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;
   if (sqlite3_prepare_v2(db_.get(), sql.data(), static_cast<int>(sql.size()), &stmt, &tail) !=

@@ -15,13 +15,13 @@ using json = nlohmann::json;
 struct CompletionPlan::Shape {
   // One selected field of an object type.
   struct Step {
-    const Field* field = nullptr;             // key, name, arguments, location
+    const Field* field = nullptr;  // key, name, arguments, location
     bool is_typename = false;
     const FieldDefinition* definition = nullptr;  // nullptr: the type has no such field
-    const ModelRelation* relation = nullptr;  // set for related lists
-    bool take = false;                        // the record's value may be moved out
-    bool move_entry = false;                  // the record's entry (key and value) moves as is
-    std::unique_ptr<Shape> child;             // how to shape the field's value
+    const ModelRelation* relation = nullptr;      // set for related lists
+    bool take = false;                            // the record's value may be moved out
+    bool move_entry = false;                      // the record's entry (key and value) moves as is
+    std::unique_ptr<Shape> child;                 // how to shape the field's value
   };
 
   bool list = false;
@@ -65,12 +65,13 @@ void MarkTakes(Shape& shape) {
     step->take = read_later.insert(step->field->name).second;
     // A scalar answered under its own name is the record's entry unchanged.
     const Shape& leaf = *step->child;
-    step->move_entry = step->take && step->field->alias.empty() && !leaf.list && leaf.type != nullptr &&
-                       !leaf.is_object && !leaf.is_awsjson;
+    step->move_entry = step->take && step->field->alias.empty() && !leaf.list &&
+                       leaf.type != nullptr && !leaf.is_object && !leaf.is_awsjson;
   }
 }
 
-std::unique_ptr<Shape> BuildShape(const Schema& schema, const TypeRef& type, const std::vector<Field>& selections) {
+std::unique_ptr<Shape> BuildShape(const Schema& schema, const TypeRef& type,
+                                  const std::vector<Field>& selections) {
   auto shape = std::make_unique<Shape>();
   shape->list = type.list;
   shape->type = schema.FindType(type.name);
@@ -88,7 +89,8 @@ std::unique_ptr<Shape> BuildShape(const Schema& schema, const TypeRef& type, con
     if (!step.is_typename) {
       step.definition = shape->type->FindField(field.name);
       step.relation = shape->model ? shape->model->FindRelation(field.name) : nullptr;
-      if (step.definition != nullptr) step.child = BuildShape(schema, step.definition->type, field.selections);
+      if (step.definition != nullptr)
+        step.child = BuildShape(schema, step.definition->type, field.selections);
       reads_parent = reads_parent || step.relation != nullptr;
     }
     shape->steps.push_back(std::move(step));
@@ -192,7 +194,8 @@ class Completer {
         Put(shape, fields, key, Related(shape, step, value));
       } else {
         auto it = record.find(step.field->name);
-        Put(shape, fields, key, it == record.end() ? json(nullptr) : Value(*step.child, it->second, take && step.take));
+        Put(shape, fields, key,
+            it == record.end() ? json(nullptr) : Value(*step.child, it->second, take && step.take));
       }
       path_.Pop();
     }
@@ -233,7 +236,8 @@ class Completer {
     }
   }
 
-  static void MoveEntry(const Shape& shape, json::object_t& fields, json::object_t::node_type entry) {
+  static void MoveEntry(const Shape& shape, json::object_t& fields,
+                        json::object_t::node_type entry) {
     if (shape.keys_sorted) {
       fields.insert(fields.end(), std::move(entry));
       return;
@@ -246,7 +250,8 @@ class Completer {
     Result<json> related = Error::Forbidden("Too many related lists in one request");
     if (++context_.relation_calls <= context_.max_relation_calls) {
       auto arguments = CoerceArguments(schema_, *step.definition, *step.field, context_.variables);
-      related = arguments ? context_.resolver.ResolveRelation(*shape.model, *step.relation, parent, *arguments)
+      related = arguments ? context_.resolver.ResolveRelation(*shape.model, *step.relation, parent,
+                                                              *arguments)
                           : Result<json>(arguments.error());
     }
     if (!related) {
@@ -268,7 +273,8 @@ class Completer {
 
 }  // namespace
 
-CompletionPlan::CompletionPlan(const Schema& schema, const TypeRef& type, const std::vector<Field>& selections)
+CompletionPlan::CompletionPlan(const Schema& schema, const TypeRef& type,
+                               const std::vector<Field>& selections)
     : schema_(&schema), root_(BuildShape(schema, type, selections)) {}
 CompletionPlan::~CompletionPlan() = default;
 CompletionPlan::CompletionPlan(CompletionPlan&&) noexcept = default;

@@ -36,7 +36,8 @@ class CompletionPlan {
 
   /// Shapes `value` (consumed). `path` is the response path of the value itself (a JSON array);
   /// errors of related lists below it get that path extended.
-  nlohmann::json Apply(nlohmann::json&& value, const nlohmann::json& path, CompletionContext& context) const;
+  nlohmann::json Apply(nlohmann::json&& value, const nlohmann::json& path,
+                       CompletionContext& context) const;
 
   struct Shape;
 

@@ -32,20 +32,24 @@ json ModelEntry(const Schema& schema, const ModelInfo& model) {
     fields[f.name] = std::move(entry);
   }
   for (const auto& r : model.relations) {
-    fields[r.field] = {{"name", r.field},
-                       {"isArray", true},
-                       {"type", {{"model", r.related_model}}},
-                       {"isRequired", false},
-                       {"attributes", json::array()},
-                       {"isArrayNullable", true},
-                       {"association", {{"connectionType", "HAS_MANY"}, {"associatedWith", json::array({r.reference})}}}};
+    fields[r.field] = {
+        {"name", r.field},
+        {"isArray", true},
+        {"type", {{"model", r.related_model}}},
+        {"isRequired", false},
+        {"attributes", json::array()},
+        {"isArrayNullable", true},
+        {"association",
+         {{"connectionType", "HAS_MANY"}, {"associatedWith", json::array({r.reference})}}}};
   }
   json attributes = json::array({{{"type", "model"}, {"properties", json::object()}}});
   for (const auto& index : model.indexes) {
     json keys = json::array({index.partition_key});
     for (const auto& sk : index.sort_keys) keys.push_back(sk);
-    attributes.push_back({{"type", "key"},
-                          {"properties", {{"name", index.name}, {"queryField", index.query_field}, {"fields", keys}}}});
+    attributes.push_back(
+        {{"type", "key"},
+         {"properties",
+          {{"name", index.name}, {"queryField", index.query_field}, {"fields", keys}}}});
   }
   return {{"name", model.name},
           {"fields", std::move(fields)},
@@ -53,7 +57,9 @@ json ModelEntry(const Schema& schema, const ModelInfo& model) {
           {"pluralName", model.plural},
           {"attributes", std::move(attributes)},
           {"primaryKeyInfo",
-           {{"isCustomPrimaryKey", false}, {"primaryKeyFieldName", "id"}, {"sortKeyFieldNames", json::array()}}}};
+           {{"isCustomPrimaryKey", false},
+            {"primaryKeyFieldName", "id"},
+            {"sortKeyFieldNames", json::array()}}}};
 }
 
 json CustomOperations(const Schema& schema, OperationKind kind) {
@@ -90,8 +96,8 @@ json ModelIntrospection(const Schema& schema) {
     const auto* type = schema.FindType(name);
     if (type->kind == TypeKind::kEnum) {
       enums[name] = {{"name", name}, {"values", type->enum_values}};
-    } else if (type->kind == TypeKind::kObject && schema.FindModel(name) == nullptr && name != "Query" &&
-               name != "Mutation" && name != "Subscription") {
+    } else if (type->kind == TypeKind::kObject && schema.FindModel(name) == nullptr &&
+               name != "Query" && name != "Mutation" && name != "Subscription") {
       json fields = json::object();
       for (const auto& f : type->fields) fields[f.name] = FieldEntry(schema, f.name, f.type);
       non_models[name] = {{"name", name}, {"fields", std::move(fields)}};

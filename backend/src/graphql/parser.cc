@@ -1,7 +1,6 @@
 #include "graphql/parser.h"
 
 #include "core/json_text.h"
-
 #include "graphql/parser_base.h"
 
 namespace tavrimo::graphql {
@@ -265,7 +264,8 @@ Result<Document> ParseDocument(std::string_view source, const ParseLimits& limit
   if (source.size() > limits.max_bytes) {
     return Error::InvalidArgument("Invalid Syntax : document is too large");
   }
-  if (!IsValidUtf8(source)) return Error::InvalidArgument("Invalid Syntax : the document is not valid UTF-8");
+  if (!IsValidUtf8(source))
+    return Error::InvalidArgument("Invalid Syntax : the document is not valid UTF-8");
   DocumentParser parser(source, limits);
   auto document = parser.Parse();
   if (!document && error_at != nullptr && parser.error_at()) *error_at = *parser.error_at();

@@ -13,7 +13,8 @@ namespace tavrimo::graphql::detail {
 
 class ParserBase {
  public:
-  ParserBase(std::string_view source, const ParseLimits& limits) : lexer_(source), limits_(limits) {}
+  ParserBase(std::string_view source, const ParseLimits& limits)
+      : lexer_(source), limits_(limits) {}
 
  protected:
   /// Reads the first token; must be called before anything else.
@@ -51,9 +52,7 @@ class ParserBase {
     return name;
   }
 
-  Error Unexpected() {
-    return Fail("offending token '" + token_.text + "'");
-  }
+  Error Unexpected() { return Fail("offending token '" + token_.text + "'"); }
 
   Error Fail(const std::string& what) {
     error_at_ = token_.location;

@@ -25,8 +25,8 @@ const ModelRelation* ModelInfo::FindRelation(std::string_view field) const {
 
 bool Schema::IsBuiltinScalar(std::string_view name) {
   static constexpr std::array<std::string_view, 14> kScalars = {
-      "ID",       "String",      "Int",     "Float",        "Boolean", "AWSJSON",  "AWSDate",
-      "AWSTime",  "AWSDateTime", "AWSTimestamp", "AWSEmail", "AWSURL", "AWSPhone", "AWSIPAddress"};
+      "ID",      "String",      "Int",          "Float",    "Boolean", "AWSJSON",  "AWSDate",
+      "AWSTime", "AWSDateTime", "AWSTimestamp", "AWSEmail", "AWSURL",  "AWSPhone", "AWSIPAddress"};
   for (auto s : kScalars) {
     if (s == name) return true;
   }
@@ -40,9 +40,12 @@ const TypeDefinition* Schema::FindType(std::string_view name) const {
 
 const TypeDefinition* Schema::RootType(OperationKind kind) const {
   switch (kind) {
-    case OperationKind::kQuery: return FindType("Query");
-    case OperationKind::kMutation: return FindType("Mutation");
-    case OperationKind::kSubscription: return FindType("Subscription");
+    case OperationKind::kQuery:
+      return FindType("Query");
+    case OperationKind::kMutation:
+      return FindType("Mutation");
+    case OperationKind::kSubscription:
+      return FindType("Subscription");
   }
   return nullptr;
 }

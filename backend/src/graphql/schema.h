@@ -50,7 +50,16 @@ struct ModelInfo {
   bool ExposesTenantId() const { return FindField("tenantId") != nullptr; }
 };
 
-enum class RootFieldKind { kGet, kList, kIndexList, kCreate, kUpdate, kDelete, kCustom, kSubscribe };
+enum class RootFieldKind {
+  kGet,
+  kList,
+  kIndexList,
+  kCreate,
+  kUpdate,
+  kDelete,
+  kCustom,
+  kSubscribe
+};
 
 struct RootFieldInfo {
   RootFieldKind kind = RootFieldKind::kCustom;

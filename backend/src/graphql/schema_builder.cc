@@ -19,7 +19,8 @@ TypeRef ListOf(std::string name, bool item_non_null = false, bool non_null = fal
 InputValueDefinition Input(std::string name, TypeRef type) {
   return InputValueDefinition{std::move(name), std::move(type), std::nullopt};
 }
-FieldDefinition FieldOf(std::string name, TypeRef type, std::vector<InputValueDefinition> args = {}) {
+FieldDefinition FieldOf(std::string name, TypeRef type,
+                        std::vector<InputValueDefinition> args = {}) {
   return FieldDefinition{std::move(name), std::move(type), std::move(args), {}};
 }
 
@@ -31,8 +32,8 @@ std::string Capitalize(std::string s) {
 std::string Pluralize(const std::string& name) {
   auto ends = [&](std::string_view suffix) { return name.ends_with(suffix); };
   if (ends("s") || ends("x") || ends("ch") || ends("sh")) return name + "es";
-  if (name.size() > 1 && ends("y") && std::string_view("aeiou").find(name[name.size() - 2]) ==
-                                          std::string_view::npos) {
+  if (name.size() > 1 && ends("y") &&
+      std::string_view("aeiou").find(name[name.size() - 2]) == std::string_view::npos) {
     return name.substr(0, name.size() - 1) + "ies";
   }
   return name + "s";
@@ -97,9 +98,9 @@ class SchemaBuilder {
   void Add(TypeDefinition type) { schema_.types_.insert_or_assign(type.name, std::move(type)); }
 
   void AddBuiltins() {
-    for (std::string_view s : {"ID", "String", "Int", "Float", "Boolean", "AWSJSON", "AWSDate",
-                               "AWSTime", "AWSDateTime", "AWSTimestamp", "AWSEmail", "AWSURL",
-                               "AWSPhone", "AWSIPAddress"}) {
+    for (std::string_view s :
+         {"ID", "String", "Int", "Float", "Boolean", "AWSJSON", "AWSDate", "AWSTime", "AWSDateTime",
+          "AWSTimestamp", "AWSEmail", "AWSURL", "AWSPhone", "AWSIPAddress"}) {
       Add(TypeDefinition{TypeKind::kScalar, std::string(s), {}, {}, {}});
     }
     Add(TypeDefinition{TypeKind::kEnum, "ModelSortDirection", {}, {"ASC", "DESC"}, {}});
@@ -142,7 +143,8 @@ class SchemaBuilder {
     ModelInfo model;
     model.name = type.name;
     model.plural = Pluralize(type.name);
-    if (type.FindField("id") == nullptr) model.fields.push_back({"id", Named("ID", true), false, false});
+    if (type.FindField("id") == nullptr)
+      model.fields.push_back({"id", Named("ID", true), false, false});
     for (const auto& field : type.fields) {
       if (const auto* has_many = field.FindDirective("hasMany")) {
         const auto* refs = FindArgument(*has_many, "references");
@@ -155,7 +157,8 @@ class SchemaBuilder {
         continue;
       }
       if (!Schema::IsBuiltinScalar(field.type.name)) {
-        return Error::InvalidArgument(type.name + "." + field.name + ": stored fields must be scalars");
+        return Error::InvalidArgument(type.name + "." + field.name +
+                                      ": stored fields must be scalars");
       }
       const bool server_set = field.name == "createdAt" || field.name == "updatedAt";
       model.fields.push_back({field.name, field.type, server_set, true});
@@ -163,10 +166,12 @@ class SchemaBuilder {
         const auto* name = FindArgument(*index, "name");
         const auto* query = FindArgument(*index, "queryField");
         if (name == nullptr || query == nullptr) {
-          return Error::InvalidArgument(type.name + "." + field.name + ": @index needs name and queryField");
+          return Error::InvalidArgument(type.name + "." + field.name +
+                                        ": @index needs name and queryField");
         }
         ModelIndex info{name->value.text, query->value.text, field.name, {}};
-        if (const auto* sk = FindArgument(*index, "sortKeyFields")) info.sort_keys = StringList(sk->value);
+        if (const auto* sk = FindArgument(*index, "sortKeyFields"))
+          info.sort_keys = StringList(sk->value);
         if (info.sort_keys.size() > 1) {
           return Error::InvalidArgument(info.query_field + ": one sort key at most");
         }
@@ -183,7 +188,8 @@ class SchemaBuilder {
         const auto* f = model.FindField(sk);
         if (f == nullptr || f->type.list || f->type.name == "Int" || f->type.name == "Float" ||
             f->type.name == "Boolean") {
-          return Error::InvalidArgument(index.query_field + ": sort key " + sk + " must be a text field");
+          return Error::InvalidArgument(index.query_field + ": sort key " + sk +
+                                        " must be a text field");
         }
       }
     }
@@ -200,7 +206,8 @@ class SchemaBuilder {
     for (const auto& r : model.relations) {
       const ModelInfo* related = schema_.FindModel(r.related_model);
       if (related == nullptr || related->FindField(r.reference) == nullptr) {
-        return Error::InvalidArgument(m + "." + r.field + ": related model or reference is unknown");
+        return Error::InvalidArgument(m + "." + r.field +
+                                      ": related model or reference is unknown");
       }
       object.fields.push_back(FieldOf(r.field, Named("Model" + r.related_model + "Connection"),
                                       ListArguments(r.related_model, true)));
@@ -213,11 +220,11 @@ class SchemaBuilder {
     Add(std::move(connection));
 
     for (bool subscription : {false, true}) {
-      const std::string name =
-          (subscription ? "ModelSubscription" : "Model") + m + "FilterInput";
+      const std::string name = (subscription ? "ModelSubscription" : "Model") + m + "FilterInput";
       TypeDefinition filter{TypeKind::kInputObject, name, {}, {}, {}};
       for (const auto& f : model.fields) {
-        filter.fields.push_back(FieldOf(f.name, Named(ScalarFilterInput(f.type.name, subscription))));
+        filter.fields.push_back(
+            FieldOf(f.name, Named(ScalarFilterInput(f.type.name, subscription))));
       }
       filter.fields.push_back(FieldOf("and", ListOf(name)));
       filter.fields.push_back(FieldOf("or", ListOf(name)));
@@ -247,16 +254,18 @@ class SchemaBuilder {
 
     auto& query = Root("Query");
     query.fields.push_back(FieldOf("get" + m, Named(m), {Input("id", Named("ID", true))}));
-    query.fields.push_back(FieldOf("list" + model.plural, Named("Model" + m + "Connection"),
-                                   ListArguments(m, false)));
+    query.fields.push_back(
+        FieldOf("list" + model.plural, Named("Model" + m + "Connection"), ListArguments(m, false)));
     for (const auto& index : model.indexes) {
       std::vector<InputValueDefinition> args;
       TypeRef key_type = model.FindField(index.partition_key)->type;
       key_type.non_null = true;
       args.push_back(Input(index.partition_key, key_type));
-      for (const auto& sk : index.sort_keys) args.push_back(Input(sk, Named("ModelStringKeyConditionInput")));
+      for (const auto& sk : index.sort_keys)
+        args.push_back(Input(sk, Named("ModelStringKeyConditionInput")));
       for (auto& a : ListArguments(m, true)) args.push_back(std::move(a));
-      query.fields.push_back(FieldOf(index.query_field, Named("Model" + m + "Connection"), std::move(args)));
+      query.fields.push_back(
+          FieldOf(index.query_field, Named("Model" + m + "Connection"), std::move(args)));
     }
     auto& mutation = Root("Mutation");
     for (std::string op : {"create", "update", "delete"}) {
@@ -265,8 +274,8 @@ class SchemaBuilder {
         replaced_.insert(op + m);
         continue;
       }
-      mutation.fields.push_back(FieldOf(op + m, Named(m),
-                                        {Input("input", Named(Capitalize(op) + m + "Input", true))}));
+      mutation.fields.push_back(
+          FieldOf(op + m, Named(m), {Input("input", Named(Capitalize(op) + m + "Input", true))}));
     }
     return Status::Ok();
   }
@@ -294,7 +303,8 @@ class SchemaBuilder {
     auto& subscriptions = schema_.root_fields_[static_cast<int>(OperationKind::kSubscription)];
     for (const auto& f : Root("Query").fields) queries[f.name] = {};
     for (const auto& f : Root("Mutation").fields) mutations[f.name] = {};
-    for (const auto& f : Root("Subscription").fields) subscriptions[f.name] = {RootFieldKind::kSubscribe};
+    for (const auto& f : Root("Subscription").fields)
+      subscriptions[f.name] = {RootFieldKind::kSubscribe};
     for (const auto& model : schema_.models_) {
       queries["get" + model.name] = {RootFieldKind::kGet, &model, nullptr};
       queries["list" + model.plural] = {RootFieldKind::kList, &model, nullptr};
@@ -305,7 +315,8 @@ class SchemaBuilder {
                                                               {"update", RootFieldKind::kUpdate},
                                                               {"delete", RootFieldKind::kDelete}};
       for (const auto& [op, kind] : writes) {
-        if (replaced_.count(op + model.name) == 0) mutations[op + model.name] = {kind, &model, nullptr};
+        if (replaced_.count(op + model.name) == 0)
+          mutations[op + model.name] = {kind, &model, nullptr};
       }
     }
   }
@@ -315,7 +326,8 @@ class SchemaBuilder {
     for (const auto& [name, type] : schema_.types_) {
       for (const auto& field : type.fields) {
         if (schema_.FindType(field.type.name) == nullptr) {
-          return Error::InvalidArgument(name + "." + field.name + ": unknown type " + field.type.name);
+          return Error::InvalidArgument(name + "." + field.name + ": unknown type " +
+                                        field.type.name);
         }
         for (const auto& arg : field.arguments) {
           const auto* t = schema_.FindType(arg.type.name);

@@ -11,7 +11,8 @@ using json = nlohmann::json;
 
 class Validator {
  public:
-  Validator(const Schema& schema, const Operation& operation) : schema_(schema), operation_(operation) {
+  Validator(const Schema& schema, const Operation& operation)
+      : schema_(schema), operation_(operation) {
     for (const auto& v : operation.variables) declared_.insert(v.name);
   }
 
@@ -24,7 +25,8 @@ class Validator {
     }
     const TypeDefinition* root = schema_.RootType(operation_.kind);
     if (root == nullptr) {
-      Add("UnknownOperation", "Schema is not configured for this operation", operation_.location, "");
+      Add("UnknownOperation", "Schema is not configured for this operation", operation_.location,
+          "");
       return std::move(errors_);
     }
     CheckSelections(*root, operation_.selections, "");
@@ -57,15 +59,17 @@ class Validator {
       }
       if (field.name == "__typename") {
         if (!field.arguments.empty() || !field.selections.empty()) {
-          Add("SubSelectionNotAllowed", "Sub selection not allowed on leaf type String of field __typename",
-              field.location, path);
+          Add("SubSelectionNotAllowed",
+              "Sub selection not allowed on leaf type String of field __typename", field.location,
+              path);
         }
         continue;
       }
       const FieldDefinition* definition = parent.FindField(field.name);
       if (definition == nullptr) {
-        Add("FieldUndefined", "Field '" + field.name + "' in type '" + parent.name + "' is undefined",
-            field.location, path);
+        Add("FieldUndefined",
+            "Field '" + field.name + "' in type '" + parent.name + "' is undefined", field.location,
+            path);
         continue;
       }
       std::set<std::string> given;
@@ -74,7 +78,8 @@ class Validator {
         bool known = false;
         for (const auto& a : definition->arguments) known = known || a.name == argument.name;
         if (!known) {
-          Add("UnknownArgument", "Unknown field argument " + argument.name, argument.location, path);
+          Add("UnknownArgument", "Unknown field argument " + argument.name, argument.location,
+              path);
         }
         CheckValue(argument.value, argument.location, path);
       }
@@ -86,11 +91,14 @@ class Validator {
       const TypeDefinition* type = schema_.FindType(definition->type.name);
       const bool composite = type != nullptr && type->kind == TypeKind::kObject;
       if (composite && field.selections.empty()) {
-        Add("SubSelectionRequired", "Sub selection required for type " + definition->type.ToString() +
-                                        " of field " + field.name, field.location, path);
+        Add("SubSelectionRequired",
+            "Sub selection required for type " + definition->type.ToString() + " of field " +
+                field.name,
+            field.location, path);
       } else if (!composite && !field.selections.empty()) {
-        Add("SubSelectionNotAllowed", "Sub selection not allowed on leaf type " +
-                                          definition->type.ToString() + " of field " + field.name,
+        Add("SubSelectionNotAllowed",
+            "Sub selection not allowed on leaf type " + definition->type.ToString() + " of field " +
+                field.name,
             field.location, path);
       } else if (composite) {
         CheckSelections(*type, field.selections, path);
@@ -128,10 +136,10 @@ Result<json> CoerceArguments(const Schema& schema, const FieldDefinition& defini
     }
     auto coerced = CoerceInput(schema, LiteralToJson(given->value, variables), a.type);
     if (!coerced) {
-      return Error::InvalidArgument("Validation error of type WrongType: argument '" + a.name +
-                                    "' with value '" + LiteralToJson(given->value, variables).dump() +
-                                    "' is not a valid '" + a.type.ToString() + "' - " +
-                                    coerced.error().message);
+      return Error::InvalidArgument(
+          "Validation error of type WrongType: argument '" + a.name + "' with value '" +
+          LiteralToJson(given->value, variables).dump() + "' is not a valid '" + a.type.ToString() +
+          "' - " + coerced.error().message);
     }
     out[a.name] = std::move(coerced).value();
   }

@@ -162,9 +162,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     route_ = nullptr;
     // A connection past the limit holds one of the few spare slots: it gets a short while to
     // say what it wants, so that a flood of silent connections cannot keep /health out.
-    deadline_ = SteadyClock::now() +
-                (overflow_ ? std::min<std::chrono::milliseconds>(options().request_timeout, kOverflowHeaderTime)
-                           : options().request_timeout);
+    deadline_ =
+        SteadyClock::now() + (overflow_ ? std::min<std::chrono::milliseconds>(
+                                              options().request_timeout, kOverflowHeaderTime)
+                                        : options().request_timeout);
     Arm(deadline_);
     beast::http::async_read_header(
         stream_, buffer_, *parser_,
@@ -232,8 +233,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     auto endpoint = stream_.socket().remote_endpoint(endpoint_ec);
     if (!endpoint_ec) context.peer_address = endpoint.address().to_string();
     context.remote_address =
-        ClientAddress(context.peer_address, request["X-Forwarded-For"],
-                      options().trusted_proxies);
+        ClientAddress(context.peer_address, request["X-Forwarded-For"], options().trusted_proxies);
     if (route_ == nullptr)
       return Send(Plain(request, beast::http::status::not_found, "not found\n"));
     if (!route_->options.on_worker) return Send(Call(*route_, request, context));

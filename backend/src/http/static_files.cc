@@ -1,9 +1,9 @@
 #include "http/static_files.h"
 
-#include "core/url_decode.h"
-
 #include <array>
 #include <utility>
+
+#include "core/url_decode.h"
 
 namespace tavrimo::http {
 namespace {

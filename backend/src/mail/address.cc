@@ -8,7 +8,8 @@ namespace tavrimo::mail {
 namespace {
 
 bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 }  // namespace
@@ -27,7 +28,8 @@ bool IsPlainAddress(std::string_view address) {
   if (address.find('@', at + 1) != std::string_view::npos) return false;
   return std::none_of(address.begin(), address.end(), [](char c) {
     const auto u = static_cast<unsigned char>(c);
-    return u <= 0x20 || u == 0x7f || std::string_view("<>,;\"()[]\\").find(c) != std::string_view::npos;
+    return u <= 0x20 || u == 0x7f ||
+           std::string_view("<>,;\"()[]\\").find(c) != std::string_view::npos;
   });
 }
 

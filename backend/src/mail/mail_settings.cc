@@ -22,15 +22,18 @@ LetterMailerService::LetterMailerService(MailSettings settings) : settings_(std:
 
 ops::LetterDelivery LetterMailerService::Deliver(const ops::OutgoingLetter& letter) {
   // The operation checked these already; a mail path must never rely on that alone.
-  for (const auto& [what, value] : {std::pair<const char*, const std::string&>{"recipient", letter.to_email},
-                                    {"recipient name", letter.to_name},
-                                    {"subject", letter.subject}}) {
+  for (const auto& [what, value] :
+       {std::pair<const char*, const std::string&>{"recipient", letter.to_email},
+        {"recipient name", letter.to_name},
+        {"subject", letter.subject}}) {
     if (auto s = CheckHeaderText(what, value); !s) return {"failed", s.error().message};
   }
-  if (!IsPlainAddress(letter.to_email)) return {"failed", "the recipient's e-mail address is not valid"};
+  if (!IsPlainAddress(letter.to_email))
+    return {"failed", "the recipient's e-mail address is not valid"};
   const MailMessage message{letter.to_email, letter.subject, letter.body};
   if (smtp_) {
-    if (auto s = smtp_->SendNamed(message, letter.to_name); !s) return {"failed", "mail relay: " + s.error().message};
+    if (auto s = smtp_->SendNamed(message, letter.to_name); !s)
+      return {"failed", "mail relay: " + s.error().message};
     return {"sent", ""};
   }
   if (outbox_) {

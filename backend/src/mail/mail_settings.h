@@ -15,15 +15,16 @@
 namespace tavrimo::mail {
 
 struct MailSettings {
-  std::optional<SmtpRelay> relay;                // send through this relay when set
-  std::optional<std::filesystem::path> outbox;   // else write .eml files here when set
-  std::string from = "no-reply@tavrimo.local";   // sender address of every message
+  std::optional<SmtpRelay> relay;               // send through this relay when set
+  std::optional<std::filesystem::path> outbox;  // else write .eml files here when set
+  std::string from = "no-reply@tavrimo.local";  // sender address of every message
 };
 
 /// Sends each message through the relay. Errors are IOError (the relay's reason).
 class SmtpMailer : public Mailer {
  public:
-  SmtpMailer(SmtpRelay relay, std::string from) : relay_(std::move(relay)), from_(std::move(from)) {}
+  SmtpMailer(SmtpRelay relay, std::string from)
+      : relay_(std::move(relay)), from_(std::move(from)) {}
   Status Send(const MailMessage& message) override;
   /// One message whose To header also names the recipient (may be empty).
   Status SendNamed(const MailMessage& message, std::string_view to_name);

@@ -33,12 +33,14 @@ std::string RfcDate(std::int64_t unix_seconds) {
 }  // namespace
 
 std::string FormatEml(const MailMessage& message, const std::string& from,
-                      const std::string& message_id, std::int64_t unix_seconds, std::string_view to_name) {
+                      const std::string& message_id, std::int64_t unix_seconds,
+                      std::string_view to_name) {
   // RFC 2047 encoded words for non-ASCII text, so it survives every mail reader.
   const std::string subject = EncodeHeaderText(HeaderValue(message.subject));
   std::string eml;
   eml += "From: " + HeaderValue(from) + "\r\n";
-  eml += "To: " + HeaderValue(FormatMailbox(HeaderValue(to_name), HeaderValue(message.to))) + "\r\n";
+  eml +=
+      "To: " + HeaderValue(FormatMailbox(HeaderValue(to_name), HeaderValue(message.to))) + "\r\n";
   eml += "Subject: " + subject + "\r\n";
   eml += "Date: " + RfcDate(unix_seconds) + "\r\n";
   eml += "Message-ID: <" + HeaderValue(message_id) + ">\r\n";

@@ -24,21 +24,24 @@ struct Reply {
 /// deadline passed; a late step closes the socket so nothing is left pending.
 class Conversation {
  public:
-  explicit Conversation(const SmtpRelay& relay) : relay_(relay), deadline_(Clock::now() + relay.timeout) {}
+  explicit Conversation(const SmtpRelay& relay)
+      : relay_(relay), deadline_(Clock::now() + relay.timeout) {}
 
   Status Connect() {
     tcp::resolver resolver(io_);
     boost::system::error_code result = asio::error::would_block;
     tcp::resolver::results_type endpoints;
-    resolver.async_resolve(relay_.host, std::to_string(relay_.port),
-                           [&](const boost::system::error_code& ec, tcp::resolver::results_type found) {
-                             result = ec;
-                             endpoints = std::move(found);
-                           });
+    resolver.async_resolve(
+        relay_.host, std::to_string(relay_.port),
+        [&](const boost::system::error_code& ec, tcp::resolver::results_type found) {
+          result = ec;
+          endpoints = std::move(found);
+        });
     if (auto s = Wait(result, "resolving the mail relay", [&] { resolver.cancel(); }); !s) return s;
     result = asio::error::would_block;
-    asio::async_connect(socket_, endpoints,
-                        [&](const boost::system::error_code& ec, const tcp::endpoint&) { result = ec; });
+    asio::async_connect(
+        socket_, endpoints,
+        [&](const boost::system::error_code& ec, const tcp::endpoint&) { result = ec; });
     return Wait(result, "connecting to the mail relay");
   }
 
@@ -56,7 +59,8 @@ class Conversation {
       const std::string line = buffer_.substr(0, length - 2);
       buffer_.erase(0, length);
       int code = 0;
-      if (line.size() < 3 || std::from_chars(line.data(), line.data() + 3, code).ec != std::errc() || code < 100) {
+      if (line.size() < 3 ||
+          std::from_chars(line.data(), line.data() + 3, code).ec != std::errc() || code < 100) {
         return Error::IO("the mail relay sent a malformed reply");
       }
       reply.code = code;
@@ -81,7 +85,8 @@ class Conversation {
     }
     auto reply = ReadReply();
     if (!reply) return reply.error();
-    if (reply->code / 100 != expected_class) return Error::IO(std::string(step) + " refused: " + reply->text);
+    if (reply->code / 100 != expected_class)
+      return Error::IO(std::string(step) + " refused: " + reply->text);
     return reply;
   }
 
@@ -94,7 +99,8 @@ class Conversation {
  private:
   /// Runs until the step's handler set `result` or the deadline passed. `cancel` stops a step
   /// that is still pending (by default closing the socket) so its handler runs before returning.
-  Status Wait(boost::system::error_code& result, std::string_view step, const std::function<void()>& cancel = {}) {
+  Status Wait(boost::system::error_code& result, std::string_view step,
+              const std::function<void()>& cancel = {}) {
     io_.restart();
     io_.run_until(deadline_);
     if (result == asio::error::would_block) {
@@ -118,7 +124,8 @@ class Conversation {
 
 Status CheckEnvelopeAddress(std::string_view what, std::string_view address) {
   if (auto s = CheckHeaderText(what, address); !s) return s;
-  if (!IsPlainAddress(address)) return Error::InvalidArgument(std::string(what) + " is not a valid e-mail address");
+  if (!IsPlainAddress(address))
+    return Error::InvalidArgument(std::string(what) + " is not a valid e-mail address");
   return Status::Ok();
 }
 
@@ -130,7 +137,8 @@ Result<SmtpRelay> ParseSmtpRelay(std::string_view text) {
   std::string_view port;
   if (text.starts_with('[')) {
     const auto close = text.find(']');
-    if (close == std::string_view::npos) return Error::InvalidArgument("mail relay address has an unclosed '['");
+    if (close == std::string_view::npos)
+      return Error::InvalidArgument("mail relay address has an unclosed '['");
     host = text.substr(1, close - 1);
     if (close + 1 < text.size()) {
       if (text[close + 1] != ':') return Error::InvalidArgument("mail relay must be HOST:PORT");
@@ -171,7 +179,8 @@ std::string DotStuff(std::string_view eml) {
   return out;
 }
 
-Status SendViaSmtp(const SmtpRelay& relay, std::string_view sender, std::string_view recipient, std::string_view eml) {
+Status SendViaSmtp(const SmtpRelay& relay, std::string_view sender, std::string_view recipient,
+                   std::string_view eml) {
   if (auto s = CheckEnvelopeAddress("sender", sender); !s) return s;
   if (auto s = CheckEnvelopeAddress("recipient", recipient); !s) return s;
   if (auto s = CheckHeaderText("mail relay host name", relay.helo_name); !s) return s;
@@ -183,8 +192,10 @@ Status SendViaSmtp(const SmtpRelay& relay, std::string_view sender, std::string_
       // A relay that only speaks plain SMTP answers EHLO with 5xx; HELO is the fallback.
       if (auto h = smtp.Exchange("HELO " + relay.helo_name, 2, "HELO"); !h) return h.error();
     }
-    if (auto r = smtp.Exchange("MAIL FROM:<" + std::string(sender) + ">", 2, "MAIL FROM"); !r) return r.error();
-    if (auto r = smtp.Exchange("RCPT TO:<" + std::string(recipient) + ">", 2, "RCPT TO"); !r) return r.error();
+    if (auto r = smtp.Exchange("MAIL FROM:<" + std::string(sender) + ">", 2, "MAIL FROM"); !r)
+      return r.error();
+    if (auto r = smtp.Exchange("RCPT TO:<" + std::string(recipient) + ">", 2, "RCPT TO"); !r)
+      return r.error();
     if (auto r = smtp.Exchange("DATA", 3, "DATA"); !r) return r.error();
     if (auto s = smtp.Write(DotStuff(eml)); !s) return s;
     if (auto r = smtp.Exchange("", 2, "message"); !r) return r.error();

@@ -27,9 +27,9 @@ void SyncDirectory(const std::filesystem::path& dir) {
 std::optional<FileIdentity> IdentityOf(int fd) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) return std::nullopt;
-  return FileIdentity{static_cast<std::uint64_t>(info.st_ino),
-                      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
-                          info.st_mtim.tv_nsec};
+  return FileIdentity{
+      static_cast<std::uint64_t>(info.st_ino),
+      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
 }
 
 Result<PendingFile> PendingFile::Write(const std::filesystem::path& target,
@@ -70,8 +70,7 @@ Result<PendingFile> PendingFile::Write(const std::filesystem::path& target,
 }
 
 PendingFile::PendingFile(PendingFile&& other) noexcept
-    : temp_(std::move(other.temp_)), target_(std::move(other.target_)),
-      identity_(other.identity_) {
+    : temp_(std::move(other.temp_)), target_(std::move(other.target_)), identity_(other.identity_) {
   other.temp_.clear();
 }
 

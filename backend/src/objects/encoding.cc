@@ -35,7 +35,8 @@ std::string HexEncode(const Sha256Digest& digest) {
 }
 
 std::string ChecksumHeaderValue(const Sha256Digest& digest) {
-  return Base64Encode(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
+  return Base64Encode(
+      std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
 }
 
 std::optional<std::string> ChecksumFromHex(std::string_view hex) {

@@ -14,9 +14,9 @@
 namespace tavrimo::objects {
 
 using ::tavrimo::Base64Decode;
+using ::tavrimo::Base64Encode;
 using ::tavrimo::Base64UrlDecode;
 using ::tavrimo::ConstantTimeEquals;
-using ::tavrimo::Base64Encode;
 using ::tavrimo::HexDecode;
 using ::tavrimo::HexEncode;
 
@@ -35,6 +35,5 @@ std::optional<std::string> ChecksumFromHex(std::string_view hex);
 /// Parses an `x-amz-checksum-sha256` header value; nullopt unless it is base64 of exactly
 /// 32 bytes.
 std::optional<Sha256Digest> ParseChecksumHeader(std::string_view value);
-
 
 }  // namespace tavrimo::objects

@@ -43,10 +43,12 @@ class ObjectHandler {
   http::Response Answer(const http::Request& request, std::string_view origin,
                         bool origin_allowed) const {
     switch (request.method()) {
-      case verb::options: return Preflight(request, origin, origin_allowed);
+      case verb::options:
+        return Preflight(request, origin, origin_allowed);
       case verb::put:
       case verb::get:
-      case verb::head: break;
+      case verb::head:
+        break;
       default:
         return S3ErrorResponse(request, status::method_not_allowed, "MethodNotAllowed",
                                "The specified method is not allowed against this resource.");
@@ -78,10 +80,10 @@ class ObjectHandler {
       case ErrorCode::kForbidden:
         return S3ErrorResponse(request, status::forbidden, "AccessDenied", error.message);
       case ErrorCode::kUnauthorized:
-        return S3ErrorResponse(request, status::forbidden,
-                               error.message.starts_with("Query-string") ? "AccessDenied"
-                                                                         : "SignatureDoesNotMatch",
-                               error.message);
+        return S3ErrorResponse(
+            request, status::forbidden,
+            error.message.starts_with("Query-string") ? "AccessDenied" : "SignatureDoesNotMatch",
+            error.message);
       default:
         return S3ErrorResponse(request, status::bad_request, "InvalidArgument", error.message);
     }
@@ -148,8 +150,8 @@ class ObjectHandler {
                              "We encountered an internal error. Please try again.", grant.key);
     }
     const auto& info = object->info;
-    const auto& type = grant.response_content_type.empty() ? info.content_type
-                                                           : grant.response_content_type;
+    const auto& type =
+        grant.response_content_type.empty() ? info.content_type : grant.response_content_type;
     auto response = http::MakeResponse(request, status::ok, std::move(object->bytes), type);
     response.set(field::etag, info.ETag());
     if (!grant.response_content_disposition.empty()) {

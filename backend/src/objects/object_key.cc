@@ -19,7 +19,8 @@ Status ValidateTenantId(std::string_view tenant_id) {
     return Error::InvalidArgument("tenant id must be 1 to 128 characters");
   }
   for (char c : tenant_id) {
-    if (!IsIdChar(c)) return Error::InvalidArgument("tenant id has a character outside [A-Za-z0-9_-]");
+    if (!IsIdChar(c))
+      return Error::InvalidArgument("tenant id has a character outside [A-Za-z0-9_-]");
   }
   return Status::Ok();
 }

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -81,8 +80,8 @@ Result<ObjectInfo> ObjectStore::Put(std::string_view tenant_id, std::string_view
   info.key = key;
   info.size = bytes.size();
   info.content_hash = HexEncode(Sha256(bytes));
-  info.content_type = content_type.empty() ? std::string(kDefaultContentType)
-                                           : std::string(content_type);
+  info.content_type =
+      content_type.empty() ? std::string(kDefaultContentType) : std::string(content_type);
 
   auto data = PendingFile::Write(BytesPath(tenant_id, key), bytes);
   if (!data.ok()) return data.error();
@@ -127,8 +126,7 @@ Result<ObjectInfo> ObjectStore::Open(std::string_view tenant_id, std::string_vie
   bool meta_matches = false;
   if (auto text = ReadWholeFile(MetaPath(tenant_id, key)); text.ok()) {
     const json meta = json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    meta_matches = meta.is_object() &&
-                   meta.value("inode", std::uint64_t{0}) == identity->inode &&
+    meta_matches = meta.is_object() && meta.value("inode", std::uint64_t{0}) == identity->inode &&
                    meta.value("mtimeNs", std::int64_t{0}) == identity->mtime_ns &&
                    meta.value("size", std::uint64_t{0}) == info.size &&
                    meta.value("contentHash", "").size() == 64;

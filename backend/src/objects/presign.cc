@@ -65,8 +65,10 @@ UnixClock SystemUnixClock() {
 
 Presigner::Presigner(std::string secret, std::string base_url, std::uint64_t default_max_bytes,
                      UnixClock clock)
-    : secret_(std::move(secret)), base_url_(std::move(base_url)),
-      default_max_bytes_(default_max_bytes), clock_(std::move(clock)) {
+    : secret_(std::move(secret)),
+      base_url_(std::move(base_url)),
+      default_max_bytes_(default_max_bytes),
+      clock_(std::move(clock)) {
   while (!base_url_.empty() && base_url_.back() == '/') base_url_.pop_back();
 }
 
@@ -93,8 +95,8 @@ Result<std::string> Presigner::Sign(ObjectGrant grant, std::chrono::seconds life
   if (!grant.checksum_sha256.empty() && !ParseChecksumHeader(grant.checksum_sha256)) {
     return Error::InvalidArgument("checksum must be base64 of a 32-byte SHA-256 digest");
   }
-  for (const auto* value : {&grant.content_type, &grant.response_content_type,
-                            &grant.response_content_disposition}) {
+  for (const auto* value :
+       {&grant.content_type, &grant.response_content_type, &grant.response_content_disposition}) {
     if (HasControlCharacters(*value)) {
       return Error::InvalidArgument("header values may not contain control characters");
     }
@@ -161,8 +163,8 @@ Result<ObjectGrant> Presigner::Verify(std::string_view method, std::string_view 
   auto expires = UniqueParam(*params, kExpiresParam);
   if (!signature || !expires) {
     return Error::Unauthorized("Query-string authentication requires the " +
-                               std::string(kSignatureParam) + " and " +
-                               std::string(kExpiresParam) + " parameters");
+                               std::string(kSignatureParam) + " and " + std::string(kExpiresParam) +
+                               " parameters");
   }
   auto expires_at = ParseNumber<std::int64_t>(*expires);
   if (!expires_at) return Error::InvalidArgument("malformed expiry");

@@ -38,9 +38,9 @@ struct ObjectGrant {
   std::string key;
   std::int64_t expires_at = 0;  // unix seconds; the URL is refused after this second
   // PUT conditions.
-  std::uint64_t max_bytes = 0;      // 0 → the store's limit (filled in by Sign)
-  std::string checksum_sha256;      // base64 digest, or empty
-  std::string content_type;         // or empty
+  std::uint64_t max_bytes = 0;  // 0 → the store's limit (filled in by Sign)
+  std::string checksum_sha256;  // base64 digest, or empty
+  std::string content_type;     // or empty
   // GET answer headers.
   std::string response_content_type;
   std::string response_content_disposition;

@@ -12,10 +12,12 @@ namespace tavrimo::ocr {
 
 class IntakeOcrService : public ops::IntakeOcr {
  public:
-  explicit IntakeOcrService(std::shared_ptr<objects::ObjectStore> objects, RecognitionLimits limits = {})
+  explicit IntakeOcrService(std::shared_ptr<objects::ObjectStore> objects,
+                            RecognitionLimits limits = {})
       : objects_(std::move(objects)), limits_(limits) {}
 
-  Result<std::string> Recognize(const std::string& tenant_id, const std::string& object_key) override;
+  Result<std::string> Recognize(const std::string& tenant_id,
+                                const std::string& object_key) override;
 
  private:
   std::shared_ptr<objects::ObjectStore> objects_;

@@ -1,16 +1,16 @@
 #include "ocr/text_recognition.h"
 
 #include <leptonica/allheaders.h>
-#include <tesseract/baseapi.h>
-
-#include <climits>
-#include <memory>
-#include <mutex>
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-global.h>
 #include <poppler/cpp/poppler-image.h>
 #include <poppler/cpp/poppler-page-renderer.h>
 #include <poppler/cpp/poppler-page.h>
+#include <tesseract/baseapi.h>
+
+#include <climits>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace tavrimo::ocr {
@@ -25,7 +25,8 @@ std::string Trim(const std::string& text) {
 /// Poppler reports damaged PDFs on stderr; the caller gets an error value instead.
 void SilencePoppler() {
   static std::once_flag once;
-  std::call_once(once, [] { poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr); });
+  std::call_once(
+      once, [] { poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr); });
 }
 
 // The engine's destructor ends it and frees its models.
@@ -33,7 +34,8 @@ using Engine = std::unique_ptr<tesseract::TessBaseAPI>;
 
 Result<Engine> StartEngine(double dpi) {
   auto engine = std::make_unique<tesseract::TessBaseAPI>();
-  if (engine->Init(nullptr, "eng") != 0) return Error::Internal("text recognition data for English is not installed");
+  if (engine->Init(nullptr, "eng") != 0)
+    return Error::Internal("text recognition data for English is not installed");
   engine->SetPageSegMode(tesseract::PSM_AUTO);
   // Scans carry no reliable resolution; tell the engine what the pages were rendered at.
   engine->SetVariable("user_defined_dpi", std::to_string(static_cast<int>(dpi)).c_str());
@@ -53,10 +55,12 @@ void Append(std::string& all, const std::string& page) {
 
 Result<std::string> RecognizePdf(std::string_view bytes, const RecognitionLimits& limits) {
   SilencePoppler();
-  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return Error::InvalidArgument("file is too large");
+  if (bytes.size() > static_cast<std::size_t>(INT_MAX))
+    return Error::InvalidArgument("file is too large");
   std::unique_ptr<poppler::document> document(
       poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
-  if (!document || document->is_locked()) return Error::InvalidArgument("the PDF could not be opened");
+  if (!document || document->is_locked())
+    return Error::InvalidArgument("the PDF could not be opened");
   auto engine = StartEngine(limits.dpi);
   if (!engine) return engine.error();
   poppler::page_renderer renderer;
@@ -70,8 +74,8 @@ Result<std::string> RecognizePdf(std::string_view bytes, const RecognitionLimits
     if (!page) continue;
     poppler::image image = renderer.render_page(page.get(), limits.dpi, limits.dpi);
     if (!image.is_valid() || image.width() <= 0 || image.height() <= 0) continue;
-    (*engine)->SetImage(reinterpret_cast<const unsigned char*>(image.const_data()), image.width(), image.height(), 1,
-                        image.bytes_per_row());
+    (*engine)->SetImage(reinterpret_cast<const unsigned char*>(image.const_data()), image.width(),
+                        image.height(), 1, image.bytes_per_row());
     Append(all, TextOf(**engine));
   }
   return all;
@@ -79,7 +83,8 @@ Result<std::string> RecognizePdf(std::string_view bytes, const RecognitionLimits
 
 Result<std::string> RecognizeImage(std::string_view bytes, const RecognitionLimits& limits) {
   PIX* raw = pixReadMem(reinterpret_cast<const l_uint8*>(bytes.data()), bytes.size());
-  if (raw == nullptr) return Error::InvalidArgument("the file is neither a PDF nor an image that can be read");
+  if (raw == nullptr)
+    return Error::InvalidArgument("the file is neither a PDF nor an image that can be read");
   auto destroy = [](PIX* p) { pixDestroy(&p); };
   std::unique_ptr<PIX, decltype(destroy)> pix(raw, destroy);
   auto engine = StartEngine(limits.dpi);
@@ -93,7 +98,8 @@ Result<std::string> RecognizeImage(std::string_view bytes, const RecognitionLimi
 Result<std::string> RecognizeDocument(std::string_view bytes, const RecognitionLimits& limits) {
   if (bytes.empty()) return Error::InvalidArgument("the file is empty");
   // Readers accept a PDF header anywhere in the first kilobyte; so do we.
-  if (bytes.substr(0, 1024).find("%PDF-") != std::string_view::npos) return RecognizePdf(bytes, limits);
+  if (bytes.substr(0, 1024).find("%PDF-") != std::string_view::npos)
+    return RecognizePdf(bytes, limits);
   return RecognizeImage(bytes, limits);
 }
 

@@ -12,8 +12,8 @@
 namespace tavrimo::ocr {
 
 struct RecognitionLimits {
-  std::size_t max_pages = 20;   // pages of a PDF that are read; later pages are skipped
-  double dpi = 300.0;           // rendering resolution for PDF pages
+  std::size_t max_pages = 20;  // pages of a PDF that are read; later pages are skipped
+  double dpi = 300.0;          // rendering resolution for PDF pages
 };
 
 /// The recognised text: pages in order, each trimmed, empty pages skipped, joined by newlines.

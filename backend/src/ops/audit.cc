@@ -10,7 +10,8 @@ Status WriteAudit(store::ModelStore& models, const CallContext& caller, const Au
                   std::vector<json>& desk_events) {
   const auto* event_model = models.schema().FindModel("Event");
   const auto* desk_model = models.schema().FindModel("DeskEvent");
-  if (event_model == nullptr || desk_model == nullptr) return Error::Internal("audit models missing");
+  if (event_model == nullptr || desk_model == nullptr)
+    return Error::Internal("audit models missing");
   json event = {{"tenantId", caller.tenant_id},
                 {"type", entry.type},
                 {"occurredAt", store::NowIso()},

@@ -10,9 +10,9 @@
 namespace tavrimo::ops {
 
 struct CallContext {
-  bool api_key = false;      // the public client; no tenant, no user
-  std::string tenant_id;     // staff only
-  std::string user_id;       // sign-in name (Membership.userId)
+  bool api_key = false;   // the public client; no tenant, no user
+  std::string tenant_id;  // staff only
+  std::string user_id;    // sign-in name (Membership.userId)
   std::vector<std::string> roles;
   std::vector<std::string> dept_scope;
   /// The agency requires two-factor sign-in and this member has not enrolled yet: only the
@@ -23,7 +23,8 @@ struct CallContext {
     return std::find(roles.begin(), roles.end(), role) != roles.end();
   }
   bool HasAnyRole(std::initializer_list<std::string_view> wanted) const {
-    return std::any_of(wanted.begin(), wanted.end(), [&](std::string_view r) { return HasRole(r); });
+    return std::any_of(wanted.begin(), wanted.end(),
+                       [&](std::string_view r) { return HasRole(r); });
   }
   /// Members whose every role is read-only (supervisor, auditor) may not change anything.
   bool ReadOnly() const {

@@ -1,13 +1,13 @@
 // Files gathered for a request: creating the node, issuing its upload URL, and moving its
 // review state (compare-and-set on the state the caller saw).
 
+#include <set>
+
 #include "ops/audit.h"
 #include "ops/op_helpers.h"
 #include "ops/op_registry.h"
 #include "ops/status_machine.h"
 #include "store/ids.h"
-
-#include <set>
 
 namespace tavrimo::ops {
 namespace {
@@ -26,27 +26,34 @@ Result<json> CreateFileNodeRecord(OpEnv& env, const json& args) {
   const std::string request_id = request_arg;
   if (auto r = LoadInTenant(env, "Request", request_id); !r) return r.error();
   const json work_order_id = args.value("workOrderId", json(nullptr));
-  if (!work_order_id.is_null() && !work_order_id.is_string()) return Error::InvalidArgument("workOrderId must be text");
+  if (!work_order_id.is_null() && !work_order_id.is_string())
+    return Error::InvalidArgument("workOrderId must be text");
   if (work_order_id.is_string()) {
     auto order = LoadInTenant(env, "WorkOrder", work_order_id.get<std::string>());
     if (!order) return order.error();
     if ((*order)["requestId"] != json(request_id)) {
-      return Error::InvalidArgument("work order " + work_order_id.get<std::string>() + " belongs to another request");
+      return Error::InvalidArgument("work order " + work_order_id.get<std::string>() +
+                                    " belongs to another request");
     }
   }
   const json name_arg = args.value("name", json(nullptr));
   const std::string name = name_arg.is_string() ? name_arg.get<std::string>() : std::string();
-  if (name.empty() || name.size() > 1024) return Error::InvalidArgument("file name must be 1 to 1024 characters");
+  if (name.empty() || name.size() > 1024)
+    return Error::InvalidArgument("file name must be 1 to 1024 characters");
   const json size = args.value("size", json(nullptr));
   if (!size.is_number_integer() || (!size.is_number_unsigned() && size.get<std::int64_t>() < 0)) {
     return Error::InvalidArgument("size must be a whole number of bytes, not negative");
   }
-  json input = {{"requestId", request_id}, {"workOrderId", work_order_id}, {"name", name},
-                {"size", size},            {"state", "internal_pending_review"},
+  json input = {{"requestId", request_id},
+                {"workOrderId", work_order_id},
+                {"name", name},
+                {"size", size},
+                {"state", "internal_pending_review"},
                 {"uploadedBy", env.caller.user_id}};
   for (const char* text : {"contentType", "channel"}) {
     const json value = args.value(text, json(nullptr));
-    if (!value.is_null() && !value.is_string()) return Error::InvalidArgument(std::string(text) + " must be text");
+    if (!value.is_null() && !value.is_string())
+      return Error::InvalidArgument(std::string(text) + " must be text");
     if (value.is_string()) input[text] = value;
   }
   if (args.contains("contentHash") && !args["contentHash"].is_null()) {
@@ -60,29 +67,36 @@ Result<json> CreateFileNodeRecord(OpEnv& env, const json& args) {
   }
   auto created = env.models.Create(env.Model("FileNode"), env.caller.tenant_id, input);
   if (!created) return created.error();
-  AuditEntry entry{"file.uploaded", request_id, work_order_id.is_string() ? work_order_id.get<std::string>() : "",
-                   (*created)["id"], "", {{"name", name}}};
+  AuditEntry entry{"file.uploaded",
+                   request_id,
+                   work_order_id.is_string() ? work_order_id.get<std::string>() : "",
+                   (*created)["id"],
+                   "",
+                   {{"name", name}}};
   if (auto s = WriteAudit(env.models, env.caller, entry, env.desk_events); !s) return s.error();
   return created;
 }
 
 namespace {
 
-Result<json> CreateFileNode(OpEnv& env, const json& args) { return CreateFileNodeRecord(env, args); }
+Result<json> CreateFileNode(OpEnv& env, const json& args) {
+  return CreateFileNodeRecord(env, args);
+}
 
 Result<json> GetFileUploadUrl(OpEnv& env, const json& args) {
   const std::string id = args["fileNodeId"];
   auto node = LoadInTenant(env, "FileNode", id);
   if (!node) return node.error();
-  if ((*node)["state"] == "discarded") return Error::InvalidArgument("file " + id + " was discarded");
+  if ((*node)["state"] == "discarded")
+    return Error::InvalidArgument("file " + id + " was discarded");
   const std::string key = "requests/" + (*node)["requestId"].get<std::string>() + "/files/" + id;
   const json hash = (*node)["contentHash"];
-  auto grant = env.uploads.PresignPut(env.caller.tenant_id, key, (*node).value("contentType", json("")).is_string()
-                                                                     ? (*node)["contentType"].get<std::string>()
-                                                                     : std::string(),
-                                      (*node)["size"].is_number() ? (*node)["size"].get<std::int64_t>() : 0,
-                                      hash.is_string() ? std::optional<std::string>(hash.get<std::string>())
-                                                       : std::nullopt);
+  auto grant = env.uploads.PresignPut(
+      env.caller.tenant_id, key,
+      (*node).value("contentType", json("")).is_string() ? (*node)["contentType"].get<std::string>()
+                                                         : std::string(),
+      (*node)["size"].is_number() ? (*node)["size"].get<std::int64_t>() : 0,
+      hash.is_string() ? std::optional<std::string>(hash.get<std::string>()) : std::nullopt);
   if (!grant) return grant.error();
   json answer = {{"url", grant->url}};
   if (grant->checksum_sha256) answer["checksumSha256"] = *grant->checksum_sha256;
@@ -105,7 +119,8 @@ Result<json> TransitionFileNode(OpEnv& env, const json& args) {
   auto node = LoadInTenant(env, "FileNode", id);
   if (!node) return node.error();
   const json stored = (*node)["state"];
-  const std::string current = stored.is_string() ? stored.get<std::string>() : "internal_pending_review";
+  const std::string current =
+      stored.is_string() ? stored.get<std::string>() : "internal_pending_review";
   if (current != expected) {
     return Error::Conflict("version conflict: file state is " + current + ", expected " + expected);
   }
@@ -113,23 +128,30 @@ Result<json> TransitionFileNode(OpEnv& env, const json& args) {
   if (current == "discarded") return Error::InvalidArgument("a discarded file cannot change state");
   // Review decisions beyond discarding come with the review screens; only dispositions that
   // need no redaction copy are accepted here.
-  static const std::set<std::string> kDispositions = {"internal_pending_review", "cleared", "needs_redaction",
-                                                      "withheld", "discarded"};
-  if (kDispositions.count(to) == 0) return Error::InvalidArgument("moving a file to " + to + " is not supported yet");
+  static const std::set<std::string> kDispositions = {"internal_pending_review", "cleared",
+                                                      "needs_redaction", "withheld", "discarded"};
+  if (kDispositions.count(to) == 0)
+    return Error::InvalidArgument("moving a file to " + to + " is not supported yet");
   json changes = {{"state", to}};
   if (to != "discarded") {
     changes["decidedBy"] = env.caller.user_id;
     changes["decidedAt"] = store::NowIso();
     if (args.contains("exemptions")) changes["exemptions"] = args["exemptions"];
   }
-  auto updated = env.models.UpdateIf(env.Model("FileNode"), env.caller.tenant_id, id, "state", stored, changes);
+  auto updated = env.models.UpdateIf(env.Model("FileNode"), env.caller.tenant_id, id, "state",
+                                     stored, changes);
   if (!updated) return updated.error();
   json payload = {{"from", current}, {"to", to}};
   for (const char* extra : {"exemptions", "adoptedFrom", "otherReason"}) {
     if (args.contains(extra)) payload[extra] = args[extra];
   }
-  AuditEntry entry{EventTypeForState(to), (*node)["requestId"],
-                   (*node)["workOrderId"].is_string() ? (*node)["workOrderId"].get<std::string>() : "", id, "", payload};
+  AuditEntry entry{
+      EventTypeForState(to),
+      (*node)["requestId"],
+      (*node)["workOrderId"].is_string() ? (*node)["workOrderId"].get<std::string>() : "",
+      id,
+      "",
+      payload};
   if (auto s = WriteAudit(env.models, env.caller, entry, env.desk_events); !s) return s.error();
   return json(true);
 }

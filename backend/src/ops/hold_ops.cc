@@ -18,12 +18,14 @@ Result<json> SetRequestLegalHold(OpEnv& env, const json& args) {
   const json stored = (*request)["legalHold"];
   const bool held = stored.is_boolean() && stored.get<bool>();
   if (held == hold) return json(true);  // already so: nothing changes, nothing to record
-  auto updated = env.models.Update(env.Model("Request"), env.caller.tenant_id, {{"id", id}, {"legalHold", hold}});
+  auto updated = env.models.Update(env.Model("Request"), env.caller.tenant_id,
+                                   {{"id", id}, {"legalHold", hold}});
   if (!updated) return updated.error();
   AuditEntry entry;
   entry.type = hold ? "hold.placed" : "hold.lifted";
   entry.request_id = id;
-  entry.payload = {{"scope", "request"}, {"displayId", (*request).value("displayId", json(nullptr))}};
+  entry.payload = {{"scope", "request"},
+                   {"displayId", (*request).value("displayId", json(nullptr))}};
   if (auto s = WriteAudit(env.models, env.caller, entry, env.desk_events); !s) return s.error();
   return json(true);
 }

@@ -19,11 +19,14 @@ constexpr const char* kDraftKind = "intake-draft";
 constexpr std::size_t kMaxArtifactText = 200000;
 
 Error NotAuthorized(const char* field) {
-  return Error::Unauthorized(std::string("Not Authorized to access ") + field + " on type Mutation");
+  return Error::Unauthorized(std::string("Not Authorized to access ") + field +
+                             " on type Mutation");
 }
 
 /// JSON text; text cut from a longer document never makes the answer fail.
-std::string Dump(const json& doc) { return doc.dump(-1, ' ', false, json::error_handler_t::replace); }
+std::string Dump(const json& doc) {
+  return doc.dump(-1, ' ', false, json::error_handler_t::replace);
+}
 
 /// A `…Json` field as a document: parsed text, the value itself, or null when unusable.
 json ReadJsonField(const json& value) {
@@ -60,24 +63,33 @@ Result<std::vector<std::string>> DepartmentNames(OpEnv& env) {
 
 Result<json> ExtractIntakeDraft(OpEnv& env, const json& args) {
   if (!roles::MayIntake(env.caller)) return NotAuthorized("extractIntakeDraft");
-  if (TextArg(args, "kind") != kDraftKind) return Error::InvalidArgument("kind must be intake-draft");
+  if (TextArg(args, "kind") != kDraftKind)
+    return Error::InvalidArgument("kind must be intake-draft");
   auto on = IntakeAssistOn(env);
   if (!on) return on.error();
-  if (!*on) return json(json{{"skipped", true}, {"reason", "intake assist is off for this agency"}}.dump());
+  if (!*on)
+    return json(json{{"skipped", true}, {"reason", "intake assist is off for this agency"}}.dump());
   const std::string text = CutUtf8(TextArg(args, "artifactText"), kMaxArtifactText);
-  if (Trimmed(text).empty()) return json(json{{"skipped", true}, {"reason", "no readable text"}}.dump());
+  if (Trimmed(text).empty())
+    return json(json{{"skipped", true}, {"reason", "no readable text"}}.dump());
   auto departments = DepartmentNames(env);
   if (!departments) return departments.error();
   const json extraction = ExtractIntakeFields(text, *departments);
   int found = 0;
-  for (const char* key : {"requesterName", "requesterEmail", "subject", "recordsSought", "dateReceived"}) {
+  for (const char* key :
+       {"requesterName", "requesterEmail", "subject", "recordsSought", "dateReceived"}) {
     if (extraction.contains(key)) ++found;
   }
-  const json provenance = {{"modelId", "tavrimo-intake-rules"}, {"promptVersion", "1"}, {"confidence", found / 5.0}};
-  const json content = {{"extraction", extraction}, {"artifact", ReadJsonField(args.value("artifactJson", json(nullptr)))}};
+  const json provenance = {
+      {"modelId", "tavrimo-intake-rules"}, {"promptVersion", "1"}, {"confidence", found / 5.0}};
+  const json content = {{"extraction", extraction},
+                        {"artifact", ReadJsonField(args.value("artifactJson", json(nullptr)))}};
   auto created = env.models.Create(env.Model("Suggestion"), env.caller.tenant_id,
-                                   {{"kind", kDraftKind}, {"state", "open"}, {"targetKind", "intake-artifact"},
-                                    {"contentJson", Dump(content)}, {"provenanceJson", Dump(provenance)}});
+                                   {{"kind", kDraftKind},
+                                    {"state", "open"},
+                                    {"targetKind", "intake-artifact"},
+                                    {"contentJson", Dump(content)},
+                                    {"provenanceJson", Dump(provenance)}});
   if (!created) return created.error();
   const std::string id = (*created)["id"];
   AuditEntry entry;
@@ -117,12 +129,17 @@ Result<json> ConfirmIntakeDraft(OpEnv& env, const json& args) {
   const std::string request_id = (*created)["id"];
   json content = ReadJsonField((*draft).value("contentJson", json(nullptr)));
   if (!content.is_object()) content = json::object();
-  content["decision"] = {{"modifiedBeforeConfirm", modified}, {"decidedBy", env.caller.user_id},
+  content["decision"] = {{"modifiedBeforeConfirm", modified},
+                         {"decidedBy", env.caller.user_id},
                          {"decidedAt", store::NowIso()}};
   // Compare-and-set on the state: two desks confirming the same draft make one request.
-  auto updated = env.models.UpdateIf(env.Model("Suggestion"), env.caller.tenant_id, draft_id, "state", "open",
-                                     {{"state", "accepted"}, {"requestId", request_id}, {"targetKind", "request"},
-                                      {"targetId", request_id}, {"contentJson", Dump(content)}});
+  auto updated =
+      env.models.UpdateIf(env.Model("Suggestion"), env.caller.tenant_id, draft_id, "state", "open",
+                          {{"state", "accepted"},
+                           {"requestId", request_id},
+                           {"targetKind", "request"},
+                           {"targetId", request_id},
+                           {"contentJson", Dump(content)}});
   if (!updated) return updated.error();
   AuditEntry entry;
   entry.type = "intake.confirmed";
@@ -139,9 +156,10 @@ Result<json> DismissIntakeDraft(OpEnv& env, const json& args) {
   if (!draft) return draft.error();
   const json state = (*draft).value("state", json(nullptr));
   if (state == json("dismissed")) return json(true);
-  if (state != json("open")) return Error::InvalidArgument("intake draft " + draft_id + " was already confirmed");
-  auto updated = env.models.UpdateIf(env.Model("Suggestion"), env.caller.tenant_id, draft_id, "state", "open",
-                                     {{"state", "dismissed"}});
+  if (state != json("open"))
+    return Error::InvalidArgument("intake draft " + draft_id + " was already confirmed");
+  auto updated = env.models.UpdateIf(env.Model("Suggestion"), env.caller.tenant_id, draft_id,
+                                     "state", "open", {{"state", "dismissed"}});
   if (!updated) return updated.error();
   AuditEntry entry;
   entry.type = "intake.dismissed";

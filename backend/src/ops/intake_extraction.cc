@@ -87,7 +87,8 @@ std::pair<std::string, std::string> SplitFrom(const std::string& from) {
   const auto close = from.find('>', open == std::string::npos ? 0 : open);
   if (open == std::string::npos || close == std::string::npos) return {"", Trimmed(from)};
   std::string name = Trimmed(from.substr(0, open));
-  if (name.size() >= 2 && (name.front() == '"' || name.front() == '\'') && name.back() == name.front()) {
+  if (name.size() >= 2 && (name.front() == '"' || name.front() == '\'') &&
+      name.back() == name.front()) {
     name = name.substr(1, name.size() - 2);
   }
   return {Trimmed(name), Trimmed(from.substr(open + 1, close - open - 1))};
@@ -100,12 +101,13 @@ bool LooksLikeName(const std::string& line) {
 }
 
 std::string NameFromText(const std::vector<std::string>& lines, std::string_view text) {
-  static const std::regex kMyName(R"((?:[Mm]y name is|[Nn]ame:)\s+([A-Z][A-Za-z'\.-]*(?: [A-Z][A-Za-z'\.-]*){0,3}))");
+  static const std::regex kMyName(
+      R"((?:[Mm]y name is|[Nn]ame:)\s+([A-Z][A-Za-z'\.-]*(?: [A-Z][A-Za-z'\.-]*){0,3}))");
   std::match_results<std::string_view::const_iterator> match;
   if (std::regex_search(text.begin(), text.end(), match, kMyName)) return match[1].str();
   // The signature under a closing such as "Sincerely," names the requester.
-  static const std::array<const char*, 7> kClosings = {"sincerely", "regards", "thank you", "thanks",
-                                                       "respectfully", "best", "yours truly"};
+  static const std::array<const char*, 7> kClosings = {
+      "sincerely", "regards", "thank you", "thanks", "respectfully", "best", "yours truly"};
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
     std::string lowered = Lower(Trimmed(lines[i]));
     if (!lowered.empty() && (lowered.back() == ',' || lowered.back() == '.')) lowered.pop_back();
@@ -137,7 +139,8 @@ bool ValidDate(int year, int month, int day) {
 
 std::string FormatDate(int year, int month, int day) {
   if (!ValidDate(year, month, day)) return "";
-  return clock::FormatDate(clock::CivilToDayNumber(year, static_cast<unsigned>(month), static_cast<unsigned>(day)));
+  return clock::FormatDate(
+      clock::CivilToDayNumber(year, static_cast<unsigned>(month), static_cast<unsigned>(day)));
 }
 
 int MonthNumber(const std::string& name) {
@@ -152,12 +155,14 @@ int MonthNumber(const std::string& name) {
 
 std::string MediumCue(const std::string& lowered) {
   auto has = [&](std::initializer_list<const char*> words) {
-    return std::any_of(words.begin(), words.end(), [&](const char* w) { return lowered.find(w) != std::string::npos; });
+    return std::any_of(words.begin(), words.end(),
+                       [&](const char* w) { return lowered.find(w) != std::string::npos; });
   };
   if (has({"inspect"})) return "inspection";
   if (has({"pick up", "pick-up", "pickup"})) return "pickup";
   if (has({"paper cop", "hard cop", "printed cop", "photocop"})) return "paper";
-  if (has({"electronic", "pdf", "digital", "by email", "by e-mail", "via email", "via e-mail"})) return "electronic";
+  if (has({"electronic", "pdf", "digital", "by email", "by e-mail", "via email", "via e-mail"}))
+    return "electronic";
   return "";
 }
 
@@ -188,11 +193,14 @@ std::vector<std::string> FindEmailAddresses(std::string_view text) {
     while (end < text.size() && IsEmailChar(text[end], true)) ++end;
     std::string_view local = text.substr(start, at - start);
     std::string_view domain = text.substr(at + 1, end - at - 1);
-    while (!domain.empty() && (domain.back() == '.' || domain.back() == '-')) domain.remove_suffix(1);
+    while (!domain.empty() && (domain.back() == '.' || domain.back() == '-'))
+      domain.remove_suffix(1);
     while (!local.empty() && local.front() == '.') local.remove_prefix(1);
-    if (local.empty() || domain.find('.') == std::string_view::npos || domain.front() == '.') continue;
+    if (local.empty() || domain.find('.') == std::string_view::npos || domain.front() == '.')
+      continue;
     std::string address = std::string(local) + "@" + std::string(domain);
-    if (std::find(found.begin(), found.end(), address) == found.end()) found.push_back(std::move(address));
+    if (std::find(found.begin(), found.end(), address) == found.end())
+      found.push_back(std::move(address));
   }
   return found;
 }
@@ -205,16 +213,21 @@ std::string FindFirstDate(std::string_view text) {
     const auto& m = *it;
     auto num = [&](std::size_t i) { return std::stoi(m[i].str()); };
     std::string date;
-    if (m[1].matched) date = FormatDate(num(1), num(2), num(3));
-    else if (m[4].matched) date = FormatDate(num(6), num(4), num(5));
-    else if (m[7].matched) date = FormatDate(num(9), MonthNumber(m[7].str()), num(8));
-    else date = FormatDate(num(12), MonthNumber(m[11].str()), num(10));
+    if (m[1].matched)
+      date = FormatDate(num(1), num(2), num(3));
+    else if (m[4].matched)
+      date = FormatDate(num(6), num(4), num(5));
+    else if (m[7].matched)
+      date = FormatDate(num(9), MonthNumber(m[7].str()), num(8));
+    else
+      date = FormatDate(num(12), MonthNumber(m[11].str()), num(10));
     if (!date.empty()) return date;
   }
   return "";
 }
 
-json ExtractIntakeFields(std::string_view full_text, const std::vector<std::string>& department_names) {
+json ExtractIntakeFields(std::string_view full_text,
+                         const std::vector<std::string>& department_names) {
   const std::string scanned = CutUtf8(full_text, kScanLimit);
   const std::string_view text = scanned;
   const auto lines = Lines(text);
@@ -225,7 +238,8 @@ json ExtractIntakeFields(std::string_view full_text, const std::vector<std::stri
   json doc = {{"v", 1}, {"departmentHints", json::array()}};
   auto [from_name, from_address] = SplitFrom(message.from);
   const auto addresses = FindEmailAddresses(text);
-  std::string email = !FindEmailAddresses(from_address).empty() ? FindEmailAddresses(from_address).front() : "";
+  std::string email =
+      !FindEmailAddresses(from_address).empty() ? FindEmailAddresses(from_address).front() : "";
   if (email.empty() && !addresses.empty()) email = addresses.front();
   PutIfFound(doc, "requesterEmail", email);
   std::string name = from_name != from_address ? from_name : "";
@@ -244,7 +258,8 @@ json ExtractIntakeFields(std::string_view full_text, const std::vector<std::stri
     const auto first = std::find_if(body_lines.begin(), body_lines.end(), [](const std::string& l) {
       const std::string lowered = Lower(Trimmed(l));
       return !lowered.empty() && !lowered.starts_with("dear ") && !lowered.starts_with("to whom") &&
-             !lowered.starts_with("hello") && !lowered.starts_with("hi ") && !lowered.starts_with("good morning");
+             !lowered.starts_with("hello") && !lowered.starts_with("hi ") &&
+             !lowered.starts_with("good morning");
     });
     if (first != body_lines.end()) {
       subject = Trimmed(*first);
@@ -261,7 +276,8 @@ json ExtractIntakeFields(std::string_view full_text, const std::vector<std::stri
   const std::string lowered_text = Lower(text);
   for (const auto& department : department_names) {
     const std::string wanted = Lower(Trimmed(department));
-    if (wanted.size() >= 3 && lowered_text.find(wanted) != std::string::npos) doc["departmentHints"].push_back(department);
+    if (wanted.size() >= 3 && lowered_text.find(wanted) != std::string::npos)
+      doc["departmentHints"].push_back(department);
   }
   return doc;
 }

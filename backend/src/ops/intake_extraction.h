@@ -14,7 +14,8 @@ namespace tavrimo::ops {
 /// `requesterPhone`, `subject`, `recordsSought`, `dateReceived` (YYYY-MM-DD), `departmentHints`
 /// (names from `department_names` that the text mentions), `mediumCue` and `feeCue` were found.
 /// Fields that were not found are absent; `departmentHints` is always a list.
-nlohmann::json ExtractIntakeFields(std::string_view text, const std::vector<std::string>& department_names);
+nlohmann::json ExtractIntakeFields(std::string_view text,
+                                   const std::vector<std::string>& department_names);
 
 /// Every e-mail address in `text`, in order of first appearance, without repeats.
 std::vector<std::string> FindEmailAddresses(std::string_view text);

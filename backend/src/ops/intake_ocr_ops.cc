@@ -18,19 +18,21 @@ constexpr std::size_t kTokenHexLength = 32;
 std::string UploadKey(const std::string& token) { return "intake/ocr/" + token; }
 
 bool IsToken(const std::string& token) {
-  return token.size() == kTokenHexLength && token.find_first_not_of("0123456789abcdef") == std::string::npos;
+  return token.size() == kTokenHexLength &&
+         token.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
 Result<json> GetIntakeOcrUploadUrl(OpEnv& env, const json& args) {
   if (TextArg(args, "op") != "sign") return Error::InvalidArgument("op must be sign");
   const json size = args.value("size", json(nullptr));
-  if (!size.is_number_integer() || size.get<std::int64_t>() <= 0) return Error::InvalidArgument("size must be a positive number of bytes");
+  if (!size.is_number_integer() || size.get<std::int64_t>() <= 0)
+    return Error::InvalidArgument("size must be a positive number of bytes");
   if (size.get<std::int64_t>() > kMaxOcrUploadBytes) {
     return Error::InvalidArgument("file too large for text recognition (at most 8 MB)");
   }
   const std::string token = store::RandomHex(kTokenHexLength / 2);
-  auto grant = env.uploads.PresignPut(env.caller.tenant_id, UploadKey(token), "application/pdf", size.get<std::int64_t>(),
-                                      std::nullopt);
+  auto grant = env.uploads.PresignPut(env.caller.tenant_id, UploadKey(token), "application/pdf",
+                                      size.get<std::int64_t>(), std::nullopt);
   if (!grant) return grant.error();
   return json(json{{"url", grant->url}, {"token", token}}.dump());
 }

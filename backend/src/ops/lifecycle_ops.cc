@@ -41,14 +41,17 @@ Result<json> MoveRequestStatus(OpEnv& env, const json& args) {
   if (!request) return request.error();
   const json stored = (*request)["status"];
   if (stored != json(expected)) {
-    return Error::Conflict("version conflict: request status is " + (stored.is_string() ? stored.get<std::string>() : "unset") +
+    return Error::Conflict("version conflict: request status is " +
+                           (stored.is_string() ? stored.get<std::string>() : "unset") +
                            ", expected " + expected);
   }
-  auto updated =
-      env.models.UpdateIf(env.Model("Request"), env.caller.tenant_id, id, "status", expected, RequestMoveChanges(to));
+  auto updated = env.models.UpdateIf(env.Model("Request"), env.caller.tenant_id, id, "status",
+                                     expected, RequestMoveChanges(to));
   if (!updated) return updated.error();
-  if (auto s = WriteAudit(env.models, env.caller, {"request.status-moved", id, "", "", "", {{"from", expected}, {"to", to}}},
-                          env.desk_events);
+  if (auto s =
+          WriteAudit(env.models, env.caller,
+                     {"request.status-moved", id, "", "", "", {{"from", expected}, {"to", to}}},
+                     env.desk_events);
       !s) {
     return s.error();
   }
@@ -65,11 +68,12 @@ Result<json> RecordClockEvent(OpEnv& env, const json& args) {
   const json stored = (*request)["clockVersion"];
   const std::int64_t version = stored.is_number_integer() ? stored.get<std::int64_t>() : 0;
   if (version != expected) {
-    return Error::Conflict("version conflict: clock version is " + std::to_string(version) + ", expected " +
-                           std::to_string(expected));
+    return Error::Conflict("version conflict: clock version is " + std::to_string(version) +
+                           ", expected " + std::to_string(expected));
   }
   const json events = json::parse(args["eventsJson"].get<std::string>(), nullptr, false);
-  if (!events.is_array()) return Error::InvalidArgument("eventsJson must be a JSON list of clock events");
+  if (!events.is_array())
+    return Error::InvalidArgument("eventsJson must be a JSON list of clock events");
   json changes = {{"clockEventsJson", events.dump()}, {"clockVersion", version + 1}};
   json payload = {{"version", version + 1}};
   if (!events.empty() && events.back().is_object() && events.back().contains("type")) {
@@ -89,9 +93,12 @@ Result<json> RecordClockEvent(OpEnv& env, const json& args) {
   if (!clock) return clock.error();
   if (auto s = CheckClientClock(args, *clock); !s) return s.error();
   PutServerClock(changes, *clock);
-  auto updated = env.models.UpdateIf(env.Model("Request"), env.caller.tenant_id, id, "clockVersion", stored, changes);
+  auto updated = env.models.UpdateIf(env.Model("Request"), env.caller.tenant_id, id, "clockVersion",
+                                     stored, changes);
   if (!updated) return updated.error();
-  if (auto s = WriteAudit(env.models, env.caller, {"clock.event-recorded", id, "", "", "", payload}, env.desk_events); !s) {
+  if (auto s = WriteAudit(env.models, env.caller, {"clock.event-recorded", id, "", "", "", payload},
+                          env.desk_events);
+      !s) {
     return s.error();
   }
   return json(true);

@@ -1,11 +1,10 @@
 #include "ops/model_ops.h"
 
-#include "ops/desk_notices.h"
-
 #include <map>
 #include <set>
 
 #include "ops/audit.h"
+#include "ops/desk_notices.h"
 #include "ops/op_helpers.h"
 #include "ops/record_rules.h"
 
@@ -22,10 +21,11 @@ Error NotAuthorized(const std::string& field, const char* root) {
 /// Fields that link to another record; their targets must exist in the caller's tenant.
 const std::map<std::string, std::string>& LinkFields() {
   static const std::map<std::string, std::string> links = {
-      {"requestId", "Request"},   {"workOrderId", "WorkOrder"}, {"deptId", "Department"},
-      {"requesterId", "Requester"}, {"appealId", "Appeal"},     {"fileNodeId", "FileNode"},
-      {"parentFileId", "FileNode"}, {"pairedRedactedId", "FileNode"}, {"pairedOriginalId", "FileNode"},
-      {"reopenedByAppealId", "Appeal"}};
+      {"requestId", "Request"},         {"workOrderId", "WorkOrder"},
+      {"deptId", "Department"},         {"requesterId", "Requester"},
+      {"appealId", "Appeal"},           {"fileNodeId", "FileNode"},
+      {"parentFileId", "FileNode"},     {"pairedRedactedId", "FileNode"},
+      {"pairedOriginalId", "FileNode"}, {"reopenedByAppealId", "Appeal"}};
   return links;
 }
 
@@ -44,14 +44,17 @@ const std::set<std::string>& GuardedFields(const std::string& model) {
 
 Status CheckInput(OpEnv& env, const graphql::ModelInfo& model, const json& input, bool update) {
   // The server names new records: a client-chosen id could only probe which ids exist.
-  if (!update && input.contains("id")) return Error::InvalidArgument("id is assigned by the server");
-  if (auto it = input.find("tenantId"); it != input.end() && !it->is_null() && *it != json(env.caller.tenant_id)) {
+  if (!update && input.contains("id"))
+    return Error::InvalidArgument("id is assigned by the server");
+  if (auto it = input.find("tenantId");
+      it != input.end() && !it->is_null() && *it != json(env.caller.tenant_id)) {
     return Error::Unauthorized("Not Authorized to write records of another tenant");
   }
   if (update) {
     for (const auto& field : GuardedFields(model.name)) {
       if (input.contains(field)) {
-        return Error::InvalidArgument(model.name + "." + field + " is changed only through its own operation");
+        return Error::InvalidArgument(model.name + "." + field +
+                                      " is changed only through its own operation");
       }
     }
   }
@@ -70,14 +73,19 @@ Status CheckNotHeld(OpEnv& env, const graphql::ModelInfo& model, const json& id)
   auto file = env.models.Get(model, env.caller.tenant_id, id.get<std::string>());
   if (!file) return file.error();
   if (!*file) return Status::Ok();  // the delete answers not found
-  const auto held = [](const json& record) { return record.value("legalHold", json(false)) == json(true); };
-  if (held(**file)) return Error::InvalidArgument("file " + id.get<std::string>() + " is under legal hold");
+  const auto held = [](const json& record) {
+    return record.value("legalHold", json(false)) == json(true);
+  };
+  if (held(**file))
+    return Error::InvalidArgument("file " + id.get<std::string>() + " is under legal hold");
   const json request_id = (**file)["requestId"];
   if (!request_id.is_string()) return Status::Ok();
-  auto request = env.models.Get(env.Model("Request"), env.caller.tenant_id, request_id.get<std::string>());
+  auto request =
+      env.models.Get(env.Model("Request"), env.caller.tenant_id, request_id.get<std::string>());
   if (!request) return request.error();
   if (*request && held(**request)) {
-    return Error::InvalidArgument("file " + id.get<std::string>() + " belongs to a request under legal hold");
+    return Error::InvalidArgument("file " + id.get<std::string>() +
+                                  " belongs to a request under legal hold");
   }
   return Status::Ok();
 }
@@ -88,7 +96,8 @@ std::string LinkedRequest(const graphql::ModelInfo& model, const json& record) {
   return it != record.end() && it->is_string() ? it->get<std::string>() : "";
 }
 
-Status Audit(OpEnv& env, const graphql::ModelInfo& model, const char* verb, const json& record, const json& input) {
+Status Audit(OpEnv& env, const graphql::ModelInfo& model, const char* verb, const json& record,
+             const json& input) {
   json changed = json::array();
   for (const auto& [key, _] : input.items()) {
     if (key != "id") changed.push_back(key);
@@ -105,17 +114,19 @@ store::ListRequest ListArgs(const graphql::ModelInfo& model, const json& args) {
   store::ListRequest request;
   request.model = &model;
   request.filter = args.value("filter", json(nullptr));
-  request.limit = args.value("limit", json(nullptr)).is_number_integer() ? args["limit"].get<std::int64_t>()
-                                                                         : store::kDefaultListLimit;
-  if (args.contains("nextToken") && args["nextToken"].is_string()) request.next_token = args["nextToken"];
+  request.limit = args.value("limit", json(nullptr)).is_number_integer()
+                      ? args["limit"].get<std::int64_t>()
+                      : store::kDefaultListLimit;
+  if (args.contains("nextToken") && args["nextToken"].is_string())
+    request.next_token = args["nextToken"];
   request.descending = args.value("sortDirection", "ASC") == "DESC";
   return request;
 }
 
 }  // namespace
 
-Result<json> RunModelOperation(OpEnv& env, const graphql::RootFieldInfo& info, const std::string& field,
-                               const json& args) {
+Result<json> RunModelOperation(OpEnv& env, const graphql::RootFieldInfo& info,
+                               const std::string& field, const json& args) {
   const auto& model = *info.model;
   const std::string& tenant = env.caller.tenant_id;
   switch (info.kind) {
@@ -144,7 +155,8 @@ Result<json> RunModelOperation(OpEnv& env, const graphql::RootFieldInfo& info, c
     case RootFieldKind::kDelete: {
       const json& input = args["input"];
       if (info.kind == RootFieldKind::kDelete) {
-        if (auto s = CheckRecordRules(env.caller, model, info.kind, input, field); !s) return s.error();
+        if (auto s = CheckRecordRules(env.caller, model, info.kind, input, field); !s)
+          return s.error();
         if (auto s = CheckNotHeld(env, model, input["id"]); !s) return s.error();
         auto removed = env.models.Delete(model, tenant, input["id"]);
         if (!removed) return removed.error();
@@ -153,10 +165,13 @@ Result<json> RunModelOperation(OpEnv& env, const graphql::RootFieldInfo& info, c
       }
       const bool update = info.kind == RootFieldKind::kUpdate;
       if (auto s = CheckInput(env, model, input, update); !s) return s.error();
-      if (auto s = CheckRecordRules(env.caller, model, info.kind, input, field); !s) return s.error();
-      auto written = update ? env.models.Update(model, tenant, input) : env.models.Create(model, tenant, input);
+      if (auto s = CheckRecordRules(env.caller, model, info.kind, input, field); !s)
+        return s.error();
+      auto written = update ? env.models.Update(model, tenant, input)
+                            : env.models.Create(model, tenant, input);
       if (!written) return written.error();
-      if (auto s = Audit(env, model, update ? "updated" : "created", *written, input); !s) return s.error();
+      if (auto s = Audit(env, model, update ? "updated" : "created", *written, input); !s)
+        return s.error();
       if (!update && model.name == "Appeal") {
         if (auto s = NoteAppealReceived(env, *written); !s) return s.error();
       }
@@ -169,7 +184,8 @@ Result<json> RunModelOperation(OpEnv& env, const graphql::RootFieldInfo& info, c
   return Error::Internal(field + " is not a model operation");
 }
 
-Result<json> RunRelationList(OpEnv& env, const graphql::ModelRelation& relation, const json& parent, const json& args) {
+Result<json> RunRelationList(OpEnv& env, const graphql::ModelRelation& relation, const json& parent,
+                             const json& args) {
   if (env.caller.api_key) return NotAuthorized(relation.field, relation.related_model.c_str());
   auto request = ListArgs(env.Model(relation.related_model), args);
   request.key_field = relation.reference;

@@ -26,14 +26,17 @@ std::string FirstFieldOutside(const json& input, const std::set<std::string>& al
 /// hold operations. The one plain update it makes is flagging an appeal.
 Status RequestRules(RootFieldKind kind, const json& input) {
   if (kind != RootFieldKind::kUpdate) return Status::Ok();
-  if (auto other = FirstFieldOutside(input, {"appealed"}); !other.empty()) return NotAuthorized(other, "Request");
+  if (auto other = FirstFieldOutside(input, {"appealed"}); !other.empty())
+    return NotAuthorized(other, "Request");
   return Status::Ok();
 }
 
 /// Profiles are created and counted at intake; any acting member may keep notes on them (the
 /// table lets every acting member update, so other fields need an intake role).
-Status RequesterRules(const CallContext& caller, RootFieldKind kind, const json& input, const std::string& field) {
-  const bool notes_only = kind == RootFieldKind::kUpdate && FirstFieldOutside(input, {"notes"}).empty();
+Status RequesterRules(const CallContext& caller, RootFieldKind kind, const json& input,
+                      const std::string& field) {
+  const bool notes_only =
+      kind == RootFieldKind::kUpdate && FirstFieldOutside(input, {"notes"}).empty();
   if (notes_only || roles::MayIntake(caller)) return Status::Ok();
   return NotAuthorized(field, "Mutation");
 }
@@ -54,10 +57,12 @@ Status FeeRules(RootFieldKind kind, const json& input) {
   static const std::set<std::string> kStatuses = {"pending", "demanded", "paid", "waived"};
   if (auto it = input.find("status"); it != input.end() && !it->is_null()) {
     if (!it->is_string() || kStatuses.count(it->get<std::string>()) == 0) {
-      return Error::InvalidArgument("unknown fee status: " + (it->is_string() ? it->get<std::string>() : it->dump()));
+      return Error::InvalidArgument("unknown fee status: " +
+                                    (it->is_string() ? it->get<std::string>() : it->dump()));
     }
   }
-  if (auto it = input.find("amountCents"); it != input.end() && it->is_number_integer() && it->get<std::int64_t>() < 0) {
+  if (auto it = input.find("amountCents");
+      it != input.end() && it->is_number_integer() && it->get<std::int64_t>() < 0) {
     return Error::InvalidArgument("amountCents must not be negative");
   }
   return Status::Ok();
@@ -65,8 +70,8 @@ Status FeeRules(RootFieldKind kind, const json& input) {
 
 }  // namespace
 
-Status CheckRecordRules(const CallContext& caller, const graphql::ModelInfo& model, RootFieldKind kind,
-                        const json& input, const std::string& field) {
+Status CheckRecordRules(const CallContext& caller, const graphql::ModelInfo& model,
+                        RootFieldKind kind, const json& input, const std::string& field) {
   if (model.name == "Request") return RequestRules(kind, input);
   if (model.name == "Requester") return RequesterRules(caller, kind, input, field);
   if (model.name == "Membership") return MembershipRules(kind, input);

@@ -15,7 +15,8 @@ namespace tavrimo::ops {
 
 /// Ok, or Unauthorized ("Not Authorized to access …") / InvalidArgument naming what was refused.
 /// `input` is the mutation's input record (for delete, just its id); `field` the mutation name.
-Status CheckRecordRules(const CallContext& caller, const graphql::ModelInfo& model, graphql::RootFieldKind kind,
-                        const nlohmann::json& input, const std::string& field);
+Status CheckRecordRules(const CallContext& caller, const graphql::ModelInfo& model,
+                        graphql::RootFieldKind kind, const nlohmann::json& input,
+                        const std::string& field);
 
 }  // namespace tavrimo::ops

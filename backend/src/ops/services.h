@@ -34,7 +34,8 @@ class UploadUrlIssuer {
  public:
   virtual ~UploadUrlIssuer() = default;
   /// `content_hash_hex` (when known) binds the upload to that SHA-256.
-  virtual Result<UploadGrant> PresignPut(const std::string& tenant_id, const std::string& object_key,
+  virtual Result<UploadGrant> PresignPut(const std::string& tenant_id,
+                                         const std::string& object_key,
                                          const std::string& content_type, std::int64_t size,
                                          const std::optional<std::string>& content_hash_hex) = 0;
 };
@@ -42,8 +43,8 @@ class UploadUrlIssuer {
 /// Used where no object store is configured: every request fails with a clear message.
 class NoUploadUrlIssuer : public UploadUrlIssuer {
  public:
-  Result<UploadGrant> PresignPut(const std::string&, const std::string&, const std::string&, std::int64_t,
-                                 const std::optional<std::string>&) override {
+  Result<UploadGrant> PresignPut(const std::string&, const std::string&, const std::string&,
+                                 std::int64_t, const std::optional<std::string>&) override {
     return Error::Internal("object storage is not configured");
   }
 };
@@ -85,7 +86,8 @@ class IntakeOcr {
   /// The recognised text of tenant/object_key (a PDF or an image). The stored file is removed
   /// afterwards whatever the outcome. NotFound when nothing was uploaded there. Slow: called
   /// without any store lock held.
-  virtual Result<std::string> Recognize(const std::string& tenant_id, const std::string& object_key) = 0;
+  virtual Result<std::string> Recognize(const std::string& tenant_id,
+                                        const std::string& object_key) = 0;
 };
 
 class NoIntakeOcr : public IntakeOcr {

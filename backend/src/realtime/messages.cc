@@ -18,7 +18,7 @@ std::string Dump(const json& value) {
 
 std::string ConnectionAckMessage() {
   return Dump(json{{"type", "connection_ack"},
-              {"payload", {{"connectionTimeoutMs", kConnectionTimeoutMs}}}});
+                   {"payload", {{"connectionTimeoutMs", kConnectionTimeoutMs}}}});
 }
 
 std::string KeepAliveMessage() { return R"({"type":"ka"})"; }

@@ -1,10 +1,9 @@
 #pragma once
 // The server's messages of the realtime protocol (AppSync's "graphql-ws" dialect), as text.
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace tavrimo::realtime {
 
@@ -27,7 +26,8 @@ std::string CompleteMessage(std::string_view id);
 /// {type:"data", id, payload:{data:{<field>: item}}}
 std::string DataMessage(std::string_view id, std::string_view field, nlohmann::json item);
 /// {type:"error", [id,] payload:{errors:[{errorType, message}]}}; no id when `id` is empty.
-std::string ErrorMessage(std::string_view id, std::string_view error_type, std::string_view message);
+std::string ErrorMessage(std::string_view id, std::string_view error_type,
+                         std::string_view message);
 /// {type:"connection_error", payload:{errors:[{errorType, message}]}}
 std::string ConnectionErrorMessage(std::string_view error_type, std::string_view message);
 

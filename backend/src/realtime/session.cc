@@ -202,7 +202,8 @@ void RealtimeSession::HandleStart(const json& message) {
   // The connection's caller was checked at connection_init; a deactivation or sign-out since
   // then must not let a new subscription through.
   if (caller.ok() && authorization.is_null()) {
-    if (auto still = hub_->authorizer.Recheck(*caller); !still) caller = Result<auth::Caller>(still.error());
+    if (auto still = hub_->authorizer.Recheck(*caller); !still)
+      caller = Result<auth::Caller>(still.error());
   }
   if (!caller.ok()) return SendError(id, error_type::kUnauthorized, caller.error().message);
   if (caller->kind != auth::CallerKind::kStaff || caller->claims.tenant_id.empty()) {

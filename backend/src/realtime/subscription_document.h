@@ -7,11 +7,10 @@
 // realtime hub needs to shape each delivered item. Nested selections are kept whole; fragments
 // and documents with more than one operation are refused.
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "core/result.h"
 

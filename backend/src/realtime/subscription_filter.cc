@@ -9,7 +9,8 @@ using nlohmann::json;
 
 Status Check(const json& filter, int depth) {
   if (depth > 8) return Error::InvalidArgument("Validation error: filter nested too deeply");
-  if (!filter.is_object()) return Error::InvalidArgument("Validation error: filter must be an object");
+  if (!filter.is_object())
+    return Error::InvalidArgument("Validation error: filter must be an object");
   for (const auto& [key, value] : filter.items()) {
     if (key == "and" || key == "or") {
       if (!value.is_array()) {
@@ -21,7 +22,8 @@ Status Check(const json& filter, int depth) {
       continue;
     }
     if (!value.is_object()) {
-      return Error::InvalidArgument("Validation error: condition on '" + key + "' must be an object");
+      return Error::InvalidArgument("Validation error: condition on '" + key +
+                                    "' must be an object");
     }
     for (const auto& [op, operand] : value.items()) {
       const bool list_op = op == "in" || op == "notIn";

@@ -15,7 +15,8 @@ std::string ColumnName(const graphql::ModelField& field) { return ColumnName(fie
 
 std::string_view ColumnType(const graphql::ModelField& field) {
   if (field.type.list) return "TEXT";
-  if (field.type.name == "Int" || field.type.name == "Boolean" || field.type.name == "AWSTimestamp") {
+  if (field.type.name == "Int" || field.type.name == "Boolean" ||
+      field.type.name == "AWSTimestamp") {
     return "INTEGER";
   }
   if (field.type.name == "Float") return "REAL";

@@ -9,7 +9,8 @@ using json = nlohmann::json;
 
 class FilterCompiler {
  public:
-  FilterCompiler(const graphql::ModelInfo& model, const FilterLimits& limits) : model_(model), limits_(limits) {}
+  FilterCompiler(const graphql::ModelInfo& model, const FilterLimits& limits)
+      : model_(model), limits_(limits) {}
 
   Result<std::string> Group(const json& filter, int depth) {
     if (depth > limits_.max_depth) return Error::InvalidArgument("filter is nested too deeply");
@@ -56,13 +57,16 @@ class FilterCompiler {
   }
 
   Result<std::string> Field(const graphql::ModelField& field, const json& condition) {
-    if (!condition.is_object()) return Error::InvalidArgument("condition on " + field.name + " must be an object");
+    if (!condition.is_object())
+      return Error::InvalidArgument("condition on " + field.name + " must be an object");
     const std::string column = ColumnName(field);
     std::vector<std::string> parts;
     for (const auto& [op, value] : condition.items()) {
-      if (++conditions_ > limits_.max_conditions) return Error::InvalidArgument("filter has too many conditions");
+      if (++conditions_ > limits_.max_conditions)
+        return Error::InvalidArgument("filter has too many conditions");
       if (op == "attributeExists") {
-        if (value.is_boolean()) parts.push_back(column + (value.get<bool>() ? " IS NOT NULL" : " IS NULL"));
+        if (value.is_boolean())
+          parts.push_back(column + (value.get<bool>() ? " IS NOT NULL" : " IS NULL"));
         continue;
       }
       if (value.is_null()) {
@@ -94,7 +98,8 @@ class FilterCompiler {
       } else if (op == "contains" || op == "notContains") {
         std::string test;
         if (field.type.list) {
-          test = "EXISTS (SELECT 1 FROM json_each(" + column + ") WHERE json_each.value = " + Bind(field, value) + ")";
+          test = "EXISTS (SELECT 1 FROM json_each(" + column +
+                 ") WHERE json_each.value = " + Bind(field, value) + ")";
         } else {
           test = "instr(" + column + ", " + Bind(field, value) + ") > 0";
         }
@@ -119,7 +124,8 @@ class FilterCompiler {
 
 }  // namespace
 
-Result<SqlCondition> CompileFilter(const graphql::ModelInfo& model, const json& filter, const FilterLimits& limits) {
+Result<SqlCondition> CompileFilter(const graphql::ModelInfo& model, const json& filter,
+                                   const FilterLimits& limits) {
   if (filter.is_null()) return SqlCondition{"1", {}};
   FilterCompiler compiler(model, limits);
   auto sql = compiler.Group(filter, 0);

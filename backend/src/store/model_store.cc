@@ -13,12 +13,14 @@ using json = nlohmann::json;
 
 /// Fields the interface filters lists by with `eq`; each gets an index beside the ID fields.
 const std::set<std::string>& FilteredFields() {
-  static const std::set<std::string> fields = {"status", "state", "kind", "email", "phone",
-                                               "displayId", "slug", "userId"};
+  static const std::set<std::string> fields = {"status", "state",     "kind", "email",
+                                               "phone",  "displayId", "slug", "userId"};
   return fields;
 }
 
-std::string SortExpression(const std::string& field) { return "COALESCE(" + ColumnName(field) + ", '')"; }
+std::string SortExpression(const std::string& field) {
+  return "COALESCE(" + ColumnName(field) + ", '')";
+}
 
 std::string Unquoted(const graphql::ModelInfo& model) { return "m_" + model.name; }
 
@@ -57,14 +59,16 @@ Status ModelStore::Migrate() {
       }
     }
     const std::string prefix = "\"ix_" + Unquoted(model) + "_";
-    if (auto s = db_.Exec("CREATE INDEX IF NOT EXISTS " + prefix + "tenant\" ON " + table + " (tenant_id, seq)"); !s) {
+    if (auto s = db_.Exec("CREATE INDEX IF NOT EXISTS " + prefix + "tenant\" ON " + table +
+                          " (tenant_id, seq)");
+        !s) {
       return s;
     }
     for (const auto& index : model.indexes) {
       std::string columns = "tenant_id, " + ColumnName(index.partition_key);
       for (const auto& sk : index.sort_keys) columns += ", " + SortExpression(sk);
-      if (auto s = db_.Exec("CREATE INDEX IF NOT EXISTS " + prefix + index.name + "\" ON " + table + " (" +
-                            columns + ", seq)");
+      if (auto s = db_.Exec("CREATE INDEX IF NOT EXISTS " + prefix + index.name + "\" ON " + table +
+                            " (" + columns + ", seq)");
           !s) {
         return s;
       }
@@ -73,17 +77,18 @@ Status ModelStore::Migrate() {
       // Looked up before a tenant is known (FindAcrossTenants): sign-in and every request's
       // membership check by userId, tenant creation by slug.
       if ((field.name == "userId" || field.name == "slug") && !field.type.list) {
-        if (auto s = db_.Exec("CREATE INDEX IF NOT EXISTS " + prefix + "all_" + field.name + "\" ON " + table + " (" +
-                              ColumnName(field) + ")");
+        if (auto s = db_.Exec("CREATE INDEX IF NOT EXISTS " + prefix + "all_" + field.name +
+                              "\" ON " + table + " (" + ColumnName(field) + ")");
             !s) {
           return s;
         }
       }
-      const bool filtered = (field.type.name == "ID" && field.name != "id" && field.name != "tenantId") ||
-                            FilteredFields().count(field.name) != 0;
+      const bool filtered =
+          (field.type.name == "ID" && field.name != "id" && field.name != "tenantId") ||
+          FilteredFields().count(field.name) != 0;
       if (!filtered || field.type.list) continue;
-      if (auto s = db_.Exec("CREATE INDEX IF NOT EXISTS " + prefix + "f_" + field.name + "\" ON " + table +
-                            " (tenant_id, " + ColumnName(field) + ")");
+      if (auto s = db_.Exec("CREATE INDEX IF NOT EXISTS " + prefix + "f_" + field.name + "\" ON " +
+                            table + " (tenant_id, " + ColumnName(field) + ")");
           !s) {
         return s;
       }
@@ -107,8 +112,8 @@ Result<json> ModelStore::ReadRow(const graphql::ModelInfo& model, db::Statement&
   return record;
 }
 
-Result<std::optional<json>> ModelStore::Get(const graphql::ModelInfo& model, const std::string& tenant,
-                                            const std::string& id) {
+Result<std::optional<json>> ModelStore::Get(const graphql::ModelInfo& model,
+                                            const std::string& tenant, const std::string& id) {
   auto statement = db_.Prepare("SELECT " + SelectList(model) + " FROM " + TableName(model) +
                                " WHERE \"id\" = ? AND tenant_id = ?");
   if (!statement) return statement.error();
@@ -123,12 +128,13 @@ Result<std::optional<json>> ModelStore::Get(const graphql::ModelInfo& model, con
 
 Result<ListPage> ModelStore::List(const std::string& tenant, const ListRequest& request) {
   const auto& model = *request.model;
-  const std::int64_t limit = request.limit <= 0 ? kDefaultListLimit : std::min(request.limit, kMaxListLimit);
-  const std::string binding = Sha256Hex(json::array({model.name, request.key_field, request.key_value,
-                                                     request.sort_field, request.sort_condition,
-                                                     request.descending, request.filter, tenant})
-                                            .dump())
-                                  .substr(0, 24);
+  const std::int64_t limit =
+      request.limit <= 0 ? kDefaultListLimit : std::min(request.limit, kMaxListLimit);
+  const std::string binding =
+      Sha256Hex(json::array({model.name, request.key_field, request.key_value, request.sort_field,
+                             request.sort_condition, request.descending, request.filter, tenant})
+                    .dump())
+          .substr(0, 24);
   std::string where = "tenant_id = ?";
   std::vector<db::Value> params = {tenant};
   if (!request.key_field.empty()) {
@@ -199,10 +205,12 @@ Result<ListPage> ModelStore::List(const std::string& tenant, const ListRequest& 
   return page;
 }
 
-Result<json> ModelStore::Create(const graphql::ModelInfo& model, const std::string& tenant, const json& input) {
-  const std::string id = input.contains("id") && input["id"].is_string() && !input["id"].get<std::string>().empty()
-                             ? input["id"].get<std::string>()
-                             : NewId();
+Result<json> ModelStore::Create(const graphql::ModelInfo& model, const std::string& tenant,
+                                const json& input) {
+  const std::string id =
+      input.contains("id") && input["id"].is_string() && !input["id"].get<std::string>().empty()
+          ? input["id"].get<std::string>()
+          : NewId();
   const std::string now = NowIso();
   std::string columns = "\"id\", tenant_id";
   std::string marks = "?, ?";
@@ -221,10 +229,12 @@ Result<json> ModelStore::Create(const graphql::ModelInfo& model, const std::stri
     marks += ", ?";
     params.push_back(std::move(value));
   }
-  if (auto s = db_.Exec("INSERT INTO " + TableName(model) + " (" + columns + ") VALUES (" + marks + ")", params);
+  if (auto s = db_.Exec(
+          "INSERT INTO " + TableName(model) + " (" + columns + ") VALUES (" + marks + ")", params);
       !s) {
     if (s.error().code == ErrorCode::kConflict) {
-      return Error::Conflict("The conditional request failed (a " + model.name + " with this id exists)");
+      return Error::Conflict("The conditional request failed (a " + model.name +
+                             " with this id exists)");
     }
     return s.error();
   }
@@ -234,13 +244,16 @@ Result<json> ModelStore::Create(const graphql::ModelInfo& model, const std::stri
   return **created;
 }
 
-Result<json> ModelStore::Update(const graphql::ModelInfo& model, const std::string& tenant, const json& input) {
-  if (!input.contains("id") || !input["id"].is_string()) return Error::InvalidArgument("id is required");
+Result<json> ModelStore::Update(const graphql::ModelInfo& model, const std::string& tenant,
+                                const json& input) {
+  if (!input.contains("id") || !input["id"].is_string())
+    return Error::InvalidArgument("id is required");
   return UpdateIf(model, tenant, input["id"].get<std::string>(), "", nullptr, input);
 }
 
-Result<json> ModelStore::UpdateIf(const graphql::ModelInfo& model, const std::string& tenant, const std::string& id,
-                                  const std::string& field_name, const json& expected, const json& changes) {
+Result<json> ModelStore::UpdateIf(const graphql::ModelInfo& model, const std::string& tenant,
+                                  const std::string& id, const std::string& field_name,
+                                  const json& expected, const json& changes) {
   std::string sets;
   std::vector<db::Value> params;
   for (const auto& field : model.fields) {
@@ -261,32 +274,37 @@ Result<json> ModelStore::UpdateIf(const graphql::ModelInfo& model, const std::st
   params.push_back(id);
   params.push_back(tenant);
   const graphql::ModelField* guarded = field_name.empty() ? nullptr : model.FindField(field_name);
-  if (!field_name.empty() && guarded == nullptr) return Error::Internal("unknown field " + field_name);
+  if (!field_name.empty() && guarded == nullptr)
+    return Error::Internal("unknown field " + field_name);
   if (guarded != nullptr) {
     where += " AND " + ColumnName(*guarded) + " IS ?";
     params.push_back(ToColumn(*guarded, expected));
   }
   if (!sets.empty()) {
-    if (auto s = db_.Exec("UPDATE " + TableName(model) + " SET " + sets + where, params); !s) return s.error();
+    if (auto s = db_.Exec("UPDATE " + TableName(model) + " SET " + sets + where, params); !s)
+      return s.error();
   }
   auto current = Get(model, tenant, id);
   if (!current) return current.error();
   if (!*current) return Error::NotFound(model.name + " not found: " + id);
   if (sets.empty() || db_.Changes() == 0) {
     if (guarded != nullptr && (**current)[field_name] != expected) {
-      return Error::Conflict("version conflict: " + model.name + " " + id + " has " + field_name + " " +
-                             (**current)[field_name].dump() + ", expected " + expected.dump());
+      return Error::Conflict("version conflict: " + model.name + " " + id + " has " + field_name +
+                             " " + (**current)[field_name].dump() + ", expected " +
+                             expected.dump());
     }
   }
   return **current;
 }
 
-Result<std::vector<json>> ModelStore::FindAcrossTenants(const graphql::ModelInfo& model, const std::string& field_name,
+Result<std::vector<json>> ModelStore::FindAcrossTenants(const graphql::ModelInfo& model,
+                                                        const std::string& field_name,
                                                         const json& value, std::int64_t limit) {
   const auto* field = model.FindField(field_name);
   if (field == nullptr) return Error::Internal("unknown field " + field_name);
-  auto statement = db_.Prepare("SELECT " + SelectList(model) + ", tenant_id FROM " + TableName(model) + " WHERE " +
-                               ColumnName(*field) + " = ? ORDER BY seq LIMIT ?");
+  auto statement =
+      db_.Prepare("SELECT " + SelectList(model) + ", tenant_id FROM " + TableName(model) +
+                  " WHERE " + ColumnName(*field) + " = ? ORDER BY seq LIMIT ?");
   if (!statement) return statement.error();
   if (auto s = statement->BindAll({ToOperand(*field, value), limit}); !s) return s.error();
   std::vector<json> out;
@@ -302,11 +320,14 @@ Result<std::vector<json>> ModelStore::FindAcrossTenants(const graphql::ModelInfo
   return out;
 }
 
-Result<json> ModelStore::Delete(const graphql::ModelInfo& model, const std::string& tenant, const std::string& id) {
+Result<json> ModelStore::Delete(const graphql::ModelInfo& model, const std::string& tenant,
+                                const std::string& id) {
   auto current = Get(model, tenant, id);
   if (!current) return current.error();
   if (!*current) return Error::NotFound(model.name + " not found: " + id);
-  if (auto s = db_.Exec("DELETE FROM " + TableName(model) + " WHERE \"id\" = ? AND tenant_id = ?", {id, tenant}); !s) {
+  if (auto s = db_.Exec("DELETE FROM " + TableName(model) + " WHERE \"id\" = ? AND tenant_id = ?",
+                        {id, tenant});
+      !s) {
     return s.error();
   }
   return **current;

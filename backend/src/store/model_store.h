@@ -33,7 +33,7 @@ struct ListPage {
   std::optional<std::string> next_token;
 
   nlohmann::json ToConnection() const&;  // {items, nextToken}
-  nlohmann::json ToConnection() &&;       // the same, moving the rows out (pages can be large)
+  nlohmann::json ToConnection() &&;      // the same, moving the rows out (pages can be large)
 };
 
 inline constexpr std::int64_t kDefaultListLimit = 100;
@@ -47,8 +47,8 @@ class ModelStore {
   /// Creates missing tables, columns and indexes (idempotent).
   Status Migrate();
 
-  Result<std::optional<nlohmann::json>> Get(const graphql::ModelInfo& model, const std::string& tenant,
-                                            const std::string& id);
+  Result<std::optional<nlohmann::json>> Get(const graphql::ModelInfo& model,
+                                            const std::string& tenant, const std::string& id);
   Result<ListPage> List(const std::string& tenant, const ListRequest& request);
   /// Inserts `input` (declared fields only). Sets id (unless given), tenant, createdAt, updatedAt.
   Result<nlohmann::json> Create(const graphql::ModelInfo& model, const std::string& tenant,
@@ -68,8 +68,10 @@ class ModelStore {
 
   /// Records of `model` whose `field` equals `value`, across all tenants. Only for lookups that
   /// happen before a tenant is known (the user pool's directory); never reachable from GraphQL.
-  Result<std::vector<nlohmann::json>> FindAcrossTenants(const graphql::ModelInfo& model, const std::string& field,
-                                                        const nlohmann::json& value, std::int64_t limit = 10);
+  Result<std::vector<nlohmann::json>> FindAcrossTenants(const graphql::ModelInfo& model,
+                                                        const std::string& field,
+                                                        const nlohmann::json& value,
+                                                        std::int64_t limit = 10);
 
   db::Database& db() { return db_; }
   const graphql::Schema& schema() const { return schema_; }

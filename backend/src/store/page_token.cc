@@ -42,7 +42,8 @@ Result<PageTokenSigner> PageTokenSigner::OpenOrCreate(const std::filesystem::pat
     std::ifstream in(file, std::ios::binary);
     std::ostringstream key;
     key << in.rdbuf();
-    if (key.str().size() != kKeyBytes) return Error::IO("page token key " + file.string() + " is damaged");
+    if (key.str().size() != kKeyBytes)
+      return Error::IO("page token key " + file.string() + " is damaged");
     return PageTokenSigner(key.str());
   }
   std::string key(kKeyBytes, '\0');

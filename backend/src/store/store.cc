@@ -12,8 +12,9 @@ Store::Store(std::shared_ptr<const graphql::Schema> schema, db::Database db, Pag
 Status Store::MigrateOwnTables(db::Database& db) {
   // Counters behind allocateDisplayId: one row per tenant and year.
   static const std::vector<db::Migration> kMigrations = {
-      {1, "CREATE TABLE display_id_counters (tenant_id TEXT NOT NULL, year TEXT NOT NULL,"
-          " last INTEGER NOT NULL, PRIMARY KEY (tenant_id, year))"},
+      {1,
+       "CREATE TABLE display_id_counters (tenant_id TEXT NOT NULL, year TEXT NOT NULL,"
+       " last INTEGER NOT NULL, PRIMARY KEY (tenant_id, year))"},
   };
   if (auto s = db::Migrate(db, "data", kMigrations); !s) return s;
   return jobs::MigrateBackgroundTables(db);
@@ -27,10 +28,12 @@ Result<std::unique_ptr<Store>> Store::Open(const std::filesystem::path& data_dir
   if (!db) return db.error();
   if (auto s = MigrateOwnTables(*db); !s) return s.error();
   PageTokenSigner reader_signer = *signer;
-  auto store = std::make_unique<Store>(std::move(schema), std::move(db).value(), std::move(signer).value());
+  auto store =
+      std::make_unique<Store>(std::move(schema), std::move(db).value(), std::move(signer).value());
   if (auto s = store->models_->Migrate(); !s) return s.error();
   // Readers open only after the tables exist, so they never see a schema change.
-  store->readers_ = std::make_unique<ReaderPool>(data_dir / "tavrimo.db", *store->schema_, std::move(reader_signer));
+  store->readers_ = std::make_unique<ReaderPool>(data_dir / "tavrimo.db", *store->schema_,
+                                                 std::move(reader_signer));
   return store;
 }
 
@@ -39,7 +42,8 @@ Result<std::unique_ptr<Store>> Store::OpenInMemory(std::shared_ptr<const graphql
   auto db = db::Database::OpenInMemory();
   if (!db) return db.error();
   if (auto s = MigrateOwnTables(*db); !s) return s.error();
-  auto store = std::make_unique<Store>(std::move(schema), std::move(db).value(), PageTokenSigner(std::move(token_key)));
+  auto store = std::make_unique<Store>(std::move(schema), std::move(db).value(),
+                                       PageTokenSigner(std::move(token_key)));
   if (auto s = store->models_->Migrate(); !s) return s.error();
   return store;
 }

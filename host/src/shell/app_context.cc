@@ -16,9 +16,12 @@ Result<AppContext> build_app_context() {
   if (!index.ok()) return index.error();
   AppContext context;
   context.assets = std::move(assets);
-  context.window_commands = {"shell_notify",           "shell_set_tray",
-                             "shell_show_glance",      "shell_set_watched_folder",
-                             "shell_clear_watched_folder", "shell_watched_folder",
+  context.window_commands = {"shell_notify",
+                             "shell_set_tray",
+                             "shell_show_glance",
+                             "shell_set_watched_folder",
+                             "shell_clear_watched_folder",
+                             "shell_watched_folder",
                              "shell_read_watched_file"};
   return context;
 }
@@ -52,9 +55,11 @@ Result<AppContext> build_app_context_on_own_thread() {
   pthread_t thread{};
   if (error == 0) error = pthread_create(&thread, &attributes, build_job, &job);
   pthread_attr_destroy(&attributes);
-  if (error != 0) return Error::Internal(std::string("cannot start the context thread: ") + std::strerror(error));
+  if (error != 0)
+    return Error::Internal(std::string("cannot start the context thread: ") + std::strerror(error));
   error = pthread_join(thread, nullptr);
-  if (error != 0) return Error::Internal(std::string("cannot join the context thread: ") + std::strerror(error));
+  if (error != 0)
+    return Error::Internal(std::string("cannot join the context thread: ") + std::strerror(error));
   if (!job.result) return Error::Internal("the context thread produced nothing");
   return std::move(*job.result);
 }

@@ -28,7 +28,8 @@ void install_default_window_icon() {
   cairo_rectangle(cr, 27.5, 14, 9, 36);
   cairo_fill(cr);
   cairo_destroy(cr);
-  auto pixbuf = GObjectRef<GdkPixbuf>::adopt(gdk_pixbuf_get_from_surface(surface, 0, 0, kSize, kSize));
+  auto pixbuf =
+      GObjectRef<GdkPixbuf>::adopt(gdk_pixbuf_get_from_surface(surface, 0, 0, kSize, kSize));
   cairo_surface_destroy(surface);
   if (pixbuf) gtk_window_set_default_icon(pixbuf.get());
 }
@@ -45,7 +46,8 @@ Result<std::string> export_default_window_icon() {
   const gboolean saved = gdk_pixbuf_save(pixbuf, file.c_str(), "png", &save_error, nullptr);
   g_list_free(icons);
   if (saved == FALSE) {
-    std::string message = save_error != nullptr ? save_error->message : "cannot write the tray icon";
+    std::string message =
+        save_error != nullptr ? save_error->message : "cannot write the tray icon";
     if (save_error != nullptr) g_error_free(save_error);
     return Error::IO(message);
   }

@@ -1,9 +1,9 @@
 #include "shell/asset_lookup.h"
 
-#include "core/url_decode.h"
-
 #include <array>
 #include <utility>
+
+#include "core/url_decode.h"
 
 namespace tavrimo::shell {
 
@@ -12,7 +12,8 @@ std::string percent_decode(std::string_view text) {
   return decoded ? std::move(*decoded) : std::string(text);
 }
 
-std::string resolve_asset_key(std::string_view request_path, const std::function<bool(std::string_view)>& exists) {
+std::string resolve_asset_key(std::string_view request_path,
+                              const std::function<bool(std::string_view)>& exists) {
   if (!request_path.empty() && request_path.back() == '/') request_path.remove_suffix(1);
   std::string key = percent_decode(request_path);
   if (key.empty()) {
@@ -46,7 +47,8 @@ std::string_view asset_content_type(std::string_view key) {
       {".webmanifest", "application/manifest+json"},
   }};
   for (const auto& [suffix, type] : kTypes) {
-    if (key.size() >= suffix.size() && key.substr(key.size() - suffix.size()) == suffix) return type;
+    if (key.size() >= suffix.size() && key.substr(key.size() - suffix.size()) == suffix)
+      return type;
   }
   return "application/octet-stream";
 }

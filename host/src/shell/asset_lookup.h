@@ -14,7 +14,8 @@ std::string percent_decode(std::string_view text);
 /// The key to serve for `request_path`: drop one trailing "/", percent-decode, empty → index.html,
 /// else drop the leading "/"; then the key itself, else "<key>.html", else "index.html", so every
 /// interface route reloads into the interface.
-std::string resolve_asset_key(std::string_view request_path, const std::function<bool(std::string_view)>& exists);
+std::string resolve_asset_key(std::string_view request_path,
+                              const std::function<bool(std::string_view)>& exists);
 
 /// The Content-Type header for an asset key, by extension.
 std::string_view asset_content_type(std::string_view key);

@@ -20,8 +20,8 @@ void fail_request(WebKitURISchemeRequest* request, const std::string& message) {
 
 void serve(WebKitURISchemeRequest* request, const AssetSet& assets) {
   const char* path = webkit_uri_scheme_request_get_path(request);
-  const std::string key =
-      resolve_asset_key(path != nullptr ? path : "", [&assets](std::string_view k) { return assets.contains(k); });
+  const std::string key = resolve_asset_key(
+      path != nullptr ? path : "", [&assets](std::string_view k) { return assets.contains(k); });
   Result<std::string> bytes = assets.decode(key);
   if (!bytes.ok()) {
     fail_request(request, bytes.error().message);
@@ -30,13 +30,16 @@ void serve(WebKitURISchemeRequest* request, const AssetSet& assets) {
   const auto size = static_cast<gint64>(bytes->size());
   auto owned = std::make_unique<std::string>(std::move(*bytes));
   GBytes* body = g_bytes_new_with_free_func(
-      owned->data(), owned->size(), [](gpointer data) { std::unique_ptr<std::string> release(static_cast<std::string*>(data)); },
+      owned->data(), owned->size(),
+      [](gpointer data) { std::unique_ptr<std::string> release(static_cast<std::string*>(data)); },
       owned.get());
   owned.release();
   auto stream = GObjectRef<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(body));
   g_bytes_unref(body);
-  auto response = GObjectRef<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(stream.get(), size));
-  webkit_uri_scheme_response_set_content_type(response.get(), std::string(asset_content_type(key)).c_str());
+  auto response = GObjectRef<WebKitURISchemeResponse>::adopt(
+      webkit_uri_scheme_response_new(stream.get(), size));
+  webkit_uri_scheme_response_set_content_type(response.get(),
+                                              std::string(asset_content_type(key)).c_str());
   webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
@@ -57,8 +60,10 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
 void register_asset_scheme(WebKitWebContext* context, std::shared_ptr<const AssetSet> assets) {
   const std::string scheme(kAssetScheme);
   auto holder = std::make_unique<SharedAssets>(std::move(assets));
-  webkit_web_context_register_uri_scheme(context, scheme.c_str(), on_scheme_request, holder.release(),
-                                         [](gpointer data) { std::unique_ptr<SharedAssets> release(static_cast<SharedAssets*>(data)); });
+  webkit_web_context_register_uri_scheme(
+      context, scheme.c_str(), on_scheme_request, holder.release(), [](gpointer data) {
+        std::unique_ptr<SharedAssets> release(static_cast<SharedAssets*>(data));
+      });
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());

@@ -18,8 +18,9 @@ Result<std::string> AssetSet::decode(std::string_view key) const {
   size_t decoded_size = bytes.size();
   // The original size is recorded at build time, so one call decodes into an exact buffer;
   // a stream that does not fill it exactly is corrupt.
-  BrotliDecoderResult result = BrotliDecoderDecompress(asset.compressed_size, asset.compressed, &decoded_size,
-                                                       reinterpret_cast<uint8_t*>(bytes.data()));
+  BrotliDecoderResult result =
+      BrotliDecoderDecompress(asset.compressed_size, asset.compressed, &decoded_size,
+                              reinterpret_cast<uint8_t*>(bytes.data()));
   if (result != BROTLI_DECODER_RESULT_SUCCESS || decoded_size != asset.original_size) {
     return Error::IO("corrupt embedded asset: " + std::string(key));
   }

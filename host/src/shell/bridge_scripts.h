@@ -2,10 +2,9 @@
 // Scripts the host injects into every page of the main window at document start, and the
 // script that delivers an event to the page.
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace tavrimo::shell {
 

@@ -15,7 +15,8 @@ Result<CommandArgs> CommandArgs::from(std::string_view command, const nlohmann::
 
 Error CommandArgs::missing(std::string_view key) const {
   return Error::InvalidArgument("invalid args `" + std::string(key) + "` for command `" + command_ +
-                                "`: command " + command_ + " missing required key " + std::string(key));
+                                "`: command " + command_ + " missing required key " +
+                                std::string(key));
 }
 
 Error CommandArgs::invalid(std::string_view key, std::string_view expected) const {
@@ -44,7 +45,8 @@ Result<std::uint32_t> CommandArgs::u32(std::string_view key) const {
   // (or out-of-range) value; negative numbers parse as signed integers.
   if (!found->is_number_unsigned()) return invalid(key, "an unsigned 32-bit integer");
   const auto value = found->get<std::uint64_t>();
-  if (value > std::numeric_limits<std::uint32_t>::max()) return invalid(key, "an unsigned 32-bit integer");
+  if (value > std::numeric_limits<std::uint32_t>::max())
+    return invalid(key, "an unsigned 32-bit integer");
   return static_cast<std::uint32_t>(value);
 }
 

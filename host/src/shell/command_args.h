@@ -3,11 +3,10 @@
 // Every failure text names the argument and the command. Pure; tested without a window.
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "core/result.h"
 
@@ -25,7 +24,8 @@ class CommandArgs {
   Result<std::uint32_t> u32(std::string_view key) const;
 
  private:
-  CommandArgs(std::string command, nlohmann::json args) : command_(std::move(command)), args_(std::move(args)) {}
+  CommandArgs(std::string command, nlohmann::json args)
+      : command_(std::move(command)), args_(std::move(args)) {}
   Error missing(std::string_view key) const;
   Error invalid(std::string_view key, std::string_view expected) const;
 

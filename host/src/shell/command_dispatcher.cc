@@ -13,7 +13,8 @@ Status CommandDispatcher::add(std::string name, CommandHandler handler) {
   return Status::Ok();
 }
 
-void CommandDispatcher::invoke(std::string_view name, const nlohmann::json& args, CommandReply reply) const {
+void CommandDispatcher::invoke(std::string_view name, const nlohmann::json& args,
+                               CommandReply reply) const {
   auto found = handlers_.find(name);
   if (found == handlers_.end()) {
     reply(Error::NotFound("command " + std::string(name) + " not found"));
@@ -40,7 +41,8 @@ void CommandDispatcher::invoke(std::string_view name, const nlohmann::json& args
   }
 }
 
-void invoke_message(const CommandDispatcher& dispatcher, std::string_view message_json, CommandReply reply) {
+void invoke_message(const CommandDispatcher& dispatcher, std::string_view message_json,
+                    CommandReply reply) {
   nlohmann::json message = nlohmann::json::parse(message_json, nullptr, false);
   if (message.is_discarded() || !message.is_object()) {
     reply(Error::InvalidArgument("malformed command message"));
@@ -52,7 +54,8 @@ void invoke_message(const CommandDispatcher& dispatcher, std::string_view messag
     return;
   }
   auto args = message.find("args");
-  dispatcher.invoke(command->get<std::string>(), args == message.end() ? nlohmann::json() : *args, std::move(reply));
+  dispatcher.invoke(command->get<std::string>(), args == message.end() ? nlohmann::json() : *args,
+                    std::move(reply));
 }
 
 std::string encode_reply(const Result<nlohmann::json>& answer) {

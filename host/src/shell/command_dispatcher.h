@@ -5,10 +5,9 @@
 
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "core/result.h"
 #include "shell/command_args.h"
@@ -32,7 +31,8 @@ class CommandDispatcher {
 };
 
 /// Parses the page's message `{"command": text, "args": object}` and invokes it.
-void invoke_message(const CommandDispatcher& dispatcher, std::string_view message_json, CommandReply reply);
+void invoke_message(const CommandDispatcher& dispatcher, std::string_view message_json,
+                    CommandReply reply);
 
 /// The text sent back to the page: {"ok":true,"value":…} or {"ok":false,"error":"…"}.
 std::string encode_reply(const Result<nlohmann::json>& answer);

@@ -41,7 +41,8 @@ void shell_set_tray(Host& host, const CommandArgs& args, CommandReply reply) {
   if (!tooltip.ok()) return reply(tooltip.error());
   std::shared_ptr<Tray> tray = host.tray();
   if (!tray) return reply(Error::NotFound("tray not found: main-tray"));
-  if (Status status = tray->set_tooltip(tooltip->value_or(std::string(kProductName))); !status.ok()) {
+  if (Status status = tray->set_tooltip(tooltip->value_or(std::string(kProductName)));
+      !status.ok()) {
     return reply(status.error());
   }
   if (Status status = tray->set_count(*count); !status.ok()) return reply(status.error());
@@ -55,7 +56,8 @@ void shell_show_glance(Host& host, const CommandArgs& args, CommandReply reply) 
   if (!next.ok()) return reply(next.error());
   std::shared_ptr<Tray> tray = host.tray();
   if (!tray) return reply(Error::NotFound("tray not found: main-tray"));
-  if (Status status = tray->set_menu(build_tray_menu(*next)); !status.ok()) return reply(status.error());
+  if (Status status = tray->set_menu(build_tray_menu(*next)); !status.ok())
+    return reply(status.error());
   {
     std::lock_guard lock(host.glance_menu().mutex);
     host.glance_menu().next = std::move(*next);
@@ -66,8 +68,10 @@ void shell_show_glance(Host& host, const CommandArgs& args, CommandReply reply) 
 }  // namespace
 
 void register_shell_commands(Host& host) {
-  add(host, "shell_notify", [&host](const CommandArgs& a, CommandReply r) { shell_notify(host, a, std::move(r)); });
-  add(host, "shell_set_tray", [&host](const CommandArgs& a, CommandReply r) { shell_set_tray(host, a, std::move(r)); });
+  add(host, "shell_notify",
+      [&host](const CommandArgs& a, CommandReply r) { shell_notify(host, a, std::move(r)); });
+  add(host, "shell_set_tray",
+      [&host](const CommandArgs& a, CommandReply r) { shell_set_tray(host, a, std::move(r)); });
   add(host, "shell_show_glance",
       [&host](const CommandArgs& a, CommandReply r) { shell_show_glance(host, a, std::move(r)); });
   register_watched_folder_commands(host);

@@ -8,7 +8,7 @@
 namespace tavrimo::shell {
 
 struct EmbeddedAsset {
-  const char* key;                  // path relative to the build root, "/" separated ("assets/x.js")
+  const char* key;  // path relative to the build root, "/" separated ("assets/x.js")
   const unsigned char* compressed;  // Brotli stream
   std::size_t compressed_size;
   std::size_t original_size;

@@ -39,9 +39,11 @@ void register_opener(Host& host) {
   add(host, "opener_open_url", [](const CommandArgs& args, CommandReply reply) {
     Result<std::string> url = args.text("url");
     if (!url.ok()) return reply(url.error());
-    if (!is_external_url(*url)) return reply(Error::Forbidden("only http, https, mailto and tel addresses are opened"));
+    if (!is_external_url(*url))
+      return reply(Error::Forbidden("only http, https, mailto and tel addresses are opened"));
     auto pending = std::make_unique<CommandReply>(std::move(reply));
-    g_app_info_launch_default_for_uri_async(url->c_str(), nullptr, nullptr, on_uri_launched, pending.release());
+    g_app_info_launch_default_for_uri_async(url->c_str(), nullptr, nullptr, on_uri_launched,
+                                            pending.release());
   });
 }
 
@@ -68,9 +70,9 @@ void register_dialogs(Host& host) {
   add(host, "dialog_pick_directory", [&host](const CommandArgs& args, CommandReply reply) {
     Result<std::optional<std::string>> title = args.optional_text("title");
     if (!title.ok()) return reply(title.error());
-    GtkFileChooserNative* dialog =
-        gtk_file_chooser_native_new(title->value_or("Choose a folder").c_str(), host.find_window(kMainWindowLabel),
-                                    GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Select", "_Cancel");
+    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+        title->value_or("Choose a folder").c_str(), host.find_window(kMainWindowLabel),
+        GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Select", "_Cancel");
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
     auto request = std::make_unique<PickerRequest>(PickerRequest{std::move(reply)});
     g_signal_connect(dialog, "response", G_CALLBACK(on_picker_response), request.release());
@@ -95,7 +97,8 @@ void register_automation_commands(Host& host) {
     if (!tray) return reply(Error::NotFound("tray not found: main-tray"));
     json menu = json::array();
     for (const TrayMenuEntry& entry : tray->menu()) {
-      menu.push_back(entry.is_separator() ? json{{"separator", true}} : json{{"id", entry.id}, {"text", entry.text}});
+      menu.push_back(entry.is_separator() ? json{{"separator", true}}
+                                          : json{{"id", entry.id}, {"text", entry.text}});
     }
     reply(json{{"menu", menu}, {"tooltip", tray->tooltip()}, {"title", tray->title()}});
   });

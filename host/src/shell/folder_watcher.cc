@@ -1,7 +1,5 @@
 #include "shell/folder_watcher.h"
 
-#include "shell/watched_files.h"
-
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
@@ -12,17 +10,20 @@
 #include <cstring>
 #include <system_error>
 
+#include "shell/watched_files.h"
+
 namespace tavrimo::shell {
 
 namespace fs = std::filesystem;
 
-
-Result<std::unique_ptr<FolderWatcher>> FolderWatcher::start(const fs::path& folder, FileHandler on_file) {
+Result<std::unique_ptr<FolderWatcher>> FolderWatcher::start(const fs::path& folder,
+                                                            FileHandler on_file) {
   const int inotify_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (inotify_fd < 0) return Error::IO(std::strerror(errno));
   // Creations and renames only (the old name of a rename is reported too and then skipped,
   // because it no longer exists). IN_ONLYDIR refuses a file given as the folder.
-  if (inotify_add_watch(inotify_fd, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_ONLYDIR) < 0) {
+  if (inotify_add_watch(inotify_fd, folder.c_str(),
+                        IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_ONLYDIR) < 0) {
     const int saved = errno;
     close(inotify_fd);
     return Error::IO(std::strerror(saved));
@@ -33,11 +34,15 @@ Result<std::unique_ptr<FolderWatcher>> FolderWatcher::start(const fs::path& fold
     close(inotify_fd);
     return Error::IO(std::strerror(saved));
   }
-  return std::unique_ptr<FolderWatcher>(new FolderWatcher(inotify_fd, stop_fd, folder, std::move(on_file)));  // NOLINT: private constructor
+  return std::unique_ptr<FolderWatcher>(new FolderWatcher(
+      inotify_fd, stop_fd, folder, std::move(on_file)));  // NOLINT: private constructor
 }
 
 FolderWatcher::FolderWatcher(int inotify_fd, int stop_fd, fs::path folder, FileHandler on_file)
-    : inotify_fd_(inotify_fd), stop_fd_(stop_fd), folder_(std::move(folder)), on_file_(std::move(on_file)) {
+    : inotify_fd_(inotify_fd),
+      stop_fd_(stop_fd),
+      folder_(std::move(folder)),
+      on_file_(std::move(on_file)) {
   thread_ = std::thread([this] { loop(); });
 }
 

@@ -20,7 +20,8 @@ class FolderWatcher {
   using FileHandler = std::function<void(const std::string& path)>;
 
   /// Failure: the system's error text.
-  static Result<std::unique_ptr<FolderWatcher>> start(const std::filesystem::path& folder, FileHandler on_file);
+  static Result<std::unique_ptr<FolderWatcher>> start(const std::filesystem::path& folder,
+                                                      FileHandler on_file);
 
   FolderWatcher(const FolderWatcher&) = delete;
   FolderWatcher& operator=(const FolderWatcher&) = delete;

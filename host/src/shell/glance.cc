@@ -10,12 +10,13 @@ using nlohmann::json;
 // Reader errors name the field and its place in the snapshot (syntax errors come from the JSON
 // parser with their line and column).
 Error missing_field(std::string_view where, std::string_view key) {
-  return Error::InvalidArgument("missing field `" + std::string(key) + "` at " + std::string(where));
+  return Error::InvalidArgument("missing field `" + std::string(key) + "` at " +
+                                std::string(where));
 }
 
 Error wrong_type(std::string_view where, std::string_view key, std::string_view expected) {
-  return Error::InvalidArgument("invalid type for field `" + std::string(key) + "` at " + std::string(where) +
-                                ", expected " + std::string(expected));
+  return Error::InvalidArgument("invalid type for field `" + std::string(key) + "` at " +
+                                std::string(where) + ", expected " + std::string(expected));
 }
 
 Status check_u32(const json& object, std::string_view where, std::string_view key) {
@@ -35,10 +36,12 @@ Result<std::string> read_text(const json& object, std::string_view where, std::s
 }
 
 Result<NextDeadline> read_line(const json& line, const std::string& where) {
-  if (!line.is_object()) return Error::InvalidArgument("invalid type at " + where + ", expected struct NextDeadline");
+  if (!line.is_object())
+    return Error::InvalidArgument("invalid type at " + where + ", expected struct NextDeadline");
   NextDeadline entry;
-  for (auto [key, target] : {std::pair{"requestId", &entry.request_id}, std::pair{"label", &entry.label},
-                             std::pair{"dueDate", &entry.due_date}, std::pair{"light", &entry.light}}) {
+  for (auto [key, target] :
+       {std::pair{"requestId", &entry.request_id}, std::pair{"label", &entry.label},
+        std::pair{"dueDate", &entry.due_date}, std::pair{"light", &entry.light}}) {
     Result<std::string> text = read_text(line, where, key);
     if (!text.ok()) return text.error();
     *target = std::move(*text);
@@ -53,7 +56,8 @@ Result<std::vector<NextDeadline>> read_snapshot(std::string_view snapshot_json) 
   } catch (const json::parse_error& e) {
     return Error::InvalidArgument(e.what());
   }
-  if (!root.is_object()) return Error::InvalidArgument("invalid type: expected struct GlanceSnapshot");
+  if (!root.is_object())
+    return Error::InvalidArgument("invalid type: expected struct GlanceSnapshot");
   auto counts = root.find("counts");
   if (counts == root.end()) return missing_field("snapshot", "counts");
   if (!counts->is_object()) return wrong_type("snapshot", "counts", "struct LightCounts");
@@ -119,7 +123,8 @@ std::vector<TrayMenuEntry> build_tray_menu(const std::vector<NextDeadline>& next
 std::optional<std::string> resolve_deadline_deep_link(std::string_view menu_id,
                                                       const std::vector<NextDeadline>& stored) {
   for (const NextDeadline& line : stored) {
-    if (std::string(kDeadlinePrefix) + line.request_id == menu_id) return "/requests/" + line.request_id;
+    if (std::string(kDeadlinePrefix) + line.request_id == menu_id)
+      return "/requests/" + line.request_id;
   }
   return std::nullopt;
 }
@@ -128,7 +133,8 @@ MenuChoice classify_menu_choice(std::string_view menu_id) {
   if (menu_id == kMenuOpen) return MenuChoice::kOpen;
   if (menu_id == kMenuGlance) return MenuChoice::kGlance;
   if (menu_id == kMenuQuit) return MenuChoice::kQuit;
-  if (menu_id.size() > kDeadlinePrefix.size() && menu_id.starts_with(kDeadlinePrefix)) return MenuChoice::kDeadline;
+  if (menu_id.size() > kDeadlinePrefix.size() && menu_id.starts_with(kDeadlinePrefix))
+    return MenuChoice::kDeadline;
   return MenuChoice::kNone;
 }
 

@@ -34,7 +34,8 @@ void Host::emit(std::string_view event, const nlohmann::json& payload) {
 GtkWindow* Host::find_window(std::string_view label) const {
   if (!app_) return nullptr;
   for (GList* item = gtk_application_get_windows(app_.get()); item != nullptr; item = item->next) {
-    const auto* window_label = static_cast<const char*>(g_object_get_data(G_OBJECT(item->data), kWindowLabelKey));
+    const auto* window_label =
+        static_cast<const char*>(g_object_get_data(G_OBJECT(item->data), kWindowLabelKey));
     if (window_label != nullptr && label == window_label) return GTK_WINDOW(item->data);
   }
   return nullptr;
@@ -83,7 +84,8 @@ void Host::quit() {
 Status Host::setup() {
   Result<std::string> icon = export_default_window_icon();
   if (!icon.ok()) return icon.error();
-  Result<std::shared_ptr<Tray>> tray = Tray::build(*icon, [this](const std::string& id) { handle_menu_choice(id); });
+  Result<std::shared_ptr<Tray>> tray =
+      Tray::build(*icon, [this](const std::string& id) { handle_menu_choice(id); });
   if (!tray.ok()) return tray.error();
   {
     std::lock_guard lock(tray_handle_.mutex);
@@ -117,7 +119,8 @@ void Host::open_main_window() {
   register_asset_scheme(web_context_.get(), context_.assets);
   auto content = GObjectRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   channel_ = std::make_unique<WebChannel>(content.get(), dispatcher_);
-  MainWindow window = create_main_window(app_.get(), web_context_.get(), content.get(), options_.automation, options_.console);
+  MainWindow window = create_main_window(app_.get(), web_context_.get(), content.get(),
+                                         options_.automation, options_.console);
   web_view_ = window.view;
   channel_->attach(window.view);
   if (options_.automation) enable_automation(web_context_.get(), window.view);
@@ -128,11 +131,13 @@ void Host::open_main_window() {
 Status Host::run_application(int argc, char** argv) {
   const std::string app_id(kAppId);
   // No single-instance guard: a second launch is a second, independent process.
-  app_ = GObjectRef<GtkApplication>::adopt(gtk_application_new(app_id.c_str(), G_APPLICATION_NON_UNIQUE));
+  app_ = GObjectRef<GtkApplication>::adopt(
+      gtk_application_new(app_id.c_str(), G_APPLICATION_NON_UNIQUE));
   g_signal_connect(app_.get(), "activate", G_CALLBACK(on_activate), this);
   const int status = g_application_run(G_APPLICATION(app_.get()), argc, argv);
   if (!run_status_.ok()) return run_status_;
-  if (status != 0) return Error::Internal("the application ended with status " + std::to_string(status));
+  if (status != 0)
+    return Error::Internal("the application ended with status " + std::to_string(status));
   return Status::Ok();
 }
 

@@ -4,11 +4,10 @@
 // stack of run() for the whole process; every method is main-thread only.
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "shell/app_context.h"
 #include "shell/command_dispatcher.h"

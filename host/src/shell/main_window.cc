@@ -34,10 +34,11 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 
 }  // namespace
 
-MainWindow create_main_window(GtkApplication* app, WebKitWebContext* context, WebKitUserContentManager* content,
-                              bool automation, bool console) {
+MainWindow create_main_window(GtkApplication* app, WebKitWebContext* context,
+                              WebKitUserContentManager* content, bool automation, bool console) {
   GtkWidget* window = gtk_application_window_new(app);
-  g_object_set_data_full(G_OBJECT(window), kWindowLabelKey, g_strdup(std::string(kMainWindowLabel).c_str()), g_free);
+  g_object_set_data_full(G_OBJECT(window), kWindowLabelKey,
+                         g_strdup(std::string(kMainWindowLabel).c_str()), g_free);
   gtk_window_set_title(GTK_WINDOW(window), std::string(kProductName).c_str());
   gtk_window_set_default_size(GTK_WINDOW(window), kInitialWidth, kInitialHeight);
   GdkGeometry geometry{};

@@ -15,8 +15,8 @@ struct MainWindow {
 };
 
 /// 1280×800, at least 1024×640, titled "Tavrimo", placed by the window system.
-MainWindow create_main_window(GtkApplication* app, WebKitWebContext* context, WebKitUserContentManager* content,
-                              bool automation, bool console);
+MainWindow create_main_window(GtkApplication* app, WebKitWebContext* context,
+                              WebKitUserContentManager* content, bool automation, bool console);
 
 /// Allows automation sessions on `context`; each session drives `view`.
 void enable_automation(WebKitWebContext* context, WebKitWebView* view);

@@ -47,12 +47,13 @@ void Notifier::notify(const std::string& title, const std::string& body, Done do
   GVariantBuilder hints;
   g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
   const std::string app_name(kProductName);
-  GVariant* parameters = g_variant_new("(susssasa{sv}i)", app_name.c_str(), 0u, "", title.c_str(), body.c_str(),
-                                       &actions, &hints, -1);
+  GVariant* parameters = g_variant_new("(susssasa{sv}i)", app_name.c_str(), 0u, "", title.c_str(),
+                                       body.c_str(), &actions, &hints, -1);
   auto pending = std::make_unique<Done>(std::move(done));
   g_dbus_connection_call(bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
-                         "org.freedesktop.Notifications", "Notify", parameters, G_VARIANT_TYPE("(u)"),
-                         G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, on_notify_done, pending.release());
+                         "org.freedesktop.Notifications", "Notify", parameters,
+                         G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr,
+                         on_notify_done, pending.release());
   g_object_unref(bus);
 }
 

@@ -32,7 +32,8 @@ int run(int argc, char** argv) {
   // thread of its own with a large stack, and waited for.
   Result<AppContext> context = build_app_context_on_own_thread();
   if (!context.ok()) {
-    std::cerr << "error while building the Tavrimo application context: " << context.error().message << "\n";
+    std::cerr << "error while building the Tavrimo application context: " << context.error().message
+              << "\n";
     return 101;
   }
 
@@ -45,7 +46,8 @@ int run(int argc, char** argv) {
   // Options are ours; GApplication would read any left as files to open.
   Status status = host.run_application(1, argv);
   if (!status.ok()) {
-    std::cerr << "error while running the Tavrimo desktop shell: " << status.error().message << std::endl;
+    std::cerr << "error while running the Tavrimo desktop shell: " << status.error().message
+              << std::endl;
     std::abort();
   }
   return 0;

@@ -12,7 +12,8 @@ Result<std::shared_ptr<Tray>> Tray::build(const std::string& icon_path, ChoiceHa
   AppIndicator* indicator =
       app_indicator_new("main-tray", icon_path.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
   if (indicator == nullptr) return Error::Internal("tray icon could not be created");
-  std::shared_ptr<Tray> tray(new Tray(indicator, std::move(on_choice)));  // NOLINT: private constructor
+  std::shared_ptr<Tray> tray(
+      new Tray(indicator, std::move(on_choice)));  // NOLINT: private constructor
   if (Status status = tray->set_menu(build_tray_menu({})); !status.ok()) return status.error();
   if (Status status = tray->set_tooltip(kProductName); !status.ok()) return status.error();
   app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
@@ -54,7 +55,8 @@ Status Tray::set_menu(const std::vector<TrayMenuEntry>& entries) {
   app_indicator_set_menu(indicator_.get(), GTK_MENU(menu));
   // The status-notifier protocol gives no plain click; the middle click (the "secondary
   // activation") is the click the desktop passes on, and it shows the window.
-  if (open_item != nullptr) app_indicator_set_secondary_activate_target(indicator_.get(), open_item);
+  if (open_item != nullptr)
+    app_indicator_set_secondary_activate_target(indicator_.get(), open_item);
   entries_ = entries;
   return Status::Ok();
 }

@@ -87,9 +87,8 @@ void register_watched_folder_commands(Host& host) {
       {"shell_read_watched_file", read_file},
   };
   for (const auto& [name, run] : commands) {
-    Status status = host.dispatcher().add(name, [&host, run](const CommandArgs& a, CommandReply r) {
-      run(host, a, std::move(r));
-    });
+    Status status = host.dispatcher().add(
+        name, [&host, run](const CommandArgs& a, CommandReply r) { run(host, a, std::move(r)); });
     assert(status.ok() && "command names are registered once");
     (void)status;
   }

@@ -4,9 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <system_error>
-
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 namespace tavrimo::shell {
 
@@ -54,7 +53,8 @@ std::optional<std::string> WatchedConfig::read() const {
   if (!in) return std::nullopt;
   std::string text;
   char buffer[4096];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) text.append(buffer, static_cast<size_t>(in.gcount()));
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+    text.append(buffer, static_cast<size_t>(in.gcount()));
   if (in.bad()) return std::nullopt;
   return decode_watched_config(text);
 }

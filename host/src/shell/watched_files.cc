@@ -1,13 +1,13 @@
 #include "shell/watched_files.h"
 
-#include "core/encoding.h"
-
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <system_error>
 #include <utility>
+
+#include "core/encoding.h"
 
 namespace tavrimo::shell {
 
@@ -70,7 +70,8 @@ std::optional<std::string> guess_content_type(const fs::path& path) {
 
 std::string base64_encode(std::string_view bytes) { return Base64Encode(bytes); }
 
-Result<fs::path> resolve_watched_file(const std::optional<std::string>& folder, std::string_view requested) {
+Result<fs::path> resolve_watched_file(const std::optional<std::string>& folder,
+                                      std::string_view requested) {
   if (!folder) return Error::NotFound("no watched folder configured");
   std::error_code error;
   const fs::path canonical_folder = fs::canonical(*folder, error);
@@ -78,14 +79,15 @@ Result<fs::path> resolve_watched_file(const std::optional<std::string>& folder, 
   const fs::path canonical_file = fs::canonical(fs::path(requested), error);
   if (error) return Error::NotFound("file not found");
   // path equality compares component by component, so "/a/b" never matches "/a/bc".
-  if (canonical_file.parent_path() != canonical_folder || !fs::is_regular_file(canonical_file, error)) {
+  if (canonical_file.parent_path() != canonical_folder ||
+      !fs::is_regular_file(canonical_file, error)) {
     return Error::Forbidden("file is outside the watched folder");
   }
   return canonical_file;
 }
 
-Result<ReadWatchedFile> read_watched_file(const std::optional<std::string>& folder, std::string_view requested,
-                                          std::size_t max_bytes) {
+Result<ReadWatchedFile> read_watched_file(const std::optional<std::string>& folder,
+                                          std::string_view requested, std::size_t max_bytes) {
   Result<fs::path> file = resolve_watched_file(folder, requested);
   if (!file.ok()) return file.error();
   std::ifstream in(*file, std::ios::binary);
@@ -96,7 +98,8 @@ Result<ReadWatchedFile> read_watched_file(const std::optional<std::string>& fold
     in.read(buffer.data(), buffer.size());
     bytes.append(buffer.data(), static_cast<size_t>(in.gcount()));
     if (bytes.size() > max_bytes) {
-      return Error::InvalidArgument("file is larger than the " + std::to_string(max_bytes / (1024 * 1024)) +
+      return Error::InvalidArgument("file is larger than the " +
+                                    std::to_string(max_bytes / (1024 * 1024)) +
                                     " MiB import limit");
     }
   }

@@ -37,7 +37,8 @@ Result<std::filesystem::path> resolve_watched_file(const std::optional<std::stri
                                                    std::string_view requested);
 
 /// Checks containment, then reads the whole file (at most `max_bytes`).
-Result<ReadWatchedFile> read_watched_file(const std::optional<std::string>& folder, std::string_view requested,
+Result<ReadWatchedFile> read_watched_file(const std::optional<std::string>& folder,
+                                          std::string_view requested,
                                           std::size_t max_bytes = kMaxWatchedFileBytes);
 
 }  // namespace tavrimo::shell

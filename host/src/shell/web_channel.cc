@@ -11,14 +11,17 @@ namespace tavrimo::shell {
 namespace {
 
 struct ReplyDeleter {
-  void operator()(WebKitScriptMessageReply* reply) const { webkit_script_message_reply_unref(reply); }
+  void operator()(WebKitScriptMessageReply* reply) const {
+    webkit_script_message_reply_unref(reply);
+  }
 };
 using ReplyRef = std::shared_ptr<WebKitScriptMessageReply>;
 
 void add_script(WebKitUserContentManager* content, std::string_view source) {
   const std::string text(source);
-  WebKitUserScript* script = webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  WebKitUserScript* script =
+      webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
 }
@@ -30,7 +33,8 @@ WebChannel::WebChannel(WebKitUserContentManager* content, const CommandDispatche
   add_script(content, command_channel_script());
   add_script(content, opener_script());
   compat::register_reply_handler(content, kChannelHandlerName);
-  const std::string signal = std::string("script-message-with-reply-received::") + kChannelHandlerName;
+  const std::string signal =
+      std::string("script-message-with-reply-received::") + kChannelHandlerName;
   handler_id_ = g_signal_connect(content, signal.c_str(), G_CALLBACK(on_message), this);
 }
 
@@ -38,8 +42,8 @@ WebChannel::~WebChannel() {
   if (handler_id_ != 0) g_signal_handler_disconnect(content_.get(), handler_id_);
 }
 
-gboolean WebChannel::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                                gpointer self) {
+gboolean WebChannel::on_message(WebKitUserContentManager*, JSCValue* value,
+                                WebKitScriptMessageReply* reply, gpointer self) {
   guarded("command message", [&] { static_cast<WebChannel*>(self)->handle(value, reply); });
   return TRUE;  // handle() always answers, now or later
 }

@@ -5,9 +5,8 @@
 // Main thread only; the channel must outlive its web view's page activity (the host keeps it
 // for the whole run).
 
-#include <string_view>
-
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "shell/command_dispatcher.h"
 #include "shell/gobject_ref.h"
@@ -27,8 +26,8 @@ class WebChannel {
   void emit(std::string_view event, const nlohmann::json& payload);
 
  private:
-  static gboolean on_message(WebKitUserContentManager* content, JSCValue* value, WebKitScriptMessageReply* reply,
-                             gpointer self);
+  static gboolean on_message(WebKitUserContentManager* content, JSCValue* value,
+                             WebKitScriptMessageReply* reply, gpointer self);
   void handle(JSCValue* value, WebKitScriptMessageReply* reply);
   bool page_is_interface() const;
 

@@ -17,7 +17,15 @@ function ops(data: unknown, status = 200): BrandingUploadOps & { puts: string[] 
 
 describe('uploadBrandingImage', () => {
   it('puts the bytes and returns the stored reference', async () => {
-    const o = ops(JSON.stringify({ url: 'http://s/put', publicUrl: 'http://s/pub', key: 'k', contentType: 'image/png', size: 2 }));
+    const o = ops(
+      JSON.stringify({
+        url: 'http://s/put',
+        publicUrl: 'http://s/pub',
+        key: 'k',
+        contentType: 'image/png',
+        size: 2,
+      }),
+    );
     await expect(uploadBrandingImage('letterhead-logo', png, o)).resolves.toEqual({
       publicUrl: 'http://s/pub',
       key: 'k',
@@ -28,9 +36,11 @@ describe('uploadBrandingImage', () => {
   });
 
   it('needs both addresses and a 2xx answer', async () => {
-    await expect(uploadBrandingImage('k', png, ops({ url: 'http://s/put' }))).rejects.toThrow('no upload URL issued');
-    await expect(uploadBrandingImage('k', png, ops({ url: 'u', publicUrl: 'p' }, 403))).rejects.toThrow(
-      'upload failed: HTTP 403',
+    await expect(uploadBrandingImage('k', png, ops({ url: 'http://s/put' }))).rejects.toThrow(
+      'no upload URL issued',
     );
+    await expect(
+      uploadBrandingImage('k', png, ops({ url: 'u', publicUrl: 'p' }, 403)),
+    ).rejects.toThrow('upload failed: HTTP 403');
   });
 });

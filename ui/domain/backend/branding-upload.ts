@@ -16,7 +16,8 @@ export interface BrandingUploadOps {
 
 export const defaultBrandingOps = (): BrandingUploadOps => ({
   getBrandingUploadUrl: (args) => mutation('getBrandingUploadUrl')(args),
-  put: (url, body, contentType) => fetch(url, { method: 'PUT', body, headers: { 'Content-Type': contentType } }),
+  put: (url, body, contentType) =>
+    fetch(url, { method: 'PUT', body, headers: { 'Content-Type': contentType } }),
 });
 
 export async function uploadBrandingImage(
@@ -31,7 +32,8 @@ export async function uploadBrandingImage(
   const url = typeof doc.url === 'string' ? doc.url : '';
   const publicUrl = typeof doc.publicUrl === 'string' ? doc.publicUrl : '';
   if (!url || !publicUrl) throw new Error('no upload URL issued');
-  const contentType = typeof doc.contentType === 'string' && doc.contentType ? doc.contentType : file.type;
+  const contentType =
+    typeof doc.contentType === 'string' && doc.contentType ? doc.contentType : file.type;
   const response = await ops.put(url, file, contentType);
   if (!response.ok) throw new Error(`upload failed: HTTP ${response.status}`);
   return {

@@ -1,21 +1,49 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { errorText, FALLBACK_MESSAGE, firstErrorMessage, friendlyError, friendlyText, UserFacingError } from './errors';
+import {
+  errorText,
+  FALLBACK_MESSAGE,
+  firstErrorMessage,
+  friendlyError,
+  friendlyText,
+  UserFacingError,
+} from './errors';
 
 afterEach(() => vi.restoreAllMocks());
 
 describe('friendlyText', () => {
   it.each([
-    ['TypeError: Failed to fetch', "Can't reach the server. Check your internet connection and try again."],
-    ['net::ERR_INTERNET_DISCONNECTED', "Can't reach the server. Check your internet connection and try again."],
+    [
+      'TypeError: Failed to fetch',
+      "Can't reach the server. Check your internet connection and try again.",
+    ],
+    [
+      'net::ERR_INTERNET_DISCONNECTED',
+      "Can't reach the server. Check your internet connection and try again.",
+    ],
     ['Request timed out', 'The request took too long. Please try again in a moment.'],
-    ['Unauthorized', "You don't have permission to do that. If you think this is a mistake, contact your administrator."],
+    [
+      'Unauthorized',
+      "You don't have permission to do that. If you think this is a mistake, contact your administrator.",
+    ],
     ['Token has expired.', 'Your session has expired. Please sign in again.'],
-    ['CodeMismatchException', "That code didn't match. Enter the current 6-digit code from your authenticator app."],
-    ['version conflict on request', 'This was changed by someone else while you were working. Refresh the page and try again.'],
-    ['Request r1 not found', "We couldn't find that item. It may have been removed — refresh and try again."],
+    [
+      'CodeMismatchException',
+      "That code didn't match. Enter the current 6-digit code from your authenticator app.",
+    ],
+    [
+      'version conflict on request',
+      'This was changed by someone else while you were working. Refresh the page and try again.',
+    ],
+    [
+      'Request r1 not found',
+      "We couldn't find that item. It may have been removed — refresh and try again.",
+    ],
     ['ThrottlingException', 'The system is busy right now. Please wait a moment and try again.'],
     ['HTTP 503', 'The service is temporarily unavailable. Please try again in a few minutes.'],
-    ['InternalFailure', 'The service is temporarily unavailable. Please try again in a few minutes.'],
+    [
+      'InternalFailure',
+      'The service is temporarily unavailable. Please try again in a few minutes.',
+    ],
     ['code 5030 reached', 'code 5030 reached'],
     ['Display id already used', 'Display id already used'],
     ['', FALLBACK_MESSAGE],

@@ -21,16 +21,33 @@ interface Rule {
 
 const RULES: readonly Rule[] = [
   {
-    phrases: ['failed to fetch', 'networkerror', 'network error', 'load failed', 'err_internet_disconnected', 'err_network'],
+    phrases: [
+      'failed to fetch',
+      'networkerror',
+      'network error',
+      'load failed',
+      'err_internet_disconnected',
+      'err_network',
+    ],
     message: "Can't reach the server. Check your internet connection and try again.",
   },
-  { phrases: ['timeout', 'timed out'], message: 'The request took too long. Please try again in a moment.' },
   {
-    phrases: ['not authorized', 'unauthorized', 'access denied', 'forbidden'],
-    message: "You don't have permission to do that. If you think this is a mistake, contact your administrator.",
+    phrases: ['timeout', 'timed out'],
+    message: 'The request took too long. Please try again in a moment.',
   },
   {
-    phrases: ['token has expired', 'token expired', 'no current user', 'not authenticated', 'unauthenticated'],
+    phrases: ['not authorized', 'unauthorized', 'access denied', 'forbidden'],
+    message:
+      "You don't have permission to do that. If you think this is a mistake, contact your administrator.",
+  },
+  {
+    phrases: [
+      'token has expired',
+      'token expired',
+      'no current user',
+      'not authenticated',
+      'unauthenticated',
+    ],
     message: 'Your session has expired. Please sign in again.',
   },
   {
@@ -39,7 +56,8 @@ const RULES: readonly Rule[] = [
   },
   {
     phrases: ['conditionalcheckfailed', 'version mismatch', 'version conflict', 'write conflict'],
-    message: 'This was changed by someone else while you were working. Refresh the page and try again.',
+    message:
+      'This was changed by someone else while you were working. Refresh the page and try again.',
   },
   {
     phrases: ['not found', 'does not exist', 'no such'],
@@ -83,7 +101,8 @@ export function errorText(error: unknown): string {
 export function friendlyText(text: string): string {
   const lower = text.toLowerCase();
   for (const rule of RULES) {
-    if (rule.phrases.some((p) => lower.includes(p)) || rule.pattern?.test(lower)) return rule.message;
+    if (rule.phrases.some((p) => lower.includes(p)) || rule.pattern?.test(lower))
+      return rule.message;
   }
   return text === '' ? FALLBACK_MESSAGE : text;
 }
@@ -111,7 +130,10 @@ export function friendlyError(error: unknown): string {
 }
 
 /** The first error message of an answer, or the caller's fallback when it is empty. */
-export function firstErrorMessage(errors: readonly { message?: unknown }[] | null | undefined, fallback: string): string | null {
+export function firstErrorMessage(
+  errors: readonly { message?: unknown }[] | null | undefined,
+  fallback: string,
+): string | null {
   if (!errors || errors.length === 0) return null;
   const m = errors[0]?.message;
   return typeof m === 'string' && m !== '' ? m : fallback;

@@ -19,7 +19,9 @@ export interface TenantContext<T = TenantRecord> {
   invalidateTenant(): void;
 }
 
-export function createTenantContext<T = TenantRecord>(listTenants: ListTenants<T>): TenantContext<T> {
+export function createTenantContext<T = TenantRecord>(
+  listTenants: ListTenants<T>,
+): TenantContext<T> {
   let cached: Promise<T | null> | null = null;
   return {
     loadTenant() {
@@ -41,9 +43,7 @@ export function createTenantContext<T = TenantRecord>(listTenants: ListTenants<T
   };
 }
 
-const shared = createTenantContext(() =>
-  listAll((opts) => model('Tenant').list(opts)),
-);
+const shared = createTenantContext(() => listAll((opts) => model('Tenant').list(opts)));
 
 export const loadTenant = (): Promise<TenantRecord | null> => shared.loadTenant();
 export const invalidateTenant = (): void => shared.invalidateTenant();
@@ -69,7 +69,8 @@ export function readAiConfig(value: unknown): AiConfig {
       doc = null;
     }
   }
-  if (typeof doc !== 'object' || doc === null || Array.isArray(doc)) return { v: 1, enabled: false, kinds: [] };
+  if (typeof doc !== 'object' || doc === null || Array.isArray(doc))
+    return { v: 1, enabled: false, kinds: [] };
   const rec = doc as Record<string, unknown>;
   const kindsDoc = rec.kinds;
   const kinds =
@@ -89,7 +90,9 @@ export function aiKindEnabled(config: AiConfig, kind: AiKind): boolean {
 
 /** Department id → name, over all Department records. */
 export async function departmentNames(): Promise<Map<string, string>> {
-  const all = await listAll((opts) => model('Department').list({ ...opts, selectionSet: ['id', 'name'] }));
+  const all = await listAll((opts) =>
+    model('Department').list({ ...opts, selectionSet: ['id', 'name'] }),
+  );
   return new Map(all.map((d) => [d.id, d.name ?? '']));
 }
 

@@ -24,7 +24,14 @@ function ops(overrides: Partial<UploadOps> = {}) {
   return { o, log };
 }
 
-const file = { requestId: 'r1', workOrderId: 'w1', name: 'a.pdf', contentType: 'application/pdf', size: 3, bytes: new Uint8Array([1, 2, 3]) };
+const file = {
+  requestId: 'r1',
+  workOrderId: 'w1',
+  name: 'a.pdf',
+  contentType: 'application/pdf',
+  size: 3,
+  bytes: new Uint8Array([1, 2, 3]),
+};
 
 describe('uploadFile', () => {
   it('creates, signs and puts with the issued checksum', async () => {
@@ -44,7 +51,9 @@ describe('uploadFile', () => {
       },
     });
     await expect(uploadFile(file, o)).rejects.toThrow('upload failed: HTTP 400');
-    expect(log.at(-1)).toBe('transition {"fileId":"f1","expectedState":"quarantined","to":"discarded"}');
+    expect(log.at(-1)).toBe(
+      'transition {"fileId":"f1","expectedState":"quarantined","to":"discarded"}',
+    );
   });
 
   it.each<[Partial<UploadOps>, string, boolean]>([

@@ -15,7 +15,11 @@ interface CognitoAnswer {
 }
 
 /** Signs a member in with USER_PASSWORD_AUTH; fails when the pool answers with a challenge. */
-export async function apiSignIn(baseUrl: string, email: string, password: string): Promise<ApiSession> {
+export async function apiSignIn(
+  baseUrl: string,
+  email: string,
+  password: string,
+): Promise<ApiSession> {
   const response = await fetch(`${baseUrl}/cognito`, {
     method: 'POST',
     headers: {
@@ -30,7 +34,10 @@ export async function apiSignIn(baseUrl: string, email: string, password: string
   });
   const answer = (await response.json()) as CognitoAnswer;
   const token = answer.AuthenticationResult?.AccessToken;
-  if (!token) throw new Error(`sign-in of ${email} failed: ${answer.ChallengeName ?? answer.message ?? response.status}`);
+  if (!token)
+    throw new Error(
+      `sign-in of ${email} failed: ${answer.ChallengeName ?? answer.message ?? response.status}`,
+    );
   return { baseUrl, accessToken: token };
 }
 

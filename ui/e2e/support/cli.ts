@@ -4,7 +4,8 @@ import { backendBinary } from './paths';
 
 function runCli(args: string[]): string {
   const result = spawnSync(backendBinary(), args, { encoding: 'utf8', timeout: 60_000 });
-  if (result.status !== 0) throw new Error(`tavrimo_backend ${args.slice(0, 2).join(' ')} failed: ${result.stderr}`);
+  if (result.status !== 0)
+    throw new Error(`tavrimo_backend ${args.slice(0, 2).join(' ')} failed: ${result.stderr}`);
   return result.stdout;
 }
 
@@ -14,6 +15,25 @@ export function addTenant(dataDir: string, name: string, slug: string): string {
 }
 
 /** Creates a member of an agency with a password of our choosing. */
-export function addMember(dataDir: string, tenantId: string, email: string, roles: string[], password: string): void {
-  runCli(['user', 'add', '--data', dataDir, '--tenant', tenantId, '--email', email, '--roles', roles.join(','), '--password', password]);
+export function addMember(
+  dataDir: string,
+  tenantId: string,
+  email: string,
+  roles: string[],
+  password: string,
+): void {
+  runCli([
+    'user',
+    'add',
+    '--data',
+    dataDir,
+    '--tenant',
+    tenantId,
+    '--email',
+    email,
+    '--roles',
+    roles.join(','),
+    '--password',
+    password,
+  ]);
 }

@@ -2,10 +2,21 @@ import type { Page } from 'playwright-core';
 import { E2E_DEMO_PASSWORD } from './backend';
 
 /** Fills and sends the standard sign-in form, without waiting for what comes after it. */
-export async function submitSignIn(page: Page, baseUrl: string, email: string, password: string = E2E_DEMO_PASSWORD): Promise<void> {
+export async function submitSignIn(
+  page: Page,
+  baseUrl: string,
+  email: string,
+  password: string = E2E_DEMO_PASSWORD,
+): Promise<void> {
   await page.goto(`${baseUrl}/dashboard`);
-  await page.getByLabel(/^(Email|Username)/).first().fill(email);
-  await page.getByLabel(/^Password/).first().fill(password);
+  await page
+    .getByLabel(/^(Email|Username)/)
+    .first()
+    .fill(email);
+  await page
+    .getByLabel(/^Password/)
+    .first()
+    .fill(password);
   await page.getByRole('button', { name: /^Sign in$/ }).click();
 }
 

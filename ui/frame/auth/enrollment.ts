@@ -1,7 +1,10 @@
 /** The two-factor enrollment rule and the TOTP set-up texts. */
 
 /** Enrollment is required when the agency demands it and the user has no enabled method. */
-export function enrollmentRequired(tenant: Record<string, unknown> | null, enabledMethods: readonly string[]): boolean {
+export function enrollmentRequired(
+  tenant: Record<string, unknown> | null,
+  enabledMethods: readonly string[],
+): boolean {
   return tenant?.requireMfa === true && enabledMethods.length === 0;
 }
 
@@ -19,7 +22,13 @@ export function normaliseCode(input: string): string | null {
   return /^\d{6}$/.test(code) ? code : null;
 }
 
-const MISMATCH_MARKERS = ['enablesoftwaretokenmfa', 'codemismatch', 'invalid code', 'incorrect code', 'code mismatch'];
+const MISMATCH_MARKERS = [
+  'enablesoftwaretokenmfa',
+  'codemismatch',
+  'invalid code',
+  'incorrect code',
+  'code mismatch',
+];
 
 export function isCodeMismatch(error: unknown): boolean {
   const parts: string[] = [];

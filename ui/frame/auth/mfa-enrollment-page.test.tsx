@@ -28,7 +28,9 @@ describe('MFA enrollment page', () => {
     const input = screen.getByRole('textbox', { name: /Verification code/ });
     fireEvent.change(input, { target: { value: '12345' } });
     fireEvent.click(screen.getByRole('button', { name: 'Verify & continue' }));
-    expect(await screen.findByText('Enter the 6-digit code from your authenticator app.')).toBeTruthy();
+    expect(
+      await screen.findByText('Enter the 6-digit code from your authenticator app.'),
+    ).toBeTruthy();
     expect(o.verify).not.toHaveBeenCalled();
     expect(input.getAttribute('aria-invalid')).toBe('true');
     fireEvent.change(input, { target: { value: ' 123456 ' } });
@@ -38,12 +40,20 @@ describe('MFA enrollment page', () => {
   });
 
   it('explains a mismatched code and stays open', async () => {
-    const o = ops({ verify: vi.fn(async () => Promise.reject(Object.assign(new Error('x'), { name: 'CodeMismatchException' }))) });
+    const o = ops({
+      verify: vi.fn(async () =>
+        Promise.reject(Object.assign(new Error('x'), { name: 'CodeMismatchException' })),
+      ),
+    });
     const onEnrolled = await ready(o);
-    fireEvent.change(screen.getByRole('textbox', { name: /Verification code/ }), { target: { value: '654321' } });
+    fireEvent.change(screen.getByRole('textbox', { name: /Verification code/ }), {
+      target: { value: '654321' },
+    });
     fireEvent.click(screen.getByRole('button', { name: 'Verify & continue' }));
     expect(
-      await screen.findByText('That code didn’t match — codes change every 30 seconds; wait for the next one and re-enter.'),
+      await screen.findByText(
+        'That code didn’t match — codes change every 30 seconds; wait for the next one and re-enter.',
+      ),
     ).toBeTruthy();
     expect(onEnrolled).not.toHaveBeenCalled();
   });
@@ -52,7 +62,9 @@ describe('MFA enrollment page', () => {
     vi.spyOn(console, 'error').mockImplementation(() => undefined);
     const o = ops({ setPreferred: async () => Promise.reject(new Error('Failed to fetch')) });
     const onEnrolled = await ready(o);
-    fireEvent.change(screen.getByRole('textbox', { name: /Verification code/ }), { target: { value: '111111' } });
+    fireEvent.change(screen.getByRole('textbox', { name: /Verification code/ }), {
+      target: { value: '111111' },
+    });
     fireEvent.click(screen.getByRole('button', { name: 'Verify & continue' }));
     expect(await screen.findByText(/Can't reach the server/)).toBeTruthy();
     expect(onEnrolled).not.toHaveBeenCalled();

@@ -82,7 +82,6 @@ export function MfaEnrollmentPage({ onEnrolled, onSignOut, ops }: MfaEnrollmentP
     void prepare();
   };
 
-
   useEffect(() => {
     if (!setup && error && !preparing) retryRef.current?.focus();
   }, [setup, error, preparing]);
@@ -100,7 +99,8 @@ export function MfaEnrollmentPage({ onEnrolled, onSignOut, ops }: MfaEnrollmentP
       try {
         await ops.verify(normalised);
       } catch (err) {
-        if (mounted.current) setError(isCodeMismatch(err) ? CODE_MISMATCH_MESSAGE : friendlyError(err));
+        if (mounted.current)
+          setError(isCodeMismatch(err) ? CODE_MISMATCH_MESSAGE : friendlyError(err));
         return;
       }
       try {
@@ -127,8 +127,9 @@ export function MfaEnrollmentPage({ onEnrolled, onSignOut, ops }: MfaEnrollmentP
         <div className="step-kicker mono step-kicker-faint">Account security</div>
         <h1 id={headingId}>Set up two-factor authentication</h1>
         <p className="step-lede">
-          Your organization requires two-factor authentication. Scan the QR code with an authenticator app (Google
-          Authenticator, 1Password, Authy, Microsoft Authenticator), then enter the 6-digit code it shows.
+          Your organization requires two-factor authentication. Scan the QR code with an
+          authenticator app (Google Authenticator, 1Password, Authy, Microsoft Authenticator), then
+          enter the 6-digit code it shows.
         </p>
         {error ? (
           <Banner tone="over" id={errorId}>
@@ -140,7 +141,12 @@ export function MfaEnrollmentPage({ onEnrolled, onSignOut, ops }: MfaEnrollmentP
             <ol>
               <li>
                 <h2>Scan with your authenticator</h2>
-                <QrCode text={setup.address} size={180} margin={2} title="TOTP enrollment QR code" />
+                <QrCode
+                  text={setup.address}
+                  size={180}
+                  margin={2}
+                  title="TOTP enrollment QR code"
+                />
                 <p>Can’t scan? Enter this key manually:</p>
                 <code className="mono mfa-secret">{setup.secret}</code>
               </li>
@@ -172,7 +178,13 @@ export function MfaEnrollmentPage({ onEnrolled, onSignOut, ops }: MfaEnrollmentP
           </form>
         ) : error || retrying ? (
           <div className="actions">
-            <button ref={retryRef} type="button" className="btn btn-primary" onClick={retry} disabled={retrying}>
+            <button
+              ref={retryRef}
+              type="button"
+              className="btn btn-primary"
+              onClick={retry}
+              disabled={retrying}
+            >
               {retrying ? 'Retrying…' : 'Try again'}
             </button>
             {signOut}

@@ -8,17 +8,24 @@ import { WorkspaceOpening } from './workspace-opening';
 export function passwordSignIn(input: SignInInput) {
   return signIn({
     ...input,
-    options: { ...input.options, authFlowType: input.options?.authFlowType ?? 'USER_PASSWORD_AUTH' },
+    options: {
+      ...input.options,
+      authFlowType: input.options?.authFlowType ?? 'USER_PASSWORD_AUTH',
+    },
   });
 }
 
-const signInServices = { handleSignIn: passwordSignIn } as unknown as Parameters<typeof Authenticator>[0]['services'];
+const signInServices = { handleSignIn: passwordSignIn } as unknown as Parameters<
+  typeof Authenticator
+>[0]['services'];
 
 function AuthHeader() {
   return (
     <div className="auth-header">
       <Wordmark className="auth-wordmark mono" />
-      <p className="auth-lede">Municipal records request management — sign in to your agency workspace.</p>
+      <p className="auth-lede">
+        Municipal records request management — sign in to your agency workspace.
+      </p>
     </div>
   );
 }

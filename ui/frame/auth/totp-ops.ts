@@ -1,5 +1,11 @@
 /** The user-pool calls behind two-factor enrollment. */
-import { fetchMFAPreference, getCurrentUser, setUpTOTP, updateMFAPreference, verifyTOTPSetup } from 'aws-amplify/auth';
+import {
+  fetchMFAPreference,
+  getCurrentUser,
+  setUpTOTP,
+  updateMFAPreference,
+  verifyTOTPSetup,
+} from 'aws-amplify/auth';
 import type { TotpOps } from './mfa-enrollment-page';
 import { singleFlight } from './single-flight';
 

@@ -8,10 +8,15 @@ import { WorkspaceOpening, type OpeningDeps } from './workspace-opening';
 beforeEach(() => localStorage.clear());
 afterEach(cleanup);
 
-function deps(session: Session | Error, requireMfa: boolean | Error = false, methods: string[] = []): OpeningDeps {
+function deps(
+  session: Session | Error,
+  requireMfa: boolean | Error = false,
+  methods: string[] = [],
+): OpeningDeps {
   return {
     readSession: async () => (session instanceof Error ? Promise.reject(session) : session),
-    loadTenant: async () => (requireMfa instanceof Error ? Promise.reject(requireMfa) : { id: 't', requireMfa }),
+    loadTenant: async () =>
+      requireMfa instanceof Error ? Promise.reject(requireMfa) : { id: 't', requireMfa },
     enabledMfaMethods: async () => methods,
     totp: {
       associate: async () => 'SECRET',
@@ -27,7 +32,12 @@ const session = (roles: string[]): Session => ({ tenantId: 't', roles, deptScope
 function open(d: OpeningDeps, path = '/triage') {
   return render(
     <MemoryRouter initialEntries={[path]}>
-      <WorkspaceOpening userId="u1" loginId="jo.smith@town.gov" onSignOut={() => undefined} deps={d} />
+      <WorkspaceOpening
+        userId="u1"
+        loginId="jo.smith@town.gov"
+        onSignOut={() => undefined}
+        deps={d}
+      />
     </MemoryRouter>,
   );
 }
@@ -35,7 +45,9 @@ function open(d: OpeningDeps, path = '/triage') {
 describe('workspace shapes', () => {
   it('gives a responder-only user the bare layout at any path', async () => {
     open(deps(session(['dept-responder'])), '/admin');
-    expect(await screen.findByRole('heading', { name: /^Quick guide for department responders/ })).toBeTruthy();
+    expect(
+      await screen.findByRole('heading', { name: /^Quick guide for department responders/ }),
+    ).toBeTruthy();
     expect(screen.queryByRole('navigation', { name: 'Primary' })).toBeNull();
     expect(screen.queryByRole('link', { name: 'New request' })).toBeNull();
   });
@@ -63,7 +75,9 @@ describe('workspace shapes', () => {
 
   it('demands enrollment only when the agency requires it and the user has no method', async () => {
     open(deps(session(['rao']), true));
-    expect(await screen.findByRole('heading', { name: 'Set up two-factor authentication' })).toBeTruthy();
+    expect(
+      await screen.findByRole('heading', { name: 'Set up two-factor authentication' }),
+    ).toBeTruthy();
     cleanup();
     open(deps(session(['rao']), true, ['TOTP']));
     expect(await screen.findByRole('navigation', { name: 'Primary' })).toBeTruthy();

@@ -27,7 +27,12 @@ export interface OpeningDeps {
   totp: TotpOps;
 }
 
-const defaultDeps: OpeningDeps = { readSession, loadTenant, enabledMfaMethods, totp: amplifyTotpOps };
+const defaultDeps: OpeningDeps = {
+  readSession,
+  loadTenant,
+  enabledMfaMethods,
+  totp: amplifyTotpOps,
+};
 
 interface Decisions {
   responderOnly: boolean | null;
@@ -44,7 +49,12 @@ export interface WorkspaceOpeningProps {
 }
 
 /** After sign-in: read the session and the enrollment rule, then shape the workspace. */
-export function WorkspaceOpening({ userId, loginId, onSignOut, deps = defaultDeps }: WorkspaceOpeningProps) {
+export function WorkspaceOpening({
+  userId,
+  loginId,
+  onSignOut,
+  deps = defaultDeps,
+}: WorkspaceOpeningProps) {
   const [decisions, setDecisions] = useState<Decisions>({
     responderOnly: null,
     appealsOnly: false,
@@ -80,13 +90,21 @@ export function WorkspaceOpening({ userId, loginId, onSignOut, deps = defaultDep
 
   if (decisions.responderOnly === null || mustEnroll === null) return null;
   if (mustEnroll) {
-    return <MfaEnrollmentPage ops={deps.totp} onSignOut={onSignOut} onEnrolled={() => setMustEnroll(false)} />;
+    return (
+      <MfaEnrollmentPage
+        ops={deps.totp}
+        onSignOut={onSignOut}
+        onEnrolled={() => setMustEnroll(false)}
+      />
+    );
   }
 
   const slots = (offerSettings: boolean, content: ReactNode) => ({
     helpButton: <HelpButton state={guide} />,
     guidePanel: <QuickGuidePanel state={guide} />,
-    userMenu: <UserMenu loginId={loginId} onSignOut={onSignOut} offerNotificationSettings={offerSettings} />,
+    userMenu: (
+      <UserMenu loginId={loginId} onSignOut={onSignOut} offerNotificationSettings={offerSettings} />
+    ),
     children: (
       <>
         <AnnouncementBanners />
@@ -95,8 +113,10 @@ export function WorkspaceOpening({ userId, loginId, onSignOut, deps = defaultDep
     ),
   });
 
-  if (decisions.responderOnly) return <BareLayout {...slots(false, <ScreenSlot screen={RESPONDER_WORKSPACE} />)} />;
-  if (decisions.appealsOnly) return <BareLayout {...slots(false, <ScreenSlot screen={APPEALS_SCREEN} />)} />;
+  if (decisions.responderOnly)
+    return <BareLayout {...slots(false, <ScreenSlot screen={RESPONDER_WORKSPACE} />)} />;
+  if (decisions.appealsOnly)
+    return <BareLayout {...slots(false, <ScreenSlot screen={APPEALS_SCREEN} />)} />;
   return (
     <FullLayout
       capabilities={decisions.capabilities}

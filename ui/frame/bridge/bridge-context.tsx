@@ -3,7 +3,13 @@ import { webBridge, type DesktopBridge } from './desktop-bridge';
 
 const BridgeContext = createContext<DesktopBridge>(webBridge);
 
-export function BridgeProvider({ bridge, children }: { bridge: DesktopBridge; children: ReactNode }) {
+export function BridgeProvider({
+  bridge,
+  children,
+}: {
+  bridge: DesktopBridge;
+  children: ReactNode;
+}) {
   return <BridgeContext.Provider value={bridge}>{children}</BridgeContext.Provider>;
 }
 

@@ -85,7 +85,8 @@ export function createDesktopBridge(load: () => Promise<HostChannel>): DesktopBr
     }
     return channel;
   };
-  const call = async (command: string, args?: Record<string, unknown>) => (await host()).invoke(command, args);
+  const call = async (command: string, args?: Record<string, unknown>) =>
+    (await host()).invoke(command, args);
   const quietly = async (command: string, args?: Record<string, unknown>): Promise<void> => {
     try {
       await call(command, args);
@@ -102,14 +103,17 @@ export function createDesktopBridge(load: () => Promise<HostChannel>): DesktopBr
 
   return {
     isDesktop: true,
-    notify: (t) => quietly('shell_notify', { title: t.title, body: t.body, deepLink: t.deepLink || null }),
+    notify: (t) =>
+      quietly('shell_notify', { title: t.title, body: t.body, deepLink: t.deepLink || null }),
     setTrayState: (count, tooltip) =>
       quietly('shell_set_tray', {
         count: Math.max(0, Math.trunc(Number.isFinite(count) ? count : 0)),
         tooltip: tooltip ?? null,
       }),
     showGlance: (snapshot) =>
-      quietly('shell_show_glance', { snapshotJson: JSON.stringify({ counts: snapshot.counts, next: snapshot.next }) }),
+      quietly('shell_show_glance', {
+        snapshotJson: JSON.stringify({ counts: snapshot.counts, next: snapshot.next }),
+      }),
     onDeepLink: (handler) => listenText('shell://deep-link', handler),
     setWatchedFolder: async (path) => {
       await call('shell_set_watched_folder', { path });
@@ -129,13 +133,20 @@ export function createDesktopBridge(load: () => Promise<HostChannel>): DesktopBr
       }
     },
     readWatchedFile: async (path) => {
-      const answer = (await call('shell_read_watched_file', { path })) as Record<string, unknown> | null;
+      const answer = (await call('shell_read_watched_file', { path })) as Record<
+        string,
+        unknown
+      > | null;
       const base64 = answer?.base64;
       if (typeof base64 !== 'string') throw new Error('host returned no file contents');
-      const contentType = typeof answer?.contentType === 'string' && answer.contentType ? answer.contentType : null;
+      const contentType =
+        typeof answer?.contentType === 'string' && answer.contentType ? answer.contentType : null;
       return { base64, contentType };
     },
-    onWatchedFile: (handler) => listenText('shell://watched-file', (path) => handler({ path, name: lastPathComponent(path) })),
+    onWatchedFile: (handler) =>
+      listenText('shell://watched-file', (path) =>
+        handler({ path, name: lastPathComponent(path) }),
+      ),
     pickDirectory: async (title) => {
       try {
         return await (await host()).pickDirectory({ directory: true, multiple: false, title });

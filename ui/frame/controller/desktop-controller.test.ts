@@ -13,7 +13,10 @@ function recordingBridge() {
     isDesktop: true,
     notify: async (t) => void sent.push(`notify ${t.title} | ${t.body} | ${t.deepLink}`),
     setTrayState: async (count, tooltip) => void sent.push(`tray ${count} ${tooltip}`),
-    showGlance: async (s) => void sent.push(`glance ${JSON.stringify(s.counts)} ${s.next.map((n) => n.requestId).join(',')}`),
+    showGlance: async (s) =>
+      void sent.push(
+        `glance ${JSON.stringify(s.counts)} ${s.next.map((n) => n.requestId).join(',')}`,
+      ),
     onDeepLink: (h) => {
       linkHandler = h;
       return () => {
@@ -21,7 +24,12 @@ function recordingBridge() {
       };
     },
   };
-  return { bridge, sent, link: (p: string) => linkHandler?.(p), listening: () => linkHandler !== null };
+  return {
+    bridge,
+    sent,
+    link: (p: string) => linkHandler?.(p),
+    listening: () => linkHandler !== null,
+  };
 }
 
 function eventSource() {
@@ -73,15 +81,18 @@ function setup(prefs: ToastPreferences, extra: Partial<ControllerDeps> = {}) {
 
 describe('desktop controller', () => {
   it('pushes an empty glance first, then the rollup with a deduplicated next list', async () => {
-    const t = setup({}, {
-      loadRollup: async () => ({
-        counts: { ok: 0, warn: 1, over: 2 },
-        next: [
-          { requestId: 'a', label: 'A', dueDate: '2024-01-02', light: 'over' },
-          { requestId: 'a', label: 'A appeal', dueDate: '2024-01-03', light: 'over' },
-        ],
-      }),
-    });
+    const t = setup(
+      {},
+      {
+        loadRollup: async () => ({
+          counts: { ok: 0, warn: 1, over: 2 },
+          next: [
+            { requestId: 'a', label: 'A', dueDate: '2024-01-02', light: 'over' },
+            { requestId: 'a', label: 'A appeal', dueDate: '2024-01-03', light: 'over' },
+          ],
+        }),
+      },
+    );
     await flush();
     expect(t.sent).toEqual([
       'tray 0 Tavrimo — all deadlines on track',

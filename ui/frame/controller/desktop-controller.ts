@@ -3,10 +3,22 @@
  * notifications, and follows deep links from the tray.
  */
 import type { DesktopBridge } from '../bridge/desktop-bridge';
-import { bumpGlance, emptyGlance, normaliseGlance, trayTooltip, type GlanceRollup, type GlanceState } from './glance';
+import {
+  bumpGlance,
+  emptyGlance,
+  normaliseGlance,
+  trayTooltip,
+  type GlanceRollup,
+  type GlanceState,
+} from './glance';
 import type { PreferenceRegistry } from './preference-registry';
 import type { DeskEvent } from '../../domain/records';
-import { isToastSuppressed, lightOfEvent, toastForEvent, type ToastPreferences } from './toast-rules';
+import {
+  isToastSuppressed,
+  lightOfEvent,
+  toastForEvent,
+  type ToastPreferences,
+} from './toast-rules';
 
 export interface DeskEvents {
   subscribe(onEvent: (event: DeskEvent) => void, onError: (error: Error) => void): () => void;
@@ -37,7 +49,10 @@ export function startDesktopController(deps: ControllerDeps): DesktopController 
   let stopped = false;
 
   const push = (s: GlanceState) => {
-    void Promise.all([bridge.setTrayState(s.counts.over, trayTooltip(s.counts)), bridge.showGlance(s)]);
+    void Promise.all([
+      bridge.setTrayState(s.counts.over, trayTooltip(s.counts)),
+      bridge.showGlance(s),
+    ]);
   };
   push(state);
 

@@ -12,9 +12,7 @@ import type { ToastPreferences } from './toast-rules';
 
 export async function loadGlanceRollup(): Promise<GlanceRollup> {
   const [requests, tenant] = await Promise.all([
-    listAll(
-      (opts) => model('Request').list({ ...opts, selectionSet: OPEN_ITEM_FIELDS }),
-    ),
+    listAll((opts) => model('Request').list({ ...opts, selectionSet: OPEN_ITEM_FIELDS })),
     loadTenant(),
   ]);
   const calendar = tenantCalendar(tenant);
@@ -22,7 +20,10 @@ export async function loadGlanceRollup(): Promise<GlanceRollup> {
   return rollupOfItems(items.map((item) => ({ ...item, due: item.due ?? null })));
 }
 
-type MemberPrefs = Pick<Membership, 'desktopNotifications' | 'quietHoursStart' | 'quietHoursEnd' | 'quietHoursTz'>;
+type MemberPrefs = Pick<
+  Membership,
+  'desktopNotifications' | 'quietHoursStart' | 'quietHoursEnd' | 'quietHoursTz'
+>;
 
 /** Maps a member's notification fields to toast preferences (a missing member gives none). */
 export function preferencesOf(member: MemberPrefs | undefined): ToastPreferences {
@@ -44,7 +45,15 @@ export async function loadToastPreferences(): Promise<ToastPreferences> {
       { userId },
       {
         ...opts,
-        selectionSet: ['id', 'emailNotifications', 'desktopNotifications', 'quietHoursStart', 'quietHoursEnd', 'quietHoursTz', 'morningDigest'],
+        selectionSet: [
+          'id',
+          'emailNotifications',
+          'desktopNotifications',
+          'quietHoursStart',
+          'quietHoursEnd',
+          'quietHoursTz',
+          'morningDigest',
+        ],
       },
     ),
   );

@@ -1,5 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import { bumpGlance, emptyGlance, normaliseGlance, rollupOfItems, trayTooltip, type NextDeadline } from './glance';
+import {
+  bumpGlance,
+  emptyGlance,
+  normaliseGlance,
+  rollupOfItems,
+  trayTooltip,
+  type NextDeadline,
+} from './glance';
 
 const entry = (requestId: string, dueDate: string): NextDeadline => ({
   requestId,
@@ -10,7 +17,11 @@ const entry = (requestId: string, dueDate: string): NextDeadline => ({
 
 describe('normaliseGlance', () => {
   it('takes whole positive counts and zero otherwise', () => {
-    expect(normaliseGlance({ ok: 2.9, warn: -1, over: Number.NaN }, []).counts).toEqual({ ok: 2, warn: 0, over: 0 });
+    expect(normaliseGlance({ ok: 2.9, warn: -1, over: Number.NaN }, []).counts).toEqual({
+      ok: 2,
+      warn: 0,
+      over: 0,
+    });
     expect(normaliseGlance({ ok: Infinity }, []).counts.ok).toBe(0);
   });
 
@@ -23,7 +34,13 @@ describe('normaliseGlance', () => {
       entry('b1', '2024-01-02'),
       entry('b2', '2024-01-02'),
     ];
-    expect(normaliseGlance({}, next).next.map((n) => n.requestId)).toEqual(['a', 'b1', 'b2', 'c', 'e']);
+    expect(normaliseGlance({}, next).next.map((n) => n.requestId)).toEqual([
+      'a',
+      'b1',
+      'b2',
+      'c',
+      'e',
+    ]);
   });
 
   it('never hands the host two entries for one request', () => {
@@ -75,7 +92,9 @@ describe('preferencesOf', async () => {
   const { preferencesOf } = await import('./glance-sources');
   it('keeps the toast switch only when it is set', () => {
     expect(preferencesOf(undefined)).toEqual({});
-    expect(preferencesOf({ desktopNotifications: null, quietHoursStart: '22:00' })).toEqual({ quietHoursStart: '22:00' });
+    expect(preferencesOf({ desktopNotifications: null, quietHoursStart: '22:00' })).toEqual({
+      quietHoursStart: '22:00',
+    });
     expect(preferencesOf({ desktopNotifications: false, quietHoursTz: 'UTC' })).toEqual({
       desktopToastsEnabled: false,
       quietHoursTz: 'UTC',

@@ -41,8 +41,13 @@ function wholeCount(n: unknown): number {
  * deadline and its appeal window), so only the earlier of the pair is kept:
  * the menu line opens the same request either way.
  */
-export function normaliseGlance(counts: Partial<LightCounts>, next: readonly NextDeadline[]): GlanceState {
-  const sorted = [...next].sort((a, b) => (a.dueDate < b.dueDate ? -1 : a.dueDate > b.dueDate ? 1 : 0));
+export function normaliseGlance(
+  counts: Partial<LightCounts>,
+  next: readonly NextDeadline[],
+): GlanceState {
+  const sorted = [...next].sort((a, b) =>
+    a.dueDate < b.dueDate ? -1 : a.dueDate > b.dueDate ? 1 : 0,
+  );
   const seen = new Set<string>();
   const unique: NextDeadline[] = [];
   for (const entry of sorted) {
@@ -52,7 +57,11 @@ export function normaliseGlance(counts: Partial<LightCounts>, next: readonly Nex
     if (unique.length === MAX_NEXT) break;
   }
   return {
-    counts: { ok: wholeCount(counts.ok), warn: wholeCount(counts.warn), over: wholeCount(counts.over) },
+    counts: {
+      ok: wholeCount(counts.ok),
+      warn: wholeCount(counts.warn),
+      over: wholeCount(counts.over),
+    },
     next: unique,
   };
 }
@@ -61,7 +70,9 @@ export function normaliseGlance(counts: Partial<LightCounts>, next: readonly Nex
 export function bumpGlance(state: GlanceState, light: 'warn' | 'over'): GlanceState {
   const { ok, warn, over } = state.counts;
   const counts =
-    light === 'over' ? { ok, warn: Math.max(0, warn - 1), over: over + 1 } : { ok, warn: warn + 1, over };
+    light === 'over'
+      ? { ok, warn: Math.max(0, warn - 1), over: over + 1 }
+      : { ok, warn: warn + 1, over };
   return { counts, next: state.next };
 }
 

@@ -58,7 +58,11 @@ describe('toastForEvent', () => {
   });
 
   it('knows the lights', () => {
-    expect(['deadline.due', 'internal.overdue', 'file.cleared'].map(lightOfEvent)).toEqual(['warn', 'over', null]);
+    expect(['deadline.due', 'internal.overdue', 'file.cleared'].map(lightOfEvent)).toEqual([
+      'warn',
+      'over',
+      null,
+    ]);
   });
 });
 
@@ -89,7 +93,9 @@ describe('quiet hours', () => {
     ['04:00', '05:00', '', true],
     ['04:00', '05:00', 'Not/AZone', true],
   ])('%s–%s in %s → %s', (start, end, tz, quiet) => {
-    expect(inQuietHours({ quietHoursStart: start, quietHoursEnd: end, quietHoursTz: tz }, at2330NewYork)).toBe(quiet);
+    expect(
+      inQuietHours({ quietHoursStart: start, quietHoursEnd: end, quietHoursTz: tz }, at2330NewYork),
+    ).toBe(quiet);
   });
 
   it('reads the minute of the day in the zone', () => {
@@ -109,7 +115,9 @@ describe('isToastSuppressed', () => {
   });
 
   it('suppresses everything when toasts are off, and nothing with empty preferences', () => {
-    expect(isToastSuppressed('deadline.overdue', { ...quiet, desktopToastsEnabled: false }, noon)).toBe(true);
+    expect(
+      isToastSuppressed('deadline.overdue', { ...quiet, desktopToastsEnabled: false }, noon),
+    ).toBe(true);
     expect(isToastSuppressed('deadline.approaching', {}, noon)).toBe(false);
   });
 });

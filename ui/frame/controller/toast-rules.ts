@@ -6,7 +6,6 @@ import type { DeskEvent } from '../../domain/records';
 
 export type GlanceLight = 'ok' | 'warn' | 'over';
 
-
 export interface Toast {
   title: string;
   body: string;
@@ -27,18 +26,46 @@ interface EventRow {
 }
 
 export const EVENT_TABLE: Readonly<Record<string, EventRow>> = {
-  'deadline.approaching': { title: 'Deadline approaching', body: 'A statutory deadline is due soon', light: 'warn' },
-  'deadline.due': { title: 'Deadline due today', body: 'A statutory deadline is due today', light: 'warn' },
-  'deadline.overdue': { title: 'Deadline overdue', body: 'A statutory deadline is OVERDUE', light: 'over' },
+  'deadline.approaching': {
+    title: 'Deadline approaching',
+    body: 'A statutory deadline is due soon',
+    light: 'warn',
+  },
+  'deadline.due': {
+    title: 'Deadline due today',
+    body: 'A statutory deadline is due today',
+    light: 'warn',
+  },
+  'deadline.overdue': {
+    title: 'Deadline overdue',
+    body: 'A statutory deadline is OVERDUE',
+    light: 'over',
+  },
   'internal.approaching': {
     title: 'Work-order deadline approaching',
     body: 'A department work order is due soon',
     light: 'warn',
   },
-  'internal.due': { title: 'Work-order deadline due today', body: 'A department work order is due today', light: 'warn' },
-  'internal.overdue': { title: 'Work-order deadline overdue', body: 'A department work order is OVERDUE', light: 'over' },
-  'workorder.transitioned': { title: 'Work order routed to you', body: 'A department work order was routed', light: null },
-  'file.cleared': { title: 'File cleared for release', body: 'A file was cleared in review', light: null },
+  'internal.due': {
+    title: 'Work-order deadline due today',
+    body: 'A department work order is due today',
+    light: 'warn',
+  },
+  'internal.overdue': {
+    title: 'Work-order deadline overdue',
+    body: 'A department work order is OVERDUE',
+    light: 'over',
+  },
+  'workorder.transitioned': {
+    title: 'Work order routed to you',
+    body: 'A department work order was routed',
+    light: null,
+  },
+  'file.cleared': {
+    title: 'File cleared for release',
+    body: 'A file was cleared in review',
+    light: null,
+  },
   'appeal.received': { title: 'Appeal received', body: 'A new appeal was filed', light: null },
 };
 

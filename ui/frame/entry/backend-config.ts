@@ -11,7 +11,9 @@ export type OutputsDocument = Record<string, unknown> & { version?: unknown; cus
 export function includedOutputs(): OutputsDocument | null {
   if (import.meta.env.VITE_TAVRIMO_BACKEND === 'off') return null;
   const doc: unknown = __TAVRIMO_OUTPUTS__;
-  return doc !== null && typeof doc === 'object' && !Array.isArray(doc) ? (doc as OutputsDocument) : null;
+  return doc !== null && typeof doc === 'object' && !Array.isArray(doc)
+    ? (doc as OutputsDocument)
+    : null;
 }
 
 /** The user-pool endpoint from the document's `custom` section, when it names one. */
@@ -19,8 +21,14 @@ export function userPoolEndpointOf(outputs: OutputsDocument): string | null {
   const custom = outputs.custom;
   if (typeof custom !== 'object' || custom === null) return null;
   const c = custom as Record<string, unknown>;
-  const auth = typeof c.auth === 'object' && c.auth !== null ? (c.auth as Record<string, unknown>) : {};
-  for (const candidate of [c.userPoolEndpoint, c.user_pool_endpoint, auth.userPoolEndpoint, auth.user_pool_endpoint]) {
+  const auth =
+    typeof c.auth === 'object' && c.auth !== null ? (c.auth as Record<string, unknown>) : {};
+  for (const candidate of [
+    c.userPoolEndpoint,
+    c.user_pool_endpoint,
+    auth.userPoolEndpoint,
+    auth.user_pool_endpoint,
+  ]) {
     if (typeof candidate === 'string' && candidate.trim() !== '') return candidate.trim();
   }
   return null;
@@ -39,7 +47,10 @@ export function configureBackend(outputs: OutputsDocument | null): boolean {
     const config = Amplify.getConfig();
     const cognito = config.Auth?.Cognito;
     if (endpoint && cognito) {
-      const withEndpoint = { ...config, Auth: { ...config.Auth, Cognito: { ...cognito, userPoolEndpoint: endpoint } } };
+      const withEndpoint = {
+        ...config,
+        Auth: { ...config.Auth, Cognito: { ...cognito, userPoolEndpoint: endpoint } },
+      };
       Amplify.configure(withEndpoint as Parameters<typeof Amplify.configure>[0]);
     }
     return true;

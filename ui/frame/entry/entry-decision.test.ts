@@ -9,12 +9,24 @@ describe('decideEntry', () => {
   it.each<[ReturnType<typeof at>, boolean, unknown]>([
     [at('/p/townville'), true, { kind: 'portal', slug: 'townville', view: 'intake' }],
     [at('/app/p/Townville/status'), false, { kind: 'portal', slug: 'townville', view: 'status' }],
-    [at('/library', '', 'village.portal.example.org:443'), true, { kind: 'portal', slug: 'village', view: 'library' }],
-    [at('/app/guest/appeal', '?s=%20abc%20&k=xyz'), false, { kind: 'guest-appeal', sid: 'abc', redeemSecret: 'xyz' }],
+    [
+      at('/library', '', 'village.portal.example.org:443'),
+      true,
+      { kind: 'portal', slug: 'village', view: 'library' },
+    ],
+    [
+      at('/app/guest/appeal', '?s=%20abc%20&k=xyz'),
+      false,
+      { kind: 'guest-appeal', sid: 'abc', redeemSecret: 'xyz' },
+    ],
     [at('/guest/appeal/'), true, { kind: 'guest-appeal', sid: '', redeemSecret: '' }],
     [at('/guest/appeal/extra'), false, { kind: 'no-backend' }],
     [at('/guest/appeal/extra'), true, { kind: 'workspace' }],
-    [at('/release-review', '?s=t&k=k'), false, { kind: 'release-review', token: 't', redeemSecret: 'k' }],
+    [
+      at('/release-review', '?s=t&k=k'),
+      false,
+      { kind: 'release-review', token: 't', redeemSecret: 'k' },
+    ],
     [at('/xapp/release-review'), true, { kind: 'workspace' }],
     [at('/dashboard'), true, { kind: 'workspace' }],
     [at('/p/-bad-'), true, { kind: 'workspace' }],

@@ -27,7 +27,9 @@ function pathSlug(path: string): string | null {
   const match = /^\/p\/([^/?#]*)/.exec(path) ?? /\/app\/p\/([^/?#]*)/.exec(path);
   if (!match) return null;
   try {
-    const slug = decodeURIComponent(match[1] ?? '').trim().toLowerCase();
+    const slug = decodeURIComponent(match[1] ?? '')
+      .trim()
+      .toLowerCase();
     return SLUG_RULE.test(slug) ? slug : null;
   } catch {
     return null;
@@ -48,7 +50,8 @@ export function selectPortal(host: string, path: string, base: string): PortalSe
   const suffix = `.${base}`;
   if (base !== '' && h.endsWith(suffix)) {
     const sub = h.slice(0, -suffix.length);
-    if (sub !== '' && !sub.includes('.') && SLUG_RULE.test(sub)) return { isPortal: true, slug: sub, view };
+    if (sub !== '' && !sub.includes('.') && SLUG_RULE.test(sub))
+      return { isPortal: true, slug: sub, view };
   }
   return { isPortal: false, view };
 }

@@ -26,15 +26,27 @@ function Surface({ surface }: { surface: EntrySurface }) {
   switch (surface.kind) {
     case 'portal': {
       const Portal = PUBLIC_SURFACES.portal;
-      return Portal ? <Portal key={surface.slug} slug={surface.slug} view={surface.view} /> : <PublicPlaceholder />;
+      return Portal ? (
+        <Portal key={surface.slug} slug={surface.slug} view={surface.view} />
+      ) : (
+        <PublicPlaceholder />
+      );
     }
     case 'guest-appeal': {
       const Guest = PUBLIC_SURFACES.guestAppeal;
-      return Guest ? <Guest sid={surface.sid} redeemSecret={surface.redeemSecret} /> : <PublicPlaceholder />;
+      return Guest ? (
+        <Guest sid={surface.sid} redeemSecret={surface.redeemSecret} />
+      ) : (
+        <PublicPlaceholder />
+      );
     }
     case 'release-review': {
       const Review = PUBLIC_SURFACES.releaseReview;
-      return Review ? <Review token={surface.token} redeemSecret={surface.redeemSecret} /> : <PublicPlaceholder />;
+      return Review ? (
+        <Review token={surface.token} redeemSecret={surface.redeemSecret} />
+      ) : (
+        <PublicPlaceholder />
+      );
     }
     case 'workspace':
       return <SignInGate />;

@@ -5,7 +5,10 @@ import { injectedHost } from './injected-host';
  * callback receives the event's payload. Resolves with the function that
  * stops listening (calling it twice is harmless).
  */
-export async function listen(event: string, callback: (payload: unknown) => void): Promise<() => void> {
+export async function listen(
+  event: string,
+  callback: (payload: unknown) => void,
+): Promise<() => void> {
   const stop = injectedHost().listen(event, callback);
   let stopped = false;
   return () => {

@@ -21,7 +21,8 @@ function fakeHost(answers: Record<string, () => Promise<unknown>>) {
       set.add(callback);
       return () => set.delete(callback);
     },
-    dispatch: (event: string, payload: unknown) => listeners.get(event)?.forEach((cb) => cb(payload)),
+    dispatch: (event: string, payload: unknown) =>
+      listeners.get(event)?.forEach((cb) => cb(payload)),
   };
   return { host, calls };
 }
@@ -53,8 +54,12 @@ describe('host bridge modules', () => {
   });
 
   it('rejects with a text outside the host', async () => {
-    await expect(invoke('shell_notify', { title: 't', body: 'b' })).rejects.toBe('host channel unavailable');
-    await expect(listen('shell://deep-link', () => undefined)).rejects.toThrow('host channel unavailable');
+    await expect(invoke('shell_notify', { title: 't', body: 'b' })).rejects.toBe(
+      'host channel unavailable',
+    );
+    await expect(listen('shell://deep-link', () => undefined)).rejects.toThrow(
+      'host channel unavailable',
+    );
   });
 
   it('delivers events until stopped', async () => {
@@ -74,8 +79,12 @@ describe('host bridge modules', () => {
     let answer: unknown = '/srv/scans';
     const { host, calls } = fakeHost({ dialog_pick_directory: () => Promise.resolve(answer) });
     globals.window = { __TAVRIMO_HOST__: host };
-    await expect(pickDirectory({ directory: true, title: 'Watched folder' })).resolves.toBe('/srv/scans');
-    await expect(pickDirectory({ directory: true, multiple: true })).resolves.toEqual(['/srv/scans']);
+    await expect(pickDirectory({ directory: true, title: 'Watched folder' })).resolves.toBe(
+      '/srv/scans',
+    );
+    await expect(pickDirectory({ directory: true, multiple: true })).resolves.toEqual([
+      '/srv/scans',
+    ]);
     answer = null;
     await expect(pickDirectory()).resolves.toBeNull();
     expect(calls[0]).toEqual(['dialog_pick_directory', { title: 'Watched folder' }]);

@@ -23,7 +23,11 @@ export const loadActiveAnnouncements: LoadAnnouncements = async () => {
 };
 
 /** Active announcements not yet dismissed on this workstation. */
-export function AnnouncementBanners({ load = loadActiveAnnouncements }: { load?: LoadAnnouncements }) {
+export function AnnouncementBanners({
+  load = loadActiveAnnouncements,
+}: {
+  load?: LoadAnnouncements;
+}) {
   const [items, setItems] = useState<Announcement[]>([]);
   const [dismissed, setDismissed] = useState<Set<string>>(() => readDismissed(localStore()));
 

@@ -1,5 +1,10 @@
 import { describe, expect, it } from 'vitest';
-import { dismissAnnouncement, parseAnnouncements, readDismissed, toneOfSeverity } from './announcements';
+import {
+  dismissAnnouncement,
+  parseAnnouncements,
+  readDismissed,
+  toneOfSeverity,
+} from './announcements';
 
 function memoryStore(initial: Record<string, string> = {}) {
   const data = new Map(Object.entries(initial));
@@ -12,21 +17,41 @@ function memoryStore(initial: Record<string, string> = {}) {
 }
 
 describe('parseAnnouncements', () => {
-  const good = { id: 'a1', severity: 'warn', title: 'T', message: 'M', expiresAt: '2030-01-01', createdAt: 5 };
+  const good = {
+    id: 'a1',
+    severity: 'warn',
+    title: 'T',
+    message: 'M',
+    expiresAt: '2030-01-01',
+    createdAt: 5,
+  };
 
   it('accepts JSON text and objects, keeping order and normalising optional fields', () => {
     const doc = { announcements: [good, { ...good, id: 'a2', severity: 'info', expiresAt: null }] };
     const fromText = parseAnnouncements(JSON.stringify(doc));
     expect(fromText).toEqual(parseAnnouncements(doc));
     expect(fromText).toEqual([
-      { id: 'a1', severity: 'warn', title: 'T', message: 'M', expiresAt: '2030-01-01', createdAt: null },
+      {
+        id: 'a1',
+        severity: 'warn',
+        title: 'T',
+        message: 'M',
+        expiresAt: '2030-01-01',
+        createdAt: null,
+      },
       { id: 'a2', severity: 'info', title: 'T', message: 'M', expiresAt: null, createdAt: null },
     ]);
   });
 
   it('drops unknown severities and incomplete elements', () => {
     const doc = {
-      announcements: [{ ...good, severity: 'urgent' }, { ...good, title: 3 }, 'x', null, { ...good, id: 'ok' }],
+      announcements: [
+        { ...good, severity: 'urgent' },
+        { ...good, title: 3 },
+        'x',
+        null,
+        { ...good, id: 'ok' },
+      ],
     };
     expect(parseAnnouncements(doc).map((a) => a.id)).toEqual(['ok']);
   });
@@ -41,10 +66,9 @@ describe('parseAnnouncements', () => {
 
 describe('dismissed set', () => {
   it('drops non-text entries and survives unreadable storage', () => {
-    expect([...readDismissed(memoryStore({ 'tavrimo.dismissedAnnouncements': '["a",1,null,"b"]' }))]).toEqual([
-      'a',
-      'b',
-    ]);
+    expect([
+      ...readDismissed(memoryStore({ 'tavrimo.dismissedAnnouncements': '["a",1,null,"b"]' })),
+    ]).toEqual(['a', 'b']);
     expect(readDismissed(memoryStore({ 'tavrimo.dismissedAnnouncements': '{' })).size).toBe(0);
     expect(readDismissed(null).size).toBe(0);
   });
@@ -68,5 +92,9 @@ describe('dismissed set', () => {
 });
 
 it('maps severities to banner tones', () => {
-  expect(['critical', 'warn', 'info'].map((s) => toneOfSeverity(s as 'info'))).toEqual(['over', 'warn', 'info']);
+  expect(['critical', 'warn', 'info'].map((s) => toneOfSeverity(s as 'info'))).toEqual([
+    'over',
+    'warn',
+    'info',
+  ]);
 });

@@ -38,7 +38,8 @@ export function parseAnnouncements(data: unknown): Announcement[] {
   for (const a of doc.announcements) {
     if (!isRecord(a)) continue;
     const { id, severity, title, message, expiresAt, createdAt } = a;
-    if (typeof id !== 'string' || typeof title !== 'string' || typeof message !== 'string') continue;
+    if (typeof id !== 'string' || typeof title !== 'string' || typeof message !== 'string')
+      continue;
     if (typeof severity !== 'string' || !SEVERITIES.includes(severity)) continue;
     out.push({
       id,

@@ -6,7 +6,12 @@ export function BuildFooter({ info = envInfo }: { info?: BuildInfo }) {
   return (
     <footer className="build-foot mono" aria-label="Build information">
       {isCommitId(info.commit) ? (
-        <a href={commitUrl(info.commit)} target="_blank" rel="noopener noreferrer" title={`Commit ${info.commit}`}>
+        <a
+          href={commitUrl(info.commit)}
+          target="_blank"
+          rel="noopener noreferrer"
+          title={`Commit ${info.commit}`}
+        >
           {info.commit.slice(0, 7)}
         </a>
       ) : (

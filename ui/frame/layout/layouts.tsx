@@ -12,7 +12,13 @@ export interface LayoutSlots {
   children: ReactNode;
 }
 
-export function FullLayout({ capabilities, helpButton, guidePanel, userMenu, children }: LayoutSlots & { capabilities: Capabilities }) {
+export function FullLayout({
+  capabilities,
+  helpButton,
+  guidePanel,
+  userMenu,
+  children,
+}: LayoutSlots & { capabilities: Capabilities }) {
   const [navOpen, setNavOpen] = useState(false);
   const { pathname } = useLocation();
   const current = phaseOf(pathname);
@@ -35,7 +41,11 @@ export function FullLayout({ capabilities, helpButton, guidePanel, userMenu, chi
         >
           <span aria-hidden="true">☰</span> Menu
         </button>
-        <nav id="primary-nav" className={navOpen ? 'topnav is-open' : 'topnav'} aria-label="Primary">
+        <nav
+          id="primary-nav"
+          className={navOpen ? 'topnav is-open' : 'topnav'}
+          aria-label="Primary"
+        >
           {phases.map((p) => (
             <Link
               key={p.id}

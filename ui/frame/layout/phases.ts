@@ -29,7 +29,14 @@ export interface Phase {
 
 /** In display order. */
 export const PHASES: readonly Phase[] = [
-  { id: 'home', label: 'Home', to: '/dashboard', paths: ['/dashboard', '/settings'], subnav: [], gate: null },
+  {
+    id: 'home',
+    label: 'Home',
+    to: '/dashboard',
+    paths: ['/dashboard', '/settings'],
+    subnav: [],
+    gate: null,
+  },
   {
     id: 'intake',
     label: 'Intake',

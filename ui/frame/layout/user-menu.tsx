@@ -14,13 +14,16 @@ export function UserMenu({ loginId, onSignOut, offerNotificationSettings }: User
   const triggerRef = useRef<HTMLButtonElement>(null);
   const menuRef = useRef<HTMLDivElement>(null);
 
-  const items = () => [...(menuRef.current?.querySelectorAll<HTMLElement>('[role="menuitem"]') ?? [])];
+  const items = () => [
+    ...(menuRef.current?.querySelectorAll<HTMLElement>('[role="menuitem"]') ?? []),
+  ];
 
   useEffect(() => {
     if (!open) return undefined;
     items()[0]?.focus();
     const onPointer = (e: PointerEvent) => {
-      if (rootRef.current && e.target instanceof Node && !rootRef.current.contains(e.target)) setOpen(false);
+      if (rootRef.current && e.target instanceof Node && !rootRef.current.contains(e.target))
+        setOpen(false);
     };
     document.addEventListener('pointerdown', onPointer);
     return () => document.removeEventListener('pointerdown', onPointer);
@@ -65,12 +68,23 @@ export function UserMenu({ loginId, onSignOut, offerNotificationSettings }: User
         </span>
       </button>
       {open ? (
-        <div className="usermenu-pop" role="menu" aria-label="Account" ref={menuRef} onKeyDown={onMenuKey}>
+        <div
+          className="usermenu-pop"
+          role="menu"
+          aria-label="Account"
+          ref={menuRef}
+          onKeyDown={onMenuKey}
+        >
           <div className="usermenu-who mono" role="presentation">
             {loginId}
           </div>
           {offerNotificationSettings ? (
-            <Link role="menuitem" className="usermenu-item" to="/settings/notifications" onClick={closeToTrigger}>
+            <Link
+              role="menuitem"
+              className="usermenu-item"
+              to="/settings/notifications"
+              onClick={closeToTrigger}
+            >
               Notification settings
             </Link>
           ) : null}

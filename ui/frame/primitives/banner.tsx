@@ -20,12 +20,34 @@ export interface BannerProps {
 }
 
 /** A tone-coloured message; alerts for `over` and `warn`, status otherwise. */
-export function Banner({ tone, title, icon, children, actions, block, as, id, tabIndex, style, className, ariaLabel }: BannerProps) {
+export function Banner({
+  tone,
+  title,
+  icon,
+  children,
+  actions,
+  block,
+  as,
+  id,
+  tabIndex,
+  style,
+  className,
+  ariaLabel,
+}: BannerProps) {
   const Tag: ElementType = as ?? 'div';
   const role = tone === 'over' || tone === 'warn' ? 'alert' : 'status';
-  const classes = ['banner', `banner-${tone}`, block ? 'banner-block' : '', className ?? ''].filter(Boolean).join(' ');
+  const classes = ['banner', `banner-${tone}`, block ? 'banner-block' : '', className ?? '']
+    .filter(Boolean)
+    .join(' ');
   return (
-    <Tag className={classes} role={role} id={id} tabIndex={tabIndex} style={style} aria-label={ariaLabel}>
+    <Tag
+      className={classes}
+      role={role}
+      id={id}
+      tabIndex={tabIndex}
+      style={style}
+      aria-label={ariaLabel}
+    >
       {block ? (
         <div className="banner-block-body">{children}</div>
       ) : (

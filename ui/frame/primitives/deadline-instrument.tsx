@@ -11,9 +11,20 @@ export interface DeadlineInstrumentProps {
   compact?: boolean;
 }
 
-export function DeadlineInstrument({ state, bigValue, label = 'Deadline', unit, dueDate, cite, compact }: DeadlineInstrumentProps) {
+export function DeadlineInstrument({
+  state,
+  bigValue,
+  label = 'Deadline',
+  unit,
+  dueDate,
+  cite,
+  compact,
+}: DeadlineInstrumentProps) {
   return (
-    <div className={`instrument instrument-${state}${compact ? ' instrument-compact' : ''}`} data-state={state}>
+    <div
+      className={`instrument instrument-${state}${compact ? ' instrument-compact' : ''}`}
+      data-state={state}
+    >
       <div className="instrument-label mono">
         {label} · {STATE_WORDS[state]}
       </div>

@@ -17,8 +17,7 @@ export function Field({ label, required, hint, error, row, children }: FieldProp
         {label}
         {required ? (
           <>
-            <span aria-hidden="true"> *</span>{' '}
-            <span className="visually-hidden">(required)</span>
+            <span aria-hidden="true"> *</span> <span className="visually-hidden">(required)</span>
           </>
         ) : null}
         {hint ? <span className="field-hint"> {hint}</span> : null}

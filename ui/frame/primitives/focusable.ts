@@ -10,6 +10,9 @@ export const FOCUSABLE_SELECTOR = [
 
 export function focusableWithin(root: HTMLElement): HTMLElement[] {
   return [...root.querySelectorAll<HTMLElement>(FOCUSABLE_SELECTOR)].filter(
-    (el) => el.getAttribute('tabindex') !== '-1' && !el.hidden && el.getAttribute('aria-hidden') !== 'true',
+    (el) =>
+      el.getAttribute('tabindex') !== '-1' &&
+      !el.hidden &&
+      el.getAttribute('aria-hidden') !== 'true',
   );
 }

@@ -10,7 +10,13 @@ export interface InfoTipProps {
 }
 
 /** A small circled-"i" button with a note that opens on hover, focus or click. */
-export function InfoTip({ label, children, cite, placement = 'top', variant = 'info' }: InfoTipProps) {
+export function InfoTip({
+  label,
+  children,
+  cite,
+  placement = 'top',
+  variant = 'info',
+}: InfoTipProps) {
   const [open, setOpen] = useState(false);
   const rootRef = useRef<HTMLSpanElement>(null);
   const popId = useId();
@@ -18,7 +24,8 @@ export function InfoTip({ label, children, cite, placement = 'top', variant = 'i
   useEffect(() => {
     if (!open) return undefined;
     const onPointer = (e: PointerEvent) => {
-      if (rootRef.current && e.target instanceof Node && !rootRef.current.contains(e.target)) setOpen(false);
+      if (rootRef.current && e.target instanceof Node && !rootRef.current.contains(e.target))
+        setOpen(false);
     };
     const onKey = (e: KeyboardEvent) => {
       if (e.key === 'Escape') setOpen(false);

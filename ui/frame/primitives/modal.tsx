@@ -1,4 +1,11 @@
-import { useEffect, useId, useRef, type KeyboardEvent, type MouseEvent, type ReactNode } from 'react';
+import {
+  useEffect,
+  useId,
+  useRef,
+  type KeyboardEvent,
+  type MouseEvent,
+  type ReactNode,
+} from 'react';
 import { focusableWithin } from './focusable';
 
 export interface ModalProps {
@@ -72,7 +79,12 @@ export function Modal({ title, onClose, headerExtras, children, className }: Mod
         <div className="modal-head">
           <h2 id={titleId}>{title}</h2>
           {headerExtras}
-          <button type="button" className="btn btn-quiet btn-sm modal-close" aria-label="Close" onClick={onClose}>
+          <button
+            type="button"
+            className="btn btn-quiet btn-sm modal-close"
+            aria-label="Close"
+            onClick={onClose}
+          >
             ✕
           </button>
         </div>

@@ -23,7 +23,13 @@ export interface BreadcrumbItem {
   to?: string;
 }
 
-export function Breadcrumb({ items, label = 'Breadcrumb' }: { items: readonly BreadcrumbItem[]; label?: string }) {
+export function Breadcrumb({
+  items,
+  label = 'Breadcrumb',
+}: {
+  items: readonly BreadcrumbItem[];
+  label?: string;
+}) {
   return (
     <nav className="breadcrumb" aria-label={label}>
       <ol>

@@ -106,7 +106,12 @@ describe('StepNavigator', () => {
 it('Breadcrumb renders the last item as plain text even with a target', () => {
   render(
     <MemoryRouter>
-      <Breadcrumb items={[{ label: 'Log', to: '/log' }, { label: 'REQ-1', to: '/requests/1' }]} />
+      <Breadcrumb
+        items={[
+          { label: 'Log', to: '/log' },
+          { label: 'REQ-1', to: '/requests/1' },
+        ]}
+      />
     </MemoryRouter>,
   );
   expect(screen.getAllByRole('link').map((l) => l.textContent)).toEqual(['Log']);

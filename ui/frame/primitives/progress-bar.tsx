@@ -9,14 +9,23 @@ export interface ProgressBarProps {
 }
 
 /** Clamped value and fill percentage; null value means indeterminate. */
-export function progressOf(value: number | null | undefined, max: number): { now: number; percent: number } | null {
+export function progressOf(
+  value: number | null | undefined,
+  max: number,
+): { now: number; percent: number } | null {
   if (typeof value !== 'number' || !Number.isFinite(value)) return null;
   const safeMax = max > 0 ? max : 1;
   const now = Math.min(Math.max(value, 0), safeMax);
   return { now, percent: (now / safeMax) * 100 };
 }
 
-export function ProgressBar({ value, max = 1, tone = 'neutral', label, valueText }: ProgressBarProps) {
+export function ProgressBar({
+  value,
+  max = 1,
+  tone = 'neutral',
+  label,
+  valueText,
+}: ProgressBarProps) {
   const p = progressOf(value, max);
   return (
     <div

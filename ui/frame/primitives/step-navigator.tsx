@@ -14,12 +14,19 @@ export interface StepNavigatorProps {
 type StepState = 'current' | 'done' | 'upcoming';
 const MARKERS: Readonly<Record<StepState, string>> = { current: '●', done: '✓', upcoming: '○' };
 
-export function StepNavigator({ steps, currentId, doneIds = [], compact, onSelect }: StepNavigatorProps) {
+export function StepNavigator({
+  steps,
+  currentId,
+  doneIds = [],
+  compact,
+  onSelect,
+}: StepNavigatorProps) {
   return (
     <nav className="phasenav" aria-label="Phase progress">
       <ol className={compact ? 'phasenav-list phasenav-compact' : 'phasenav-list'}>
         {steps.map((step) => {
-          const state: StepState = step.id === currentId ? 'current' : doneIds.includes(step.id) ? 'done' : 'upcoming';
+          const state: StepState =
+            step.id === currentId ? 'current' : doneIds.includes(step.id) ? 'done' : 'upcoming';
           const content = (
             <>
               <span className="phasenav-marker" aria-hidden="true">
@@ -29,7 +36,11 @@ export function StepNavigator({ steps, currentId, doneIds = [], compact, onSelec
             </>
           );
           return (
-            <li key={step.id} className={`phasenav-step phasenav-${state}`} aria-current={state === 'current' ? 'step' : undefined}>
+            <li
+              key={step.id}
+              className={`phasenav-step phasenav-${state}`}
+              aria-current={state === 'current' ? 'step' : undefined}
+            >
               {onSelect && state !== 'upcoming' ? (
                 <button type="button" className="phasenav-jump" onClick={() => onSelect(step.id)}>
                   {content}

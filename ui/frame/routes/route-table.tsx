@@ -23,7 +23,10 @@ export const WORKSPACE_ROUTES: readonly WorkspaceRoute[] = [
   { path: '/import', screen: null },
   { path: '/triage', screen: null },
   { path: '/campaigns', screen: null },
-  { path: '/requests/:id', screen: lazy(() => import('../../workflow/detail/request-detail-screen')) },
+  {
+    path: '/requests/:id',
+    screen: lazy(() => import('../../workflow/detail/request-detail-screen')),
+  },
   { path: '/requests/:id/timeline', screen: null },
   { path: '/requesters/:id', screen: null },
   { path: '/respond', screen: null },

@@ -115,7 +115,10 @@ export const QUICK_GUIDES: Readonly<Record<GuideRole, QuickGuide>> = {
     heading: 'Quick guide for administrators',
     intro: 'You set up your agency and keep it running.',
     tips: [
-      tip('Invite your team', 'Add members and give each one a role. Roles decide what each person can see and do.'),
+      tip(
+        'Invite your team',
+        'Add members and give each one a role. Roles decide what each person can see and do.',
+      ),
       tip(
         'Configure departments and rules',
         'Set up your departments, intake form, and statutory settings so requests route and count down correctly.',

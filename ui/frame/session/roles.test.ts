@@ -35,9 +35,15 @@ describe('sessionFromClaims', () => {
 
 describe('capabilitiesOf', () => {
   it.each<[string[], CapabilityName[]]>([
-    [['rao', 'reviewer'], ['canIntake', 'canRoute', 'canRespond', 'canReview', 'canRelease']],
+    [
+      ['rao', 'reviewer'],
+      ['canIntake', 'canRoute', 'canRespond', 'canReview', 'canRelease'],
+    ],
     [['tenant-admin'], ['canIntake', 'canRoute', 'canRelease', 'canAdmin']],
-    [['reviewer', ' rao'], ['canReview', 'canRelease']],
+    [
+      ['reviewer', ' rao'],
+      ['canReview', 'canRelease'],
+    ],
     [['intake-clerk'], ['canIntake']],
     [['dept-responder'], ['canRespond']],
     [['auditor'], []],

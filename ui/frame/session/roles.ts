@@ -78,11 +78,14 @@ function onlyRole(roles: readonly string[], role: Role): boolean {
   return roles.length === 1 && roles[0] === role;
 }
 
-export const isResponderOnly = (roles: readonly string[]): boolean => onlyRole(roles, 'dept-responder');
-export const isAppealsOnly = (roles: readonly string[]): boolean => onlyRole(roles, 'appeals-officer');
+export const isResponderOnly = (roles: readonly string[]): boolean =>
+  onlyRole(roles, 'dept-responder');
+export const isAppealsOnly = (roles: readonly string[]): boolean =>
+  onlyRole(roles, 'appeals-officer');
 export const isReviewerOnly = (roles: readonly string[]): boolean => onlyRole(roles, 'reviewer');
 
-export type GuideRole = 'responder' | 'appeals-officer' | 'admin' | 'rao' | 'reviewer' | 'supervisor';
+export type GuideRole =
+  'responder' | 'appeals-officer' | 'admin' | 'rao' | 'reviewer' | 'supervisor';
 
 /** Which quick guide a role list gets, first match wins; null when none applies. */
 export function guideRoleOf(roles: readonly string[]): GuideRole | null {

@@ -1,6 +1,7 @@
 /** Rows of the watched-folder panel and the rules that move them. */
 
-export type RowStatus = 'detected' | 'ready' | 'duplicate' | 'uploading' | 'done' | 'failed' | 'skipped';
+export type RowStatus =
+  'detected' | 'ready' | 'duplicate' | 'uploading' | 'done' | 'failed' | 'skipped';
 
 export interface DetectedFile {
   id: string;
@@ -19,7 +20,8 @@ export interface UploadTarget {
   requestSubtitle?: string;
 }
 
-export const ALREADY_UPLOADED_NOTE = 'Already uploaded — this file\u2019s contents are already in custody.';
+export const ALREADY_UPLOADED_NOTE =
+  'Already uploaded — this file\u2019s contents are already in custody.';
 export const BATCH_DUPLICATE_NOTE = 'Duplicate of another detected file in this batch.';
 export const UPLOAD_FAILED_NOTE = 'Upload failed — try again from the responder screen.';
 export const FOLDER_REFUSED = "That folder couldn't be watched. Pick another.";
@@ -29,10 +31,15 @@ const FINISHED: readonly RowStatus[] = ['done', 'failed', 'duplicate', 'skipped'
 export const isFinished = (row: DetectedFile): boolean => FINISHED.includes(row.status);
 export const pendingCount = (rows: readonly DetectedFile[]): number =>
   rows.filter((r) => r.status === 'detected' || r.status === 'ready').length;
-export const isUploadable = (row: DetectedFile): boolean => row.status === 'ready' && Boolean(row.targetWorkOrderId);
+export const isUploadable = (row: DetectedFile): boolean =>
+  row.status === 'ready' && Boolean(row.targetWorkOrderId);
 
 /** Appends a row for a newly announced path; an existing path changes nothing. */
-export function addDetected(rows: readonly DetectedFile[], path: string, name: string): { rows: DetectedFile[]; added: boolean } {
+export function addDetected(
+  rows: readonly DetectedFile[],
+  path: string,
+  name: string,
+): { rows: DetectedFile[]; added: boolean } {
   if (rows.some((r) => r.id === path)) return { rows: [...rows], added: false };
   return { rows: [...rows, { id: path, path, name, status: 'detected' }], added: true };
 }
@@ -45,9 +52,13 @@ export function checkedRow(
   rows: readonly DetectedFile[],
 ): DetectedFile {
   if (!hash) return { ...row, status: 'ready', contentHash: undefined };
-  if (known.has(hash)) return { ...row, status: 'duplicate', contentHash: hash, note: ALREADY_UPLOADED_NOTE };
+  if (known.has(hash))
+    return { ...row, status: 'duplicate', contentHash: hash, note: ALREADY_UPLOADED_NOTE };
   const twin = rows.some(
-    (r) => r.id !== row.id && r.contentHash === hash && (r.status === 'ready' || r.status === 'uploading' || r.status === 'done'),
+    (r) =>
+      r.id !== row.id &&
+      r.contentHash === hash &&
+      (r.status === 'ready' || r.status === 'uploading' || r.status === 'done'),
   );
   if (twin) return { ...row, status: 'duplicate', contentHash: hash, note: BATCH_DUPLICATE_NOTE };
   return { ...row, status: 'ready', contentHash: hash };
@@ -67,7 +78,10 @@ interface TargetRequest {
 }
 
 /** One target per work order in progress, sorted by request label. */
-export function buildTargets(workOrders: readonly TargetWorkOrder[], requests: readonly TargetRequest[]): UploadTarget[] {
+export function buildTargets(
+  workOrders: readonly TargetWorkOrder[],
+  requests: readonly TargetRequest[],
+): UploadTarget[] {
   const byId = new Map(requests.map((r) => [r.id, r]));
   return workOrders
     .filter((w) => w.status === 'in_progress')

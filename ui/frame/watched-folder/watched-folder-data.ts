@@ -7,7 +7,13 @@ import { buildTargets, type UploadTarget } from './rows';
 export interface WatchedFolderData {
   knownHashes(): Promise<Set<string>>;
   targets(): Promise<UploadTarget[]>;
-  upload(target: UploadTarget, name: string, bytes: Uint8Array, contentType: string | null, hash?: string): Promise<UploadedFile>;
+  upload(
+    target: UploadTarget,
+    name: string,
+    bytes: Uint8Array,
+    contentType: string | null,
+    hash?: string,
+  ): Promise<UploadedFile>;
 }
 
 export const backendWatchedFolderData: WatchedFolderData = {
@@ -15,11 +21,15 @@ export const backendWatchedFolderData: WatchedFolderData = {
     const nodes = await listAll((opts) =>
       model('FileNode').list({ ...opts, selectionSet: ['id', 'contentHash'] }),
     );
-    return new Set(nodes.map((n) => n.contentHash?.toLowerCase()).filter((h): h is string => Boolean(h)));
+    return new Set(
+      nodes.map((n) => n.contentHash?.toLowerCase()).filter((h): h is string => Boolean(h)),
+    );
   },
   async targets() {
     const [workOrders, requests] = await Promise.all([
-      listAll((opts) => model('WorkOrder').list({ ...opts, selectionSet: ['id', 'requestId', 'status'] })),
+      listAll((opts) =>
+        model('WorkOrder').list({ ...opts, selectionSet: ['id', 'requestId', 'status'] }),
+      ),
       listAll((opts) =>
         model('Request').list({
           ...opts,

@@ -35,7 +35,14 @@ function desktop(overrides: Partial<DesktopBridge> = {}) {
 
 const data: WatchedFolderData = {
   knownHashes: async () => new Set(),
-  targets: async () => [{ workOrderId: 'w1', requestId: 'r1', requestLabel: 'REQ-2024-0001', requestSubtitle: 'Police logs' }],
+  targets: async () => [
+    {
+      workOrderId: 'w1',
+      requestId: 'r1',
+      requestLabel: 'REQ-2024-0001',
+      requestSubtitle: 'Police logs',
+    },
+  ],
   upload: vi.fn(async () => ({ id: 'f', state: 'x' })),
 };
 
@@ -84,7 +91,9 @@ it('shows the fallback text when the host refuses a folder', async () => {
   );
   fireEvent.click(await screen.findByRole('button', { name: 'Watched folder' }));
   fireEvent.click(screen.getByRole('button', { name: 'Choose folder' }));
-  expect((await screen.findByRole('alert')).textContent).toBe("That folder couldn't be watched. Pick another.");
+  expect((await screen.findByRole('alert')).textContent).toBe(
+    "That folder couldn't be watched. Pick another.",
+  );
 });
 
 it('renders nothing with the web bridge', () => {

@@ -33,7 +33,10 @@ export interface WatchedFolderPanelProps {
 }
 
 /** The floating panel that offers files arriving in the watched folder for upload. */
-export default function WatchedFolderPanel({ backendConfigured, data = backendWatchedFolderData }: WatchedFolderPanelProps) {
+export default function WatchedFolderPanel({
+  backendConfigured,
+  data = backendWatchedFolderData,
+}: WatchedFolderPanelProps) {
   const bridge = useBridge();
   const [folder, setFolder] = useState<string | null>(null);
   const [rows, setRowsState] = useState<DetectedFile[]>([]);
@@ -48,7 +51,8 @@ export default function WatchedFolderPanel({ backendConfigured, data = backendWa
     setRowsState(rowsRef.current);
   }, []);
   const patchRow = useCallback(
-    (id: string, patch: (r: DetectedFile) => DetectedFile) => setRows((rs) => rs.map((r) => (r.id === id ? patch(r) : r))),
+    (id: string, patch: (r: DetectedFile) => DetectedFile) =>
+      setRows((rs) => rs.map((r) => (r.id === id ? patch(r) : r))),
     [setRows],
   );
 
@@ -129,7 +133,11 @@ export default function WatchedFolderPanel({ backendConfigured, data = backendWa
         if (row.contentHash) known.current.add(row.contentHash);
         patchRow(row.id, (r) => ({ ...r, status: 'done' }));
       } catch (e) {
-        patchRow(row.id, (r) => ({ ...r, status: 'failed', note: messageOr(e, UPLOAD_FAILED_NOTE) }));
+        patchRow(row.id, (r) => ({
+          ...r,
+          status: 'failed',
+          note: messageOr(e, UPLOAD_FAILED_NOTE),
+        }));
       }
     }
   };
@@ -137,7 +145,12 @@ export default function WatchedFolderPanel({ backendConfigured, data = backendWa
   const pending = pendingCount(rows);
   return (
     <div className="wf-root">
-      <button type="button" className="wf-toggle" aria-expanded={open} onClick={() => setOpen((v) => !v)}>
+      <button
+        type="button"
+        className="wf-toggle"
+        aria-expanded={open}
+        onClick={() => setOpen((v) => !v)}
+      >
         Watched folder
         {pending > 0 ? <span className="wf-badge">{pending}</span> : null}
       </button>
@@ -145,7 +158,12 @@ export default function WatchedFolderPanel({ backendConfigured, data = backendWa
         <section className="wf-panel" aria-label="Watched folder auto-ingest">
           <div className="wf-head">
             <h2>Watched folder</h2>
-            <button type="button" className="btn btn-quiet btn-sm" aria-label="Close watched folder panel" onClick={() => setOpen(false)}>
+            <button
+              type="button"
+              className="btn btn-quiet btn-sm"
+              aria-label="Close watched folder panel"
+              onClick={() => setOpen(false)}
+            >
               ×
             </button>
           </div>
@@ -158,7 +176,11 @@ export default function WatchedFolderPanel({ backendConfigured, data = backendWa
                 <button type="button" className="btn btn-sm" onClick={() => void chooseFolder()}>
                   Change folder
                 </button>
-                <button type="button" className="btn btn-quiet btn-sm" onClick={() => void stopWatching()}>
+                <button
+                  type="button"
+                  className="btn btn-quiet btn-sm"
+                  onClick={() => void stopWatching()}
+                >
                   Stop watching
                 </button>
               </div>
@@ -166,10 +188,14 @@ export default function WatchedFolderPanel({ backendConfigured, data = backendWa
           ) : (
             <div className="wf-folder">
               <p>
-                Choose a folder (for example a network “scans” share). New files dropped there appear here to attach to a
-                request.
+                Choose a folder (for example a network “scans” share). New files dropped there
+                appear here to attach to a request.
               </p>
-              <button type="button" className="btn btn-primary btn-sm" onClick={() => void chooseFolder()}>
+              <button
+                type="button"
+                className="btn btn-primary btn-sm"
+                onClick={() => void chooseFolder()}
+              >
                 Choose folder
               </button>
             </div>
@@ -193,22 +219,37 @@ export default function WatchedFolderPanel({ backendConfigured, data = backendWa
                           aria-label={`Attach ${r.name} to request`}
                           value={r.targetWorkOrderId ?? ''}
                           onChange={(e) =>
-                            patchRow(r.id, (row) => ({ ...row, targetWorkOrderId: e.target.value || undefined }))
+                            patchRow(r.id, (row) => ({
+                              ...row,
+                              targetWorkOrderId: e.target.value || undefined,
+                            }))
                           }
                         >
                           <option value="">Choose a request…</option>
                           {targets.map((t) => (
                             <option key={t.workOrderId} value={t.workOrderId}>
-                              {t.requestSubtitle ? `${t.requestLabel} — ${t.requestSubtitle}` : t.requestLabel}
+                              {t.requestSubtitle
+                                ? `${t.requestLabel} — ${t.requestSubtitle}`
+                                : t.requestLabel}
                             </option>
                           ))}
                         </select>
-                        <button type="button" className="btn btn-quiet btn-sm" onClick={() => patchRow(r.id, (row) => ({ ...row, status: 'skipped' }))}>
+                        <button
+                          type="button"
+                          className="btn btn-quiet btn-sm"
+                          onClick={() => patchRow(r.id, (row) => ({ ...row, status: 'skipped' }))}
+                        >
                           Skip
                         </button>
                       </>
                     ) : (
-                      <span title={r.status === 'duplicate' || r.status === 'failed' ? r.note : undefined}>{STATUS_TEXT[r.status]}</span>
+                      <span
+                        title={
+                          r.status === 'duplicate' || r.status === 'failed' ? r.note : undefined
+                        }
+                      >
+                        {STATUS_TEXT[r.status]}
+                      </span>
                     )}
                   </span>
                 </li>
@@ -219,10 +260,19 @@ export default function WatchedFolderPanel({ backendConfigured, data = backendWa
           ) : null}
           {rows.length > 0 ? (
             <div className="wf-foot actions">
-              <button type="button" className="btn btn-primary btn-sm" disabled={!rows.some(isUploadable)} onClick={() => void uploadSelected()}>
+              <button
+                type="button"
+                className="btn btn-primary btn-sm"
+                disabled={!rows.some(isUploadable)}
+                onClick={() => void uploadSelected()}
+              >
                 Upload selected
               </button>
-              <button type="button" className="btn btn-quiet btn-sm" onClick={() => setRows((rs) => rs.filter((x) => !isFinished(x)))}>
+              <button
+                type="button"
+                className="btn btn-quiet btn-sm"
+                onClick={() => setRows((rs) => rs.filter((x) => !isFinished(x)))}
+              >
                 Clear finished
               </button>
             </div>

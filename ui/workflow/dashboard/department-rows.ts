@@ -4,7 +4,12 @@
  */
 import type { BusinessCalendar } from '../../domain/business-calendar';
 import { parseCalendarDate, type CalendarDate } from '../../domain/calendar-date';
-import { deadlineLight, LIGHT_RANK, worstLight, type DeadlineLight } from '../../domain/deadline-light';
+import {
+  deadlineLight,
+  LIGHT_RANK,
+  worstLight,
+  type DeadlineLight,
+} from '../../domain/deadline-light';
 
 export interface DeskDepartment {
   id: string;

@@ -20,10 +20,20 @@ export interface DeskData {
 export async function loadDesk(tenantId: string | null): Promise<DeskData> {
   const [requests, workOrders, departments, fees] = await Promise.all([
     listAll((o) => model('Request').list({ ...o, selectionSet: OPEN_ITEM_FIELDS })),
-    listAll((o) => model('WorkOrder').list({ ...o, selectionSet: ['id', 'requestId', 'deptId', 'status', 'internalDue'] })),
+    listAll((o) =>
+      model('WorkOrder').list({
+        ...o,
+        selectionSet: ['id', 'requestId', 'deptId', 'status', 'internalDue'],
+      }),
+    ),
     listAll((o) => model('Department').list({ ...o, selectionSet: ['id', 'name'] })),
     tenantId
-      ? listAll((o) => model('Fee').listFeesByTenant({ tenantId }, { ...o, selectionSet: ['status', 'amountCents'] }))
+      ? listAll((o) =>
+          model('Fee').listFeesByTenant(
+            { tenantId },
+            { ...o, selectionSet: ['status', 'amountCents'] },
+          ),
+        )
       : Promise.resolve([]),
   ]);
   return { requests, workOrders, departments, fees };

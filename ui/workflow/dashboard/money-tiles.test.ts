@@ -21,6 +21,9 @@ describe('moneyTiles', () => {
   it('shows nothing owed in the ok tone, singular unit for one fee', () => {
     const tiles = moneyTiles([{ status: 'paid', amountCents: 5 }]);
     expect(tiles[0]).toMatchObject({ amount: '$0.00', countText: '0 fees', tone: 'ok' });
-    expect(moneyTiles([{ status: 'pending', amountCents: -5 }])[1]).toMatchObject({ amount: '-$0.05', countText: '1 fee' });
+    expect(moneyTiles([{ status: 'pending', amountCents: -5 }])[1]).toMatchObject({
+      amount: '-$0.05',
+      countText: '1 fee',
+    });
   });
 });

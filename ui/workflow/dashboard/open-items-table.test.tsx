@@ -26,7 +26,10 @@ function renderTable(count: number) {
       <OpenItemsTable items={items(count)} today={today} />
     </MemoryRouter>,
   );
-  return { table: screen.getByRole('table'), rows: () => document.querySelectorAll('tbody tr[data-row]') };
+  return {
+    table: screen.getByRole('table'),
+    rows: () => document.querySelectorAll('tbody tr[data-row]'),
+  };
 }
 
 afterEach(cleanup);

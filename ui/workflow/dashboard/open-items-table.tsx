@@ -12,14 +12,23 @@ import { useRowWindow } from './use-row-window';
 
 const COLUMNS = 6;
 
-export function OpenItemsTable({ items, today }: { items: readonly OpenItem[]; today: CalendarDate }) {
+export function OpenItemsTable({
+  items,
+  today,
+}: {
+  items: readonly OpenItem[];
+  today: CalendarDate;
+}) {
   const navigate = useNavigate();
   const bodyRef = useRef<HTMLTableSectionElement>(null);
   const drawn = useRowWindow(items.length, bodyRef);
 
   return (
     <ScrollRegion label="Open items">
-      <table className={drawn.windowed ? 'table table-windowed' : 'table'} aria-rowcount={drawn.windowed ? items.length + 1 : undefined}>
+      <table
+        className={drawn.windowed ? 'table table-windowed' : 'table'}
+        aria-rowcount={drawn.windowed ? items.length + 1 : undefined}
+      >
         {drawn.windowed ? (
           <colgroup>
             <col className="col-item" />
@@ -66,7 +75,8 @@ export function OpenItemsTable({ items, today }: { items: readonly OpenItem[]; t
               <td>{itemTypeLabel(item.kind)}</td>
               <td>{item.who}</td>
               <td className="mono">
-                {item.due ?? '—'} <span className="due-hint">{relativeDueHint(item.due, today)}</span>
+                {item.due ?? '—'}{' '}
+                <span className="due-hint">{relativeDueHint(item.due, today)}</span>
               </td>
               <td>
                 <Pill state={item.light} label={LIGHT_LABELS[item.light]} size="sm" />

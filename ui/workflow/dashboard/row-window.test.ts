@@ -5,13 +5,37 @@ describe('rowWindow', () => {
   const base = { rowHeight: 40, viewportHeight: 800, threshold: 300, overscan: 10 };
 
   it.each([
-    ['a short table is drawn whole', { total: 300, bodyTop: -5000 }, { start: 0, end: 300, before: 0, after: 0, windowed: false }],
-    ['an empty table is drawn whole', { total: 0, bodyTop: 0 }, { start: 0, end: 0, before: 0, after: 0, windowed: false }],
+    [
+      'a short table is drawn whole',
+      { total: 300, bodyTop: -5000 },
+      { start: 0, end: 300, before: 0, after: 0, windowed: false },
+    ],
+    [
+      'an empty table is drawn whole',
+      { total: 0, bodyTop: 0 },
+      { start: 0, end: 0, before: 0, after: 0, windowed: false },
+    ],
     // 800 / 40 = 20 visible rows, plus one partly visible, plus 10 below.
-    ['table below the fold: first rows', { total: 10_000, bodyTop: 600 }, { start: 0, end: 31, before: 0, after: (10_000 - 31) * 40 }],
-    ['scrolled into the middle', { total: 10_000, bodyTop: -40_000 }, { start: 990, end: 1031, before: 990 * 40, after: (10_000 - 1031) * 40 }],
-    ['scrolled to the end', { total: 10_000, bodyTop: -399_600 }, { start: 9980, end: 10_000, before: 9980 * 40, after: 0 }],
-    ['scrolled past the end', { total: 10_000, bodyTop: -900_000 }, { start: 9990, end: 10_000, before: 9990 * 40, after: 0 }],
+    [
+      'table below the fold: first rows',
+      { total: 10_000, bodyTop: 600 },
+      { start: 0, end: 31, before: 0, after: (10_000 - 31) * 40 },
+    ],
+    [
+      'scrolled into the middle',
+      { total: 10_000, bodyTop: -40_000 },
+      { start: 990, end: 1031, before: 990 * 40, after: (10_000 - 1031) * 40 },
+    ],
+    [
+      'scrolled to the end',
+      { total: 10_000, bodyTop: -399_600 },
+      { start: 9980, end: 10_000, before: 9980 * 40, after: 0 },
+    ],
+    [
+      'scrolled past the end',
+      { total: 10_000, bodyTop: -900_000 },
+      { start: 9990, end: 10_000, before: 9990 * 40, after: 0 },
+    ],
   ])('%s', (_name, input, expected) => {
     expect(rowWindow({ ...base, ...input })).toMatchObject(expected);
   });

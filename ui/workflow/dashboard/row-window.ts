@@ -40,12 +40,19 @@ export function rowWindow({
   threshold = WINDOWING_THRESHOLD,
   overscan = OVERSCAN_ROWS,
 }: RowWindowInput): RowWindow {
-  if (total <= threshold || !(rowHeight > 0)) return { start: 0, end: total, before: 0, after: 0, windowed: false };
+  if (total <= threshold || !(rowHeight > 0))
+    return { start: 0, end: total, before: 0, after: 0, windowed: false };
   const firstVisible = Math.floor(Math.max(0, -bodyTop) / rowHeight);
   const visibleCount = Math.ceil(Math.max(0, viewportHeight) / rowHeight) + 1;
   const end = Math.min(total, firstVisible + visibleCount + overscan);
   const start = Math.max(0, Math.min(firstVisible, end) - overscan);
-  return { start, end, before: start * rowHeight, after: (total - end) * rowHeight, windowed: true };
+  return {
+    start,
+    end,
+    before: start * rowHeight,
+    after: (total - end) * rowHeight,
+    windowed: true,
+  };
 }
 
 /** Whether two windows draw the same rows (a scroll inside the drawn rows changes nothing). */

@@ -11,7 +11,10 @@ interface Viewport {
 }
 
 function viewportOf(body: HTMLElement | null): Viewport {
-  return { bodyTop: body ? body.getBoundingClientRect().top : 0, viewportHeight: window.innerHeight };
+  return {
+    bodyTop: body ? body.getBoundingClientRect().top : 0,
+    viewportHeight: window.innerHeight,
+  };
 }
 
 /**
@@ -20,7 +23,10 @@ function viewportOf(body: HTMLElement | null): Viewport {
  */
 export function useRowWindow(total: number, bodyRef: RefObject<HTMLElement | null>): RowWindow {
   const [rowHeight, setRowHeight] = useState(ESTIMATED_ROW_HEIGHT);
-  const [viewport, setViewport] = useState<Viewport>(() => ({ bodyTop: 0, viewportHeight: window.innerHeight }));
+  const [viewport, setViewport] = useState<Viewport>(() => ({
+    bodyTop: 0,
+    viewportHeight: window.innerHeight,
+  }));
   const current = rowWindow({ total, rowHeight, ...viewport });
   const latest = useRef({ total, rowHeight, current });
   useLayoutEffect(() => {
@@ -52,7 +58,9 @@ export function useRowWindow(total: number, bodyRef: RefObject<HTMLElement | nul
   const { windowed, start, end } = current;
   useLayoutEffect(() => {
     if (!windowed) return;
-    const height = bodyRef.current?.querySelector<HTMLElement>('tr[data-row]')?.getBoundingClientRect().height ?? 0;
+    const height =
+      bodyRef.current?.querySelector<HTMLElement>('tr[data-row]')?.getBoundingClientRect().height ??
+      0;
     if (height > 0 && Math.abs(height - rowHeight) > 0.5) setRowHeight(height);
   }, [windowed, start, end, bodyRef, rowHeight]);
 

@@ -2,7 +2,12 @@
 import { useState } from 'react';
 import { APPEAL_CONTESTED_LABELS } from '../../domain/vocabularies';
 import { Field } from '../../frame/primitives/field';
-import { NOTHING_APPEALABLE_WARNING, appealLine, recordAppealButton, type AppealFormValues } from './appeal-record';
+import {
+  NOTHING_APPEALABLE_WARNING,
+  appealLine,
+  recordAppealButton,
+  type AppealFormValues,
+} from './appeal-record';
 import type { AppealSource } from './request-data';
 
 interface AppealSectionProps {
@@ -14,7 +19,14 @@ interface AppealSectionProps {
   onRecord: (form: AppealFormValues) => Promise<boolean>;
 }
 
-export function AppealSection({ appeals, appealable, today, disabled, canRecord, onRecord }: AppealSectionProps) {
+export function AppealSection({
+  appeals,
+  appealable,
+  today,
+  disabled,
+  canRecord,
+  onRecord,
+}: AppealSectionProps) {
   const [form, setForm] = useState<AppealFormValues | null>(null);
   const set = (patch: Partial<AppealFormValues>) => setForm((f) => (f ? { ...f, ...patch } : f));
   return (
@@ -28,7 +40,14 @@ export function AppealSection({ appeals, appealable, today, disabled, canRecord,
         </ul>
       ) : null}
       {canRecord && !form ? (
-        <button type="button" className="btn btn-sm" disabled={disabled} onClick={() => setForm({ receivedAt: today, contested: 'denial', appellant: '', basisText: '' })}>
+        <button
+          type="button"
+          className="btn btn-sm"
+          disabled={disabled}
+          onClick={() =>
+            setForm({ receivedAt: today, contested: 'denial', appellant: '', basisText: '' })
+          }
+        >
           {recordAppealButton(appeals.length)}
         </button>
       ) : null}
@@ -43,9 +62,17 @@ export function AppealSection({ appeals, appealable, today, disabled, canRecord,
             void onRecord(form).then((ok) => ok && setForm(null));
           }}
         >
-          {!appealable ? <p className="banner banner-warn" role="note">{NOTHING_APPEALABLE_WARNING}</p> : null}
+          {!appealable ? (
+            <p className="banner banner-warn" role="note">
+              {NOTHING_APPEALABLE_WARNING}
+            </p>
+          ) : null}
           <Field label="Received" required>
-            <input type="date" value={form.receivedAt} onChange={(e) => set({ receivedAt: e.target.value })} />
+            <input
+              type="date"
+              value={form.receivedAt}
+              onChange={(e) => set({ receivedAt: e.target.value })}
+            />
           </Field>
           <Field label="Contests" required>
             <select value={form.contested} onChange={(e) => set({ contested: e.target.value })}>
@@ -57,13 +84,25 @@ export function AppealSection({ appeals, appealable, today, disabled, canRecord,
             </select>
           </Field>
           <Field label="Appellant (if not the requester)">
-            <input type="text" value={form.appellant} onChange={(e) => set({ appellant: e.target.value })} />
+            <input
+              type="text"
+              value={form.appellant}
+              onChange={(e) => set({ appellant: e.target.value })}
+            />
           </Field>
           <Field label="Basis (the appeal's own words)">
-            <textarea rows={3} value={form.basisText} onChange={(e) => set({ basisText: e.target.value })} />
+            <textarea
+              rows={3}
+              value={form.basisText}
+              onChange={(e) => set({ basisText: e.target.value })}
+            />
           </Field>
           <div className="actions">
-            <button type="submit" className="btn btn-primary" disabled={disabled || form.receivedAt === ''}>
+            <button
+              type="submit"
+              className="btn btn-primary"
+              disabled={disabled || form.receivedAt === ''}
+            >
               Record appeal
             </button>
             <button type="button" className="btn" onClick={() => setForm(null)}>

@@ -34,7 +34,15 @@ describe('dollarsToCents', () => {
 
 describe('fee form', () => {
   it('turns the inputs into a fee input; blanks are absent', () => {
-    expect(feeInputFromForm({ ...EMPTY_FEE_FORM, paperPages: '10', laborHours: '3.25', media: '$4.50', otherLabel: '  ' })).toEqual({
+    expect(
+      feeInputFromForm({
+        ...EMPTY_FEE_FORM,
+        paperPages: '10',
+        laborHours: '3.25',
+        media: '$4.50',
+        otherLabel: '  ',
+      }),
+    ).toEqual({
       paperPages: 10,
       laborHours: 3.25,
       mediaCents: 450,
@@ -45,15 +53,31 @@ describe('fee form', () => {
   it('refuses an empty calculation, even when the threshold would waive it', () => {
     const error = 'Enter at least one fee basis (pages, labor, postage, media, or other).';
     expect(newFeeRecord(EMPTY_FEE_FORM, DEFAULT_FEE_SCHEDULE)).toEqual({ ok: false, error });
-    expect(newFeeRecord({ ...EMPTY_FEE_FORM, media: '-3', postageItems: '3' }, { ...DEFAULT_FEE_SCHEDULE, feeWaiverThresholdCents: 500 })).toEqual({ ok: false, error });
+    expect(
+      newFeeRecord(
+        { ...EMPTY_FEE_FORM, media: '-3', postageItems: '3' },
+        { ...DEFAULT_FEE_SCHEDULE, feeWaiverThresholdCents: 500 },
+      ),
+    ).toEqual({ ok: false, error });
   });
 
   it('records a pending fee with its lines and trimmed note', () => {
-    const r = newFeeRecord({ ...EMPTY_FEE_FORM, paperPages: '10', note: ' copies ' }, DEFAULT_FEE_SCHEDULE);
+    const r = newFeeRecord(
+      { ...EMPTY_FEE_FORM, paperPages: '10', note: ' copies ' },
+      DEFAULT_FEE_SCHEDULE,
+    );
     expect(r).toEqual({
       ok: true,
       fee: {
-        lineItemsJson: JSON.stringify([{ kind: 'paper_copies', label: 'Paper copies (10 pages)', quantity: 10, unitCents: 25, amountCents: 250 }]),
+        lineItemsJson: JSON.stringify([
+          {
+            kind: 'paper_copies',
+            label: 'Paper copies (10 pages)',
+            quantity: 10,
+            unitCents: 25,
+            amountCents: 250,
+          },
+        ]),
         amountCents: 250,
         status: 'pending',
         note: 'copies',
@@ -62,7 +86,10 @@ describe('fee form', () => {
   });
 
   it('records a waived fee at the threshold', () => {
-    const r = newFeeRecord({ ...EMPTY_FEE_FORM, other: '5.00' }, { ...DEFAULT_FEE_SCHEDULE, feeWaiverThresholdCents: 500 });
+    const r = newFeeRecord(
+      { ...EMPTY_FEE_FORM, other: '5.00' },
+      { ...DEFAULT_FEE_SCHEDULE, feeWaiverThresholdCents: 500 },
+    );
     expect(r).toMatchObject({ ok: true, fee: { amountCents: 0, status: 'waived' } });
     expect(r.ok && 'note' in r.fee).toBe(false);
   });
@@ -90,8 +117,16 @@ describe('fee rows', () => {
         lineItemsJson: '[{"label":"Paper copies (10 pages)"},{"label":"Media (actual cost)"}]',
         note: 'ignored when lines exist',
       }),
-    ).toEqual({ id: 'f1', amount: '$1234.56', statusText: 'Paid · demanded 2026-03-02 · paid 2026-03-09', basis: 'Paper copies (10 pages); Media (actual cost)', actions: [] });
-    expect(feeRow({ id: 'f2', status: 'pending', lineItemsJson: 'broken', note: 'estimate' })).toMatchObject({ amount: '$0.00', basis: 'estimate' });
+    ).toEqual({
+      id: 'f1',
+      amount: '$1234.56',
+      statusText: 'Paid · demanded 2026-03-02 · paid 2026-03-09',
+      basis: 'Paper copies (10 pages); Media (actual cost)',
+      actions: [],
+    });
+    expect(
+      feeRow({ id: 'f2', status: 'pending', lineItemsJson: 'broken', note: 'estimate' }),
+    ).toMatchObject({ amount: '$0.00', basis: 'estimate' });
   });
 });
 
@@ -101,13 +136,22 @@ describe('prepayment', () => {
   const today = '2026-03-10';
 
   it('records the demand event only once', () => {
-    expect(sendDemandStep([], today)).toEqual({ clockEvent: { type: 'fee-prepayment-demand', date: today }, fee: { status: 'demanded', demandedAt: today } });
-    expect(sendDemandStep([demand], today)).toEqual({ fee: { status: 'demanded', demandedAt: today } });
+    expect(sendDemandStep([], today)).toEqual({
+      clockEvent: { type: 'fee-prepayment-demand', date: today },
+      fee: { status: 'demanded', demandedAt: today },
+    });
+    expect(sendDemandStep([demand], today)).toEqual({
+      fee: { status: 'demanded', demandedAt: today },
+    });
   });
 
   it.each([
     ['never demanded: paid without a clock event', [], undefined],
-    ['demanded: payment event releases the hold', [demand], { type: 'fee-payment-received', date: today }],
+    [
+      'demanded: payment event releases the hold',
+      [demand],
+      { type: 'fee-payment-received', date: today },
+    ],
     ['already paid once: no second event', [demand, paid], undefined],
   ])('%s', (_name, events, clockEvent) => {
     const step = paymentReceivedStep(events, today);

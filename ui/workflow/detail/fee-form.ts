@@ -14,12 +14,16 @@ const DOLLARS = /^(\d*)(?:\.(\d*))?$/;
  * @example dollarsToCents('$1,234.56') // 123456
  */
 export function dollarsToCents(text: string): number {
-  const compact = text.trim().replace(/^\$\s*/, '').replace(/,/g, '');
+  const compact = text
+    .trim()
+    .replace(/^\$\s*/, '')
+    .replace(/,/g, '');
   const m = DOLLARS.exec(compact);
   if (!m || compact === '' || compact === '.') return 0;
   const whole = m[1] ?? '';
   const fraction = (m[2] ?? '').padEnd(3, '0');
-  const cents = Number(whole || '0') * 100 + Number(fraction.slice(0, 2)) + (Number(fraction[2]) >= 5 ? 1 : 0);
+  const cents =
+    Number(whole || '0') * 100 + Number(fraction.slice(0, 2)) + (Number(fraction[2]) >= 5 ? 1 : 0);
   return Number.isSafeInteger(cents) && cents > 0 ? cents : 0;
 }
 
@@ -41,7 +45,15 @@ export interface FeeFormValues {
   note: string;
 }
 
-export const EMPTY_FEE_FORM: FeeFormValues = { paperPages: '', laborHours: '', postageItems: '', media: '', other: '', otherLabel: '', note: '' };
+export const EMPTY_FEE_FORM: FeeFormValues = {
+  paperPages: '',
+  laborHours: '',
+  postageItems: '',
+  media: '',
+  other: '',
+  otherLabel: '',
+  note: '',
+};
 
 export const FEE_FORM_LABELS = {
   paperPages: 'Paper pages',
@@ -55,7 +67,10 @@ export const FEE_FORM_LABELS = {
 
 /** The fee input the form describes. */
 export function feeInputFromForm(form: FeeFormValues): FeeInput {
-  const input: FeeInput = { mediaCents: dollarsToCents(form.media), otherCents: dollarsToCents(form.other) };
+  const input: FeeInput = {
+    mediaCents: dollarsToCents(form.media),
+    otherCents: dollarsToCents(form.other),
+  };
   const pages = quantity(form.paperPages);
   const hours = quantity(form.laborHours);
   const items = quantity(form.postageItems);
@@ -72,7 +87,8 @@ export function feePreview(form: FeeFormValues, schedule: FeeSchedule): FeeResul
 }
 
 export const WAIVED_NOTE = '— waived (at/under threshold)';
-export const EMPTY_FEE_ERROR = 'Enter at least one fee basis (pages, labor, postage, media, or other).';
+export const EMPTY_FEE_ERROR =
+  'Enter at least one fee basis (pages, labor, postage, media, or other).';
 
 export interface NewFee {
   lineItemsJson: string;
@@ -82,7 +98,10 @@ export interface NewFee {
 }
 
 /** The Fee to create, or the refusal for a calculation without any line. */
-export function newFeeRecord(form: FeeFormValues, schedule: FeeSchedule): { ok: true; fee: NewFee } | { ok: false; error: string } {
+export function newFeeRecord(
+  form: FeeFormValues,
+  schedule: FeeSchedule,
+): { ok: true; fee: NewFee } | { ok: false; error: string } {
   const result = feePreview(form, schedule);
   if (result.lineItems.length === 0) return { ok: false, error: EMPTY_FEE_ERROR };
   const fee: NewFee = {

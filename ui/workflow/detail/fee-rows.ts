@@ -38,7 +38,9 @@ export interface FeeRow {
 function lineLabels(value: unknown): string[] {
   const parsed = readJsonField(value);
   if (!Array.isArray(parsed)) return [];
-  return parsed.filter(isRecord).flatMap((line) => (typeof line.label === 'string' && line.label !== '' ? [line.label] : []));
+  return parsed
+    .filter(isRecord)
+    .flatMap((line) => (typeof line.label === 'string' && line.label !== '' ? [line.label] : []));
 }
 
 /** Buttons of a fee: demand (or re-demand), then payment and waiver unless settled. */
@@ -58,7 +60,9 @@ export function feeRow(fee: FeeRowSource): FeeRow {
   const labels = lineLabels(fee.lineItemsJson);
   return {
     id: fee.id,
-    amount: formatMoney(typeof fee.amountCents === 'number' && Number.isFinite(fee.amountCents) ? fee.amountCents : 0),
+    amount: formatMoney(
+      typeof fee.amountCents === 'number' && Number.isFinite(fee.amountCents) ? fee.amountCents : 0,
+    ),
     statusText,
     basis: labels.length > 0 ? labels.join('; ') : (fee.note ?? ''),
     actions: feeActions(fee.status),
@@ -69,7 +73,8 @@ export const NO_FEES_TEXT = 'No fees assessed.';
 export const RELEASE_HELD_WARNING =
   "Delivery is on hold until prepayment is received — recording payment clears it. This only holds delivery; it doesn't change any legal deadline.";
 
-const hasEvent = (events: readonly ClockEvent[], type: string) => events.some((e) => e.type === type);
+const hasEvent = (events: readonly ClockEvent[], type: string) =>
+  events.some((e) => e.type === type);
 
 export interface PrepaymentStep {
   /** The clock event to record first (or after the fee update, see each rule), if any. */
@@ -84,7 +89,8 @@ export interface PrepaymentStep {
  */
 export function sendDemandStep(events: readonly ClockEvent[], today: string): PrepaymentStep {
   const step: PrepaymentStep = { fee: { status: 'demanded', demandedAt: today } };
-  if (!hasEvent(events, 'fee-prepayment-demand')) step.clockEvent = { type: 'fee-prepayment-demand', date: today };
+  if (!hasEvent(events, 'fee-prepayment-demand'))
+    step.clockEvent = { type: 'fee-prepayment-demand', date: today };
   return step;
 }
 

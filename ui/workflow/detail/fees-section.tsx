@@ -5,8 +5,21 @@ import { formatMoney } from '../../domain/money';
 import { Banner } from '../../frame/primitives/banner';
 import { Field } from '../../frame/primitives/field';
 import { ScrollRegion } from '../../frame/primitives/page-parts';
-import { EMPTY_FEE_FORM, FEE_FORM_LABELS, WAIVED_NOTE, feePreview, type FeeFormValues } from './fee-form';
-import { FEE_ACTION_LABELS, NO_FEES_TEXT, RELEASE_HELD_WARNING, feeRow, type FeeAction, type FeeRowSource } from './fee-rows';
+import {
+  EMPTY_FEE_FORM,
+  FEE_FORM_LABELS,
+  WAIVED_NOTE,
+  feePreview,
+  type FeeFormValues,
+} from './fee-form';
+import {
+  FEE_ACTION_LABELS,
+  NO_FEES_TEXT,
+  RELEASE_HELD_WARNING,
+  feeRow,
+  type FeeAction,
+  type FeeRowSource,
+} from './fee-rows';
 
 interface FeesSectionProps {
   fees: readonly FeeRowSource[];
@@ -18,13 +31,26 @@ interface FeesSectionProps {
   onCreate: (form: FeeFormValues) => Promise<boolean>;
 }
 
-const NUMBER_FIELDS: readonly (keyof FeeFormValues)[] = ['paperPages', 'laborHours', 'postageItems'];
+const NUMBER_FIELDS: readonly (keyof FeeFormValues)[] = [
+  'paperPages',
+  'laborHours',
+  'postageItems',
+];
 const TEXT_FIELDS: readonly (keyof FeeFormValues)[] = ['media', 'other', 'otherLabel', 'note'];
 
-export function FeesSection({ fees, releaseHeld, schedule, disabled, canAct, onAction, onCreate }: FeesSectionProps) {
+export function FeesSection({
+  fees,
+  releaseHeld,
+  schedule,
+  disabled,
+  canAct,
+  onAction,
+  onCreate,
+}: FeesSectionProps) {
   const [form, setForm] = useState<FeeFormValues | null>(null);
   const preview = form ? feePreview(form, schedule) : null;
-  const set = (key: keyof FeeFormValues, value: string) => setForm((f) => (f ? { ...f, [key]: value } : f));
+  const set = (key: keyof FeeFormValues, value: string) =>
+    setForm((f) => (f ? { ...f, [key]: value } : f));
 
   return (
     <section id="rd-fees" className="rd-section card card-pad" aria-labelledby="rd-fees-h">
@@ -52,7 +78,13 @@ export function FeesSection({ fees, releaseHeld, schedule, disabled, canAct, onA
                   <td>
                     {canAct
                       ? row.actions.map((action) => (
-                          <button key={action} type="button" className="btn btn-sm btn-quiet" disabled={disabled} onClick={() => onAction(row.id, action)}>
+                          <button
+                            key={action}
+                            type="button"
+                            className="btn btn-sm btn-quiet"
+                            disabled={disabled}
+                            onClick={() => onAction(row.id, action)}
+                          >
                             {FEE_ACTION_LABELS[action]}
                           </button>
                         ))
@@ -65,7 +97,12 @@ export function FeesSection({ fees, releaseHeld, schedule, disabled, canAct, onA
         </ScrollRegion>
       )}
       {canAct && !form ? (
-        <button type="button" className="btn btn-sm" disabled={disabled} onClick={() => setForm(EMPTY_FEE_FORM)}>
+        <button
+          type="button"
+          className="btn btn-sm"
+          disabled={disabled}
+          onClick={() => setForm(EMPTY_FEE_FORM)}
+        >
           Calculate a fee…
         </button>
       ) : null}
@@ -82,12 +119,23 @@ export function FeesSection({ fees, releaseHeld, schedule, disabled, canAct, onA
           <div className="form-grid">
             {NUMBER_FIELDS.map((key) => (
               <Field key={key} label={FEE_FORM_LABELS[key]}>
-                <input type="number" min={0} step={key === 'laborHours' ? 0.25 : 1} value={form[key]} onChange={(e) => set(key, e.target.value)} />
+                <input
+                  type="number"
+                  min={0}
+                  step={key === 'laborHours' ? 0.25 : 1}
+                  value={form[key]}
+                  onChange={(e) => set(key, e.target.value)}
+                />
               </Field>
             ))}
             {TEXT_FIELDS.map((key) => (
               <Field key={key} label={FEE_FORM_LABELS[key]}>
-                <input type="text" inputMode={key === 'media' || key === 'other' ? 'decimal' : 'text'} value={form[key]} onChange={(e) => set(key, e.target.value)} />
+                <input
+                  type="text"
+                  inputMode={key === 'media' || key === 'other' ? 'decimal' : 'text'}
+                  value={form[key]}
+                  onChange={(e) => set(key, e.target.value)}
+                />
               </Field>
             ))}
           </div>

@@ -60,17 +60,29 @@ export function LegalActionSection({ offered, today, disabled, onSave }: LegalAc
           </Field>
           {inputs.approximateDate ? (
             <Field label="Approximate response date">
-              <input type="date" value={form.approximateDate} onChange={(e) => set({ approximateDate: e.target.value })} />
+              <input
+                type="date"
+                value={form.approximateDate}
+                onChange={(e) => set({ approximateDate: e.target.value })}
+              />
             </Field>
           ) : null}
           {inputs.dateCertain ? (
             <Field label="Date certain" required>
-              <input type="date" value={form.dateCertain} onChange={(e) => set({ dateCertain: e.target.value })} />
+              <input
+                type="date"
+                value={form.dateCertain}
+                onChange={(e) => set({ dateCertain: e.target.value })}
+              />
             </Field>
           ) : null}
           {inputs.reason ? (
             <Field label="Reason">
-              <textarea rows={2} value={form.reason} onChange={(e) => set({ reason: e.target.value })} />
+              <textarea
+                rows={2}
+                value={form.reason}
+                onChange={(e) => set({ reason: e.target.value })}
+              />
             </Field>
           ) : null}
           {hint ? <p className="rd-note">{hint}</p> : null}

@@ -21,7 +21,10 @@ export const LEGAL_ACTIONS: readonly { type: LegalActionType; label: string }[] 
  * such a request, and the clock ignores anything recorded after one), and
  * none for read-only sessions.
  */
-export function offeredLegalActions(status: string | null | undefined, roles: readonly string[]): LegalActionType[] {
+export function offeredLegalActions(
+  status: string | null | undefined,
+  roles: readonly string[],
+): LegalActionType[] {
   if (!isLiveRequest(status) || !mayRecordLegalActions(roles)) return [];
   return LEGAL_ACTIONS.map((a) => a.type);
 }
@@ -40,8 +43,16 @@ export function newLegalActionForm(type: LegalActionType, today: string): LegalA
 }
 
 /** Which optional inputs the form shows for an action. */
-export function legalActionInputs(type: LegalActionType): { approximateDate: boolean; dateCertain: boolean; reason: boolean } {
-  return { approximateDate: type === 'acknowledgment', dateCertain: type === 'extension', reason: type === 'extension' || type === 'denial' };
+export function legalActionInputs(type: LegalActionType): {
+  approximateDate: boolean;
+  dateCertain: boolean;
+  reason: boolean;
+} {
+  return {
+    approximateDate: type === 'acknowledgment',
+    dateCertain: type === 'extension',
+    reason: type === 'extension' || type === 'denial',
+  };
 }
 
 const blank = (v: string) => v.trim() === '';
@@ -61,8 +72,7 @@ export function legalActionHint(form: LegalActionForm): string | null {
 }
 
 export type LegalActionRecord =
-  | { ok: true; event: ClockEvent; status?: 'withdrawn' }
-  | { ok: false; error: string };
+  { ok: true; event: ClockEvent; status?: 'withdrawn' } | { ok: false; error: string };
 
 /**
  * The clock event an action records (and, for a withdrawal, the status the
@@ -78,7 +88,8 @@ export function legalActionRecord(form: LegalActionForm): LegalActionRecord {
       return { ok: true, event };
     }
     case 'extension': {
-      if (blank(form.dateCertain)) return { ok: false, error: 'Extension requires a date certain.' };
+      if (blank(form.dateCertain))
+        return { ok: false, error: 'Extension requires a date certain.' };
       const event: ClockEvent = { type: 'extension', date, dateCertain: form.dateCertain.trim() };
       if (reason !== '') event.reason = reason;
       return { ok: true, event };
@@ -100,7 +111,8 @@ export const RECORD_FOOTNOTE =
 
 /** The detail column of "Actions recorded". */
 export function clockEventDetail(event: ClockEvent): string {
-  if (event.type === 'acknowledgment' && event.approximateDate) return `estimated date ${event.approximateDate}`;
+  if (event.type === 'acknowledgment' && event.approximateDate)
+    return `estimated date ${event.approximateDate}`;
   if (event.type === 'extension' && event.dateCertain) return `set date ${event.dateCertain}`;
   return typeof event.reason === 'string' ? event.reason : '';
 }

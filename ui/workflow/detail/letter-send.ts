@@ -2,7 +2,11 @@
  * Sending a letter from the request page: the recipient check ahead of the
  * composer's own readiness, and what the page says afterwards.
  */
-import { letterReadiness, type LetterComposition, type Readiness } from '../../domain/letter-composer';
+import {
+  letterReadiness,
+  type LetterComposition,
+  type Readiness,
+} from '../../domain/letter-composer';
 
 /** Readiness to send: the recipient first, then the composition. */
 export function sendReadiness(composition: LetterComposition, recipient: string): Readiness {
@@ -18,7 +22,10 @@ export interface SendOutcome {
 }
 
 /** The notice after `sendLetter` answered. */
-export function sentOutcome(recipient: string, answer: { state?: string | null; detail?: string | null }): SendOutcome {
+export function sentOutcome(
+  recipient: string,
+  answer: { state?: string | null; detail?: string | null },
+): SendOutcome {
   if (answer.state === 'failed') {
     const detail = answer.detail ? ` (${answer.detail})` : '';
     return {
@@ -27,7 +34,11 @@ export function sentOutcome(recipient: string, answer: { state?: string | null; 
       body: `The letter and its record were saved, but sending by email is not set up for your agency yet.${detail}`,
     };
   }
-  return { tone: 'ok', title: 'Letter sent', body: `The letter was sent to ${recipient.trim()} and recorded on this request.` };
+  return {
+    tone: 'ok',
+    title: 'Letter sent',
+    body: `The letter was sent to ${recipient.trim()} and recorded on this request.`,
+  };
 }
 
 /** The notice when sending failed outright. */

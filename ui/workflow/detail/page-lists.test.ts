@@ -15,21 +15,32 @@ describe('release lists', () => {
       { id: '5', name: 'e.pdf', state: 'internal_pending_review' },
     ];
     expect(releasableFiles(files).map((f) => f.id)).toEqual(['2', '1']);
-    expect(fileMarks({ id: 'x', channel: 'external', legalHold: true })).toEqual(['External link', 'On legal hold']);
+    expect(fileMarks({ id: 'x', channel: 'external', legalHold: true })).toEqual([
+      'External link',
+      'On legal hold',
+    ]);
   });
 
   it('lists the newest sent package first and marks expired links', () => {
     const now = new Date('2026-03-20T12:00:00Z');
-    const sorted = sortPackages([{ id: 'a' }, { id: 'b', sentAt: '2026-03-01T10:00:00Z' }, { id: 'c', sentAt: '2026-03-05T10:00:00Z' }]);
+    const sorted = sortPackages([
+      { id: 'a' },
+      { id: 'b', sentAt: '2026-03-01T10:00:00Z' },
+      { id: 'c', sentAt: '2026-03-05T10:00:00Z' },
+    ]);
     expect(sorted.map((p) => p.id)).toEqual(['c', 'b', 'a']);
     const time = (i: string | null | undefined) => timeOfDayText(i, 'America/New_York');
-    expect(packageRow({ id: 'p', status: 'downloaded', expiresAt: '2026-03-20T12:00:00Z' }, now, time)).toMatchObject({
+    expect(
+      packageRow({ id: 'p', status: 'downloaded', expiresAt: '2026-03-20T12:00:00Z' }, now, time),
+    ).toMatchObject({
       fileCount: '0',
       status: 'Downloaded by requester',
       expires: '2026-03-20 08:00 (expired)',
       downloads: '0',
     });
-    expect(packageRow({ id: 'p', expiresAt: '2026-03-20T12:00:01Z' }, now, time).expires).toBe('2026-03-20 08:00');
+    expect(packageRow({ id: 'p', expiresAt: '2026-03-20T12:00:01Z' }, now, time).expires).toBe(
+      '2026-03-20 08:00',
+    );
   });
 });
 
@@ -68,7 +79,11 @@ describe('page rows', () => {
       approximateDateCeiling: { date: '2026-04-09', rules: [] },
       ceilingViolation: true,
     } as never);
-    expect(rows.map((r) => r.label)).toEqual(['Date the clock started', 'Latest allowed estimated date', 'Estimated date too far out']);
+    expect(rows.map((r) => r.label)).toEqual([
+      'Date the clock started',
+      'Latest allowed estimated date',
+      'Estimated date too far out',
+    ]);
   });
 });
 
@@ -77,10 +92,20 @@ describe('letter prefill', () => {
     [undefined, null],
     [{ letterComposerPrefill: 'x' }, null],
     [
-      { letterComposerPrefill: { templateKind: 'denial', subject: 'Re', values: { a: 'b', n: 3 }, exemptionRefs: ['p1', 2] } },
+      {
+        letterComposerPrefill: {
+          templateKind: 'denial',
+          subject: 'Re',
+          values: { a: 'b', n: 3 },
+          exemptionRefs: ['p1', 2],
+        },
+      },
       { templateKind: 'denial', subject: 'Re', values: { a: 'b' }, exemptionRefs: ['p1'] },
     ],
-    [{ letterComposerPrefill: { templateKind: 'nonsense', subject: 5 } }, { templateKind: 'acknowledgment', subject: '', values: {}, exemptionRefs: [] }],
+    [
+      { letterComposerPrefill: { templateKind: 'nonsense', subject: 5 } },
+      { templateKind: 'acknowledgment', subject: '', values: {}, exemptionRefs: [] },
+    ],
   ])('%o', (state, expected) => {
     expect(readLetterPrefill(state)).toEqual(expected);
   });

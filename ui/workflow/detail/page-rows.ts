@@ -25,7 +25,11 @@ export function clockDetailRows(clock: ClockState | undefined): DetailRow[] {
   add('Appeal window ends', clock.appealWindowEnds?.date);
   add('Appeal decision due', clock.appealDeterminationDue?.date);
   add('Treated as a denial (deadline passed)', clock.constructiveDenial?.date);
-  if (clock.ceilingViolation) rows.push({ label: 'Estimated date too far out', value: clock.approximateDateCeiling?.date ?? '' });
+  if (clock.ceilingViolation)
+    rows.push({
+      label: 'Estimated date too far out',
+      value: clock.approximateDateCeiling?.date ?? '',
+    });
   return rows;
 }
 
@@ -46,7 +50,10 @@ function answerText(value: unknown): string | undefined {
  * agency's order and with their labels, then any other stored answers
  * labelled by their key.
  */
-export function submissionDetails(fields: readonly IntakeField[], customFieldsJson: unknown): DetailRow[] {
+export function submissionDetails(
+  fields: readonly IntakeField[],
+  customFieldsJson: unknown,
+): DetailRow[] {
   const stored = readJsonField(customFieldsJson);
   if (!isRecord(stored)) return [];
   const rows: DetailRow[] = [];

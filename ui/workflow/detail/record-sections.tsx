@@ -9,7 +9,11 @@ import type { CalendarDate } from '../../domain/calendar-date';
 import type { ClockEvent, ClockState } from '../../domain/clock-types';
 import { LIGHT_LABELS } from '../../domain/deadline-light';
 import { actorLabel, eventTypeLabel } from '../../domain/event-labels';
-import { REQUEST_STATUS_LABELS, WORK_ORDER_STATUS_LABELS, vocabularyLabel } from '../../domain/vocabularies';
+import {
+  REQUEST_STATUS_LABELS,
+  WORK_ORDER_STATUS_LABELS,
+  vocabularyLabel,
+} from '../../domain/vocabularies';
 import { Pill } from '../../frame/primitives/deadline-instrument';
 import { ScrollRegion } from '../../frame/primitives/page-parts';
 import { timeOfDayText } from '../shared/time-text';
@@ -39,7 +43,15 @@ interface DepartmentsProps {
   onAdvance: () => void;
 }
 
-export function DepartmentsSection({ request, workOrders, panel, context, today, disabled, onAdvance }: DepartmentsProps) {
+export function DepartmentsSection({
+  request,
+  workOrders,
+  panel,
+  context,
+  today,
+  disabled,
+  onAdvance,
+}: DepartmentsProps) {
   const [confirming, setConfirming] = useState(false);
   const offer = advanceOffer(request.status, workOrders, context.roles);
   return (
@@ -70,7 +82,9 @@ export function DepartmentsSection({ request, workOrders, panel, context, today,
               const light = branchLight(order, context.calendar, today);
               return (
                 <tr key={order.id}>
-                  <td>{(order.deptId && context.departments.get(order.deptId)) || order.deptId || '—'}</td>
+                  <td>
+                    {(order.deptId && context.departments.get(order.deptId)) || order.deptId || '—'}
+                  </td>
                   <td>{vocabularyLabel(WORK_ORDER_STATUS_LABELS, order.status)}</td>
                   <td className="mono">{order.internalDue ?? '—'}</td>
                   <td>
@@ -85,7 +99,12 @@ export function DepartmentsSection({ request, workOrders, panel, context, today,
       </ScrollRegion>
       {workOrders.length === 0 ? <p>{BRANCH_TEXTS.none}</p> : <p>{branchProgress(workOrders)}</p>}
       {offer.kind === 'button' ? (
-        <button type="button" className="btn btn-primary" disabled={disabled} onClick={() => setConfirming(true)}>
+        <button
+          type="button"
+          className="btn btn-primary"
+          disabled={disabled}
+          onClick={() => setConfirming(true)}
+        >
           {BRANCH_TEXTS.advance}
         </button>
       ) : null}
@@ -112,7 +131,8 @@ export function CalculationSection({ clock }: { clock: ClockState | undefined })
   return (
     <details id="rd-clock-detail" className="rd-section card card-pad">
       <summary>
-        How each deadline was calculated <span className="section-note">The dates above, with the rules behind them</span>
+        How each deadline was calculated{' '}
+        <span className="section-note">The dates above, with the rules behind them</span>
       </summary>
       {rows.length > 0 ? (
         <dl className="rd-dl">
@@ -161,7 +181,13 @@ export function ActionsRecordedSection({ events }: { events: readonly ClockEvent
   );
 }
 
-export function ActivitySection({ events, context }: { events: readonly ActivityEvent[]; context: PageContext }) {
+export function ActivitySection({
+  events,
+  context,
+}: {
+  events: readonly ActivityEvent[];
+  context: PageContext;
+}) {
   return (
     <details id="rd-audit" className="rd-section card card-pad">
       <summary>

@@ -72,7 +72,11 @@ export interface PackageRow {
 }
 
 /** One row of the packages table; `time` formats an instant for display. */
-export function packageRow(pkg: PackageSource, now: Date, time: (instant: string | null | undefined) => string): PackageRow {
+export function packageRow(
+  pkg: PackageSource,
+  now: Date,
+  time: (instant: string | null | undefined) => string,
+): PackageRow {
   const expires = time(pkg.expiresAt);
   return {
     id: pkg.id,
@@ -86,4 +90,4 @@ export function packageRow(pkg: PackageSource, now: Date, time: (instant: string
 }
 
 export const NO_RELEASABLE_FILES =
-  'No releasable files yet — mark records OK to release or black them out in Review first. An external link you add above also appears here once it\'s OK to release.';
+  "No releasable files yet — mark records OK to release or black them out in Review first. An external link you add above also appears here once it's OK to release.";

@@ -1,7 +1,13 @@
 /** "Release & delivery": the packages assembled so far and the files that may be released. */
 import { ScrollRegion } from '../../frame/primitives/page-parts';
 import { timeOfDayText } from '../shared/time-text';
-import { NO_RELEASABLE_FILES, fileMarks, packageRow, type PackageSource, type ReleasableSource } from './release-rows';
+import {
+  NO_RELEASABLE_FILES,
+  fileMarks,
+  packageRow,
+  type PackageSource,
+  type ReleasableSource,
+} from './release-rows';
 
 interface ReleaseSectionProps {
   packages: readonly PackageSource[];

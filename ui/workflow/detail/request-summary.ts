@@ -18,7 +18,11 @@ export interface DeadlinePanel {
 }
 
 /** The final response due date when there is one, else the first reply due date, lit with the clock's state. */
-export function deadlinePanel(clock: ClockState | undefined, calendar: BusinessCalendar, today: CalendarDate): DeadlinePanel {
+export function deadlinePanel(
+  clock: ClockState | undefined,
+  calendar: BusinessCalendar,
+  today: CalendarDate,
+): DeadlinePanel {
   const final = clock?.substantiveResponseDue?.date;
   const due = final ?? clock?.initialResponseDue?.date ?? null;
   const light = deadlineLight(calendar, due, today, clock?.clockState ?? 'running');
@@ -38,7 +42,11 @@ export interface LegalHoldBanner {
 }
 
 /** The legal-hold banner: shown when on hold or when the user may change the hold; null otherwise. */
-export function legalHoldBanner(onHold: boolean, displayId: string, roles: readonly string[]): LegalHoldBanner | null {
+export function legalHoldBanner(
+  onHold: boolean,
+  displayId: string,
+  roles: readonly string[],
+): LegalHoldBanner | null {
   const mayChange = mayChangeLegalHold(roles);
   if (!onHold && !mayChange) return null;
   if (onHold) {

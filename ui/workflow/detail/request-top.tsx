@@ -6,7 +6,12 @@
 import { useEffect, useState } from 'react';
 import { Link } from 'react-router-dom';
 import { LIGHT_LABELS } from '../../domain/deadline-light';
-import { CHANNEL_LABELS, REQUEST_STATUS_LABELS, REQUESTER_TYPE_LABELS, vocabularyLabel } from '../../domain/vocabularies';
+import {
+  CHANNEL_LABELS,
+  REQUEST_STATUS_LABELS,
+  REQUESTER_TYPE_LABELS,
+  vocabularyLabel,
+} from '../../domain/vocabularies';
 import { Banner } from '../../frame/primitives/banner';
 import { DeadlineInstrument, Pill } from '../../frame/primitives/deadline-instrument';
 import { Breadcrumb } from '../../frame/primitives/page-parts';
@@ -29,7 +34,15 @@ interface RequestTopProps {
 
 const ERROR_BANNER_ID = 'rd-error';
 
-export function RequestTop({ bundle, context, panel, intakeFields, error, disabled, onHold }: RequestTopProps) {
+export function RequestTop({
+  bundle,
+  context,
+  panel,
+  intakeFields,
+  error,
+  disabled,
+  onHold,
+}: RequestTopProps) {
   const { request } = bundle;
   const [confirmHold, setConfirmHold] = useState(false);
 
@@ -68,7 +81,12 @@ export function RequestTop({ bundle, context, panel, intakeFields, error, disabl
           tone={request.legalHold ? 'warn' : 'info'}
           actions={
             hold.button ? (
-              <button type="button" className="btn btn-sm" disabled={disabled} onClick={() => setConfirmHold(true)}>
+              <button
+                type="button"
+                className="btn btn-sm"
+                disabled={disabled}
+                onClick={() => setConfirmHold(true)}
+              >
                 {hold.button}
               </button>
             ) : null

@@ -20,7 +20,12 @@ export interface ClockContext {
 }
 
 /** Appends a clock event, recomputes the clock and stores both in one call. */
-export async function recordClockEvent(requestId: string, request: ClockedRequest, event: ClockEvent, ctx: ClockContext): Promise<void> {
+export async function recordClockEvent(
+  requestId: string,
+  request: ClockedRequest,
+  event: ClockEvent,
+  ctx: ClockContext,
+): Promise<void> {
   const write = recordClockEventWrite(request, event, ctx.calendar, ctx.zone);
   await callMutation('recordClockEvent', { requestId, ...write }, 'clock update failed');
 }
@@ -43,7 +48,11 @@ export async function createFee(tenantId: string, requestId: string, fee: NewFee
   checked(await model('Fee').create({ tenantId, requestId, ...fee }), 'fee create failed');
 }
 
-export async function updateFee(feeId: string, change: PrepaymentStep['fee'] | { status: 'waived' }, fallback: string): Promise<void> {
+export async function updateFee(
+  feeId: string,
+  change: PrepaymentStep['fee'] | { status: 'waived' },
+  fallback: string,
+): Promise<void> {
   checked(await model('Fee').update({ id: feeId, ...change }), fallback);
 }
 
@@ -53,7 +62,12 @@ export interface LetterAnswer {
 }
 
 /** Sends (and records) a composed letter; all error messages are joined. */
-export async function sendLetter(letter: ComposedLetter, recipientEmail: string, recipientName: string, requestId: string): Promise<LetterAnswer> {
+export async function sendLetter(
+  letter: ComposedLetter,
+  recipientEmail: string,
+  recipientName: string,
+  requestId: string,
+): Promise<LetterAnswer> {
   const answer = await mutation('sendLetter')({
     kind: letter.kind,
     subject: letter.subject,
@@ -64,9 +78,18 @@ export async function sendLetter(letter: ComposedLetter, recipientEmail: string,
     requestId,
   });
   if (answer.errors && answer.errors.length > 0) {
-    throw new Error(answer.errors.map((e) => (typeof e.message === 'string' ? e.message : '')).filter((m) => m !== '').join('; ') || 'send failed');
+    throw new Error(
+      answer.errors
+        .map((e) => (typeof e.message === 'string' ? e.message : ''))
+        .filter((m) => m !== '')
+        .join('; ') || 'send failed',
+    );
   }
-  if (answer.data === null || answer.data === undefined || answer.data === '') throw new Error('sendLetter returned no result');
+  if (answer.data === null || answer.data === undefined || answer.data === '')
+    throw new Error('sendLetter returned no result');
   const doc = parseJsonResult(answer.data);
-  return { state: typeof doc.state === 'string' ? doc.state : null, detail: typeof doc.detail === 'string' ? doc.detail : null };
+  return {
+    state: typeof doc.state === 'string' ? doc.state : null,
+    detail: typeof doc.detail === 'string' ? doc.detail : null,
+  };
 }

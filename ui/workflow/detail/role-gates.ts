@@ -4,7 +4,8 @@
  */
 import { OPEN_REQUEST_STATUSES } from '../../domain/vocabularies';
 
-const hasAny = (roles: readonly string[], wanted: readonly string[]) => roles.some((r) => wanted.includes(r));
+const hasAny = (roles: readonly string[], wanted: readonly string[]) =>
+  roles.some((r) => wanted.includes(r));
 
 /** Place or lift a legal hold: records officer, administrator, supervisor. */
 export function mayChangeLegalHold(roles: readonly string[]): boolean {
@@ -33,5 +34,7 @@ export function mayRecordLegalActions(roles: readonly string[]): boolean {
 
 /** Whether the request is still live (its legal record can still move). */
 export function isLiveRequest(status: string | null | undefined): boolean {
-  return typeof status === 'string' && (OPEN_REQUEST_STATUSES as readonly string[]).includes(status);
+  return (
+    typeof status === 'string' && (OPEN_REQUEST_STATUSES as readonly string[]).includes(status)
+  );
 }

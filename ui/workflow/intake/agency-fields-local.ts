@@ -6,7 +6,14 @@
  */
 import { isRecord, readJsonField } from '../../domain/json-value';
 
-export const INTAKE_FIELD_TYPES = ['text', 'textarea', 'select', 'checkbox', 'date', 'number'] as const;
+export const INTAKE_FIELD_TYPES = [
+  'text',
+  'textarea',
+  'select',
+  'checkbox',
+  'date',
+  'number',
+] as const;
 export type IntakeFieldType = (typeof INTAKE_FIELD_TYPES)[number];
 
 export interface IntakeField {
@@ -29,13 +36,22 @@ const nonEmpty = (v: unknown): v is string => typeof v === 'string' && v !== '';
 /** Reads `intakeFieldsJson` leniently; never fails. */
 export function readIntakeFields(value: unknown): IntakeField[] {
   const parsed = readJsonField(value);
-  const list = Array.isArray(parsed) ? parsed : isRecord(parsed) && Array.isArray(parsed.fields) ? parsed.fields : [];
+  const list = Array.isArray(parsed)
+    ? parsed
+    : isRecord(parsed) && Array.isArray(parsed.fields)
+      ? parsed.fields
+      : [];
   const seen = new Set<string>();
   const fields: { field: IntakeField; index: number }[] = [];
   list.forEach((entry: unknown, index: number) => {
     if (!isRecord(entry) || !nonEmpty(entry.key) || !nonEmpty(entry.label)) return;
     const type = entry.type;
-    if (typeof type !== 'string' || !(INTAKE_FIELD_TYPES as readonly string[]).includes(type) || seen.has(entry.key)) return;
+    if (
+      typeof type !== 'string' ||
+      !(INTAKE_FIELD_TYPES as readonly string[]).includes(type) ||
+      seen.has(entry.key)
+    )
+      return;
     seen.add(entry.key);
     const field: IntakeField = {
       key: entry.key,
@@ -45,13 +61,16 @@ export function readIntakeFields(value: unknown): IntakeField[] {
       enabled: entry.enabled !== false,
       order: typeof entry.order === 'number' && Number.isFinite(entry.order) ? entry.order : 0,
     };
-    if (type === 'select' && Array.isArray(entry.options)) field.options = entry.options.filter(nonEmpty);
+    if (type === 'select' && Array.isArray(entry.options))
+      field.options = entry.options.filter(nonEmpty);
     if (nonEmpty(entry.helpText)) field.helpText = entry.helpText;
     if (nonEmpty(entry.pattern)) field.pattern = entry.pattern;
     if (nonEmpty(entry.patternError)) field.patternError = entry.patternError;
     fields.push({ field, index });
   });
-  return fields.sort((a, b) => a.field.order - b.field.order || a.index - b.index).map((f) => f.field);
+  return fields
+    .sort((a, b) => a.field.order - b.field.order || a.index - b.index)
+    .map((f) => f.field);
 }
 
 /** The questions shown: those not turned off, in schema order. */
@@ -67,7 +86,11 @@ function answerText(answers: IntakeAnswers, key: string): string {
 /** Labels of shown required questions left unanswered (a checkbox must be ticked). */
 export function missingRequired(fields: readonly IntakeField[], answers: IntakeAnswers): string[] {
   return shownFields(fields)
-    .filter((f) => f.required && (f.type === 'checkbox' ? answers[f.key] !== true : answerText(answers, f.key) === ''))
+    .filter(
+      (f) =>
+        f.required &&
+        (f.type === 'checkbox' ? answers[f.key] !== true : answerText(answers, f.key) === ''),
+    )
     .map((f) => f.label);
 }
 
@@ -94,7 +117,10 @@ export function formatErrors(fields: readonly IntakeField[], answers: IntakeAnsw
 }
 
 /** Answers kept on the request: trimmed non-empty texts and ticked boxes. */
-export function collectAnswers(fields: readonly IntakeField[], answers: IntakeAnswers): Record<string, string | true> {
+export function collectAnswers(
+  fields: readonly IntakeField[],
+  answers: IntakeAnswers,
+): Record<string, string | true> {
   const out: Record<string, string | true> = {};
   for (const f of shownFields(fields)) {
     if (f.type === 'checkbox') {

@@ -13,16 +13,35 @@ interface AgencyFieldsProps {
   onToggle: (open: boolean) => void;
 }
 
-function Question({ field, value, onAnswer }: { field: IntakeField; value: string | boolean | undefined; onAnswer: AgencyFieldsProps['onAnswer'] }) {
+function Question({
+  field,
+  value,
+  onAnswer,
+}: {
+  field: IntakeField;
+  value: string | boolean | undefined;
+  onAnswer: AgencyFieldsProps['onAnswer'];
+}) {
   const text = typeof value === 'string' ? value : '';
   let control: ReactNode;
   switch (field.type) {
     case 'textarea':
-      control = <textarea rows={3} value={text} required={field.required} onChange={(e) => onAnswer(field.key, e.target.value)} />;
+      control = (
+        <textarea
+          rows={3}
+          value={text}
+          required={field.required}
+          onChange={(e) => onAnswer(field.key, e.target.value)}
+        />
+      );
       break;
     case 'select':
       control = (
-        <select value={text} required={field.required} onChange={(e) => onAnswer(field.key, e.target.value)}>
+        <select
+          value={text}
+          required={field.required}
+          onChange={(e) => onAnswer(field.key, e.target.value)}
+        >
           <option value="">—</option>
           {(field.options ?? []).map((o) => (
             <option key={o} value={o}>
@@ -33,7 +52,13 @@ function Question({ field, value, onAnswer }: { field: IntakeField; value: strin
       );
       break;
     case 'checkbox':
-      control = <input type="checkbox" checked={value === true} onChange={(e) => onAnswer(field.key, e.target.checked)} />;
+      control = (
+        <input
+          type="checkbox"
+          checked={value === true}
+          onChange={(e) => onAnswer(field.key, e.target.checked)}
+        />
+      );
       break;
     default:
       control = (
@@ -46,7 +71,12 @@ function Question({ field, value, onAnswer }: { field: IntakeField; value: strin
       );
   }
   return (
-    <Field label={field.label} required={field.required} hint={field.helpText} row={field.type === 'checkbox'}>
+    <Field
+      label={field.label}
+      required={field.required}
+      hint={field.helpText}
+      row={field.type === 'checkbox'}
+    >
       {control}
     </Field>
   );
@@ -56,7 +86,9 @@ export function AgencyFields({ fields, answers, onAnswer, open, onToggle }: Agen
   const shown = shownFields(fields);
   if (shown.length === 0) return null;
   const { collapsible, countText } = agencyFieldsCollapse(fields);
-  const questions = shown.map((f) => <Question key={f.key} field={f} value={answers[f.key]} onAnswer={onAnswer} />);
+  const questions = shown.map((f) => (
+    <Question key={f.key} field={f} value={answers[f.key]} onAnswer={onAnswer} />
+  ));
   if (!collapsible) {
     return (
       <fieldset className="intake-agency">

@@ -1,7 +1,15 @@
 import { describe, expect, it } from 'vitest';
-import { campaignNoticeText, dayDistance, findNearIdentical, jaccard, shingles, words } from './campaign-hint';
+import {
+  campaignNoticeText,
+  dayDistance,
+  findNearIdentical,
+  jaccard,
+  shingles,
+  words,
+} from './campaign-hint';
 
-const letter = 'Under FOIL I request all emails between the mayor and the developer about the Elm Street rezoning since January.';
+const letter =
+  'Under FOIL I request all emails between the mayor and the developer about the Elm Street rezoning since January.';
 
 describe('similarity', () => {
   it('splits words on anything but letters and digits, in any script', () => {
@@ -34,16 +42,49 @@ describe('similarity', () => {
 
 describe('findNearIdentical', () => {
   const others = [
-    { id: 'self', displayId: 'REQ-2026-0110', sourceText: letter, arrivalAt: '2026-03-10T14:00:00Z' },
-    { id: 'a', displayId: 'REQ-2026-0101', sourceText: `${letter} Thanks, Bo.`, arrivalAt: '2026-03-05T14:00:00Z' },
-    { id: 'b', displayId: 'REQ-2026-0102', sourceText: letter.toUpperCase(), arrivalAt: '2026-03-09T14:00:00Z' },
-    { id: 'old', displayId: 'REQ-2026-0050', sourceText: letter, arrivalAt: '2026-03-02T14:00:00Z' },
-    { id: 'other', displayId: 'REQ-2026-0103', sourceText: 'Police blotter for March.', arrivalAt: '2026-03-10T14:00:00Z' },
-    { id: 'blank', displayId: 'REQ-2026-0104', sourceText: null, arrivalAt: '2026-03-10T14:00:00Z' },
+    {
+      id: 'self',
+      displayId: 'REQ-2026-0110',
+      sourceText: letter,
+      arrivalAt: '2026-03-10T14:00:00Z',
+    },
+    {
+      id: 'a',
+      displayId: 'REQ-2026-0101',
+      sourceText: `${letter} Thanks, Bo.`,
+      arrivalAt: '2026-03-05T14:00:00Z',
+    },
+    {
+      id: 'b',
+      displayId: 'REQ-2026-0102',
+      sourceText: letter.toUpperCase(),
+      arrivalAt: '2026-03-09T14:00:00Z',
+    },
+    {
+      id: 'old',
+      displayId: 'REQ-2026-0050',
+      sourceText: letter,
+      arrivalAt: '2026-03-02T14:00:00Z',
+    },
+    {
+      id: 'other',
+      displayId: 'REQ-2026-0103',
+      sourceText: 'Police blotter for March.',
+      arrivalAt: '2026-03-10T14:00:00Z',
+    },
+    {
+      id: 'blank',
+      displayId: 'REQ-2026-0104',
+      sourceText: null,
+      arrivalAt: '2026-03-10T14:00:00Z',
+    },
   ];
 
   it('finds near-identical texts within a week, most similar first, never the request itself', () => {
-    const matches = findNearIdentical({ id: 'self', sourceText: letter, arrivalAt: '2026-03-10T14:00:00Z' }, others);
+    const matches = findNearIdentical(
+      { id: 'self', sourceText: letter, arrivalAt: '2026-03-10T14:00:00Z' },
+      others,
+    );
     expect(matches.map((m) => m.request.id)).toEqual(['b', 'a']);
     expect(matches[0]?.similarity).toBe(1);
   });
@@ -51,9 +92,18 @@ describe('findNearIdentical', () => {
 
 describe('campaignNoticeText', () => {
   it.each([
-    [['REQ-2026-0101'], 'This looks like 1 near-identical request already on file this week (REQ-2026-0101). It may be part of a campaign.'],
-    [['A', 'B', 'C'], 'This looks like 3 near-identical requests already on file this week (A, B, C). It may be part of a campaign.'],
-    [['A', 'B', 'C', 'D'], 'This looks like 4 near-identical requests already on file this week (A, B, C…). It may be part of a campaign.'],
+    [
+      ['REQ-2026-0101'],
+      'This looks like 1 near-identical request already on file this week (REQ-2026-0101). It may be part of a campaign.',
+    ],
+    [
+      ['A', 'B', 'C'],
+      'This looks like 3 near-identical requests already on file this week (A, B, C). It may be part of a campaign.',
+    ],
+    [
+      ['A', 'B', 'C', 'D'],
+      'This looks like 4 near-identical requests already on file this week (A, B, C…). It may be part of a campaign.',
+    ],
   ])('%o', (ids, text) => {
     expect(campaignNoticeText(ids)).toBe(text);
   });

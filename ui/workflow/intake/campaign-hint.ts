@@ -9,7 +9,10 @@ export const NEAR_IDENTICAL_DAYS = 7;
 
 /** Lower-cased words; anything that is neither a letter nor a digit (any script) separates. */
 export function words(text: string): string[] {
-  const cleaned = text.toLowerCase().replace(/[^\p{L}\p{N}]+/gu, ' ').trim();
+  const cleaned = text
+    .toLowerCase()
+    .replace(/[^\p{L}\p{N}]+/gu, ' ')
+    .trim();
   return cleaned === '' ? [] : cleaned.split(/\s+/);
 }
 

@@ -39,5 +39,9 @@ export function deadlinePreview(
   if (!arrival) return undefined;
   const clock = computeClock(builtInPack(), calendar, arrival, []);
   if (!clock.deemedReceipt || !clock.initialResponseDue) return undefined;
-  return { clock, firstReplyDue: clock.initialResponseDue.date, receivedOn: clock.deemedReceipt.date };
+  return {
+    clock,
+    firstReplyDue: clock.initialResponseDue.date,
+    receivedOn: clock.deemedReceipt.date,
+  };
 }

@@ -26,6 +26,7 @@ export function displayIdFromAllocation(
   answer: unknown,
 ): { ok: true; displayId: string } | { ok: false; error: string } {
   const n = typeof answer === 'string' && /^\d+$/.test(answer.trim()) ? Number(answer) : answer;
-  if (typeof n !== 'number' || !Number.isSafeInteger(n) || n < 0) return { ok: false, error: 'id allocation returned nothing' };
+  if (typeof n !== 'number' || !Number.isSafeInteger(n) || n < 0)
+    return { ok: false, error: 'id allocation returned nothing' };
   return { ok: true, displayId: formatDisplayId(year, n) };
 }

@@ -31,12 +31,16 @@ function mebibytes(size: number): number {
 
 /** The refusal for a file over 8 MiB on the plain import, or null. */
 export function importSizeProblem(size: number): string | null {
-  return size > MAX_IMPORT_BYTES ? `File too large to import (${mebibytes(size)} MB). Enter it manually.` : null;
+  return size > MAX_IMPORT_BYTES
+    ? `File too large to import (${mebibytes(size)} MB). Enter it manually.`
+    : null;
 }
 
 /** The refusal for a file over 8 MiB on the AI draft path, or null. */
 export function draftSizeProblem(size: number): string | null {
-  return size > MAX_IMPORT_BYTES ? `File too large for AI intake (${mebibytes(size)} MB). Use manual intake.` : null;
+  return size > MAX_IMPORT_BYTES
+    ? `File too large for AI intake (${mebibytes(size)} MB). Use manual intake.`
+    : null;
 }
 
 /**
@@ -62,10 +66,12 @@ export const IMPORT_TEXTS = {
   importedBody:
     'The fields below were filled in from the file you dropped. Nothing is saved until you hit Save — edit anything that is wrong, then the file is attached to the new request.',
   draftTitle: 'We filled in the form for you — please check it',
-  draftBody: 'The fields below were drafted from the file you dropped. Nothing is saved until you confirm — edit anything that is wrong.',
+  draftBody:
+    'The fields below were drafted from the file you dropped. Nothing is saved until you confirm — edit anything that is wrong.',
   clear: 'Clear and start over',
   draftUnavailable: 'AI intake is unavailable for your account — review and log this manually.',
-  attachFailed: "Request created, but the original file could not be attached — upload it from the request's documents.",
+  attachFailed:
+    "Request created, but the original file could not be attached — upload it from the request's documents.",
   errorTitle: 'Something went wrong',
   startFromFile: 'Start from a file',
 } as const;

@@ -6,7 +6,9 @@ const NY = 'America/New_York';
 
 describe('parseMailMessage', () => {
   it('unfolds continuation lines, compares names case-insensitively, keeps the first occurrence', () => {
-    const m = parseMailMessage('Subject: Copies of\r\n\tbuilding permits\r\nSUBJECT: second\r\nX-Empty:\r\n\r\nBody\r\n\r\nmore');
+    const m = parseMailMessage(
+      'Subject: Copies of\r\n\tbuilding permits\r\nSUBJECT: second\r\nX-Empty:\r\n\r\nBody\r\n\r\nmore',
+    );
     expect(m.headers.get('subject')).toBe('Copies of building permits');
     expect(m.headers.get('x-empty')).toBe('');
     expect(m.body).toBe('Body\n\nmore');

@@ -44,13 +44,19 @@ function pad2(n: number): string {
 }
 
 /** The Date header as the received date and `HH:MM` in `zone`, or undefined when it does not parse. */
-export function receivedFromDateHeader(value: string | undefined, zone: string): EmailImport['received'] {
+export function receivedFromDateHeader(
+  value: string | undefined,
+  zone: string,
+): EmailImport['received'] {
   if (!value) return undefined;
   const ms = Date.parse(value);
   if (Number.isNaN(ms)) return undefined;
   try {
     const local = instantToLocal(new Date(ms).toISOString(), zone);
-    return { date: local.date, time: `${pad2(Math.floor(local.minutes / 60))}:${pad2(local.minutes % 60)}` };
+    return {
+      date: local.date,
+      time: `${pad2(Math.floor(local.minutes / 60))}:${pad2(local.minutes % 60)}`,
+    };
   } catch {
     return undefined;
   }
@@ -63,7 +69,10 @@ export function readEmailImport(text: string, zone: string): EmailImport {
   const sender = from === undefined ? {} : parseSender(decodeEncodedWords(from));
   const subject = decodeEncodedWords(message.headers.get('subject') ?? '').trim();
   const body = plainTextBody(message).trim();
-  const result: EmailImport = { ...sender, requestText: [subject, body].filter((t) => t !== '').join('\n') };
+  const result: EmailImport = {
+    ...sender,
+    requestText: [subject, body].filter((t) => t !== '').join('\n'),
+  };
   const received = receivedFromDateHeader(message.headers.get('date'), zone);
   if (received) result.received = received;
   return result;

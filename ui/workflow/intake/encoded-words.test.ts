@@ -5,7 +5,11 @@ describe('decodeEncodedWords', () => {
   it.each([
     ['plain text stays', 'Records request', 'Records request'],
     ['base64', '=?UTF-8?B?Q2Fmw6kgcmVjb3Jkcw==?=', 'Café records'],
-    ['Q with underscore for space', '=?utf-8?Q?Permit_records_for_Caf=C3=A9?=', 'Permit records for Café'],
+    [
+      'Q with underscore for space',
+      '=?utf-8?Q?Permit_records_for_Caf=C3=A9?=',
+      'Permit records for Café',
+    ],
     ['lower-case b', '=?utf-8?b?w6k=?=', 'é'],
     ['text around a word', 'Re: =?UTF-8?Q?r=C3=A9sum=C3=A9?= please', 'Re: résumé please'],
     ['space between adjacent words dropped', '=?UTF-8?Q?Caf?= =?UTF-8?Q?=C3=A9?=', 'Café'],

@@ -73,7 +73,11 @@ export function decodeEncodedWords(value: string): string {
     const [word, charset = '', encoding = '', text = ''] = m;
     const start = m.index;
     const between = value.slice(last, start);
-    const bytes = isUtf8(charset) ? (encoding.toUpperCase() === 'B' ? base64Bytes(text) : qBytes(text)) : undefined;
+    const bytes = isUtf8(charset)
+      ? encoding.toUpperCase() === 'B'
+        ? base64Bytes(text)
+        : qBytes(text)
+      : undefined;
     if (bytes === undefined) {
       flush();
       out += between + word;

@@ -5,7 +5,13 @@
 import { UserFacingError } from '../../domain/backend/errors';
 import { cutImportedText, draftSizeProblem, droppedKind, importSizeProblem } from './dropped-file';
 import { readEmailImport, type EmailImport } from './email-import';
-import { draftArtifact, draftKey, formWithDraft, formWithoutDraft, readIntakeDraft } from './intake-draft';
+import {
+  draftArtifact,
+  draftKey,
+  formWithDraft,
+  formWithoutDraft,
+  readIntakeDraft,
+} from './intake-draft';
 import type { IntakeForm } from './intake-form';
 import { extractDraft, recognizeText } from './intake-backend';
 import { readPdfText } from './pdf-text';
@@ -26,7 +32,11 @@ export type ImportedFields = Partial<EmailImport>;
  * the scan goes to text recognition; an e-mail gives its sender, text and
  * date; any other file gives nothing.
  */
-export async function readImportedFile(file: File, zone: string, deps: ReadingDeps = DEFAULT_DEPS): Promise<ImportedFields> {
+export async function readImportedFile(
+  file: File,
+  zone: string,
+  deps: ReadingDeps = DEFAULT_DEPS,
+): Promise<ImportedFields> {
   const tooLarge = importSizeProblem(file.size);
   if (tooLarge) throw new UserFacingError(tooLarge);
   const kind = droppedKind(file);
@@ -70,7 +80,8 @@ async function draftText(file: File, deps: ReadingDeps): Promise<string> {
   }
 }
 
-export type DraftStart = { kind: 'draft'; draftId: string; form: IntakeForm } | { kind: 'declined'; form: IntakeForm };
+export type DraftStart =
+  { kind: 'draft'; draftId: string; form: IntakeForm } | { kind: 'declined'; form: IntakeForm };
 
 /** The AI draft path: extraction, then the drafted form, or the plain text when the backend declines. */
 export async function startDraftFromFile(
@@ -86,5 +97,9 @@ export async function startDraftFromFile(
   const artifact = draftArtifact(file.name, tenantId, draftKey(Date.now(), Math.random));
   const draft = await extractDraft(text, artifact);
   if (!draft) return { kind: 'declined', form: formWithoutDraft(form, text) };
-  return { kind: 'draft', draftId: draft.id, form: formWithDraft(form, readIntakeDraft(draft.extractionJson)) };
+  return {
+    kind: 'draft',
+    draftId: draft.id,
+    form: formWithDraft(form, readIntakeDraft(draft.extractionJson)),
+  };
 }

@@ -20,7 +20,15 @@ export interface IntakeDraft {
   feeCue?: string;
 }
 
-const TEXT_FIELDS = ['requesterName', 'requesterEmail', 'requesterPhone', 'subject', 'recordsSought', 'dateReceived', 'feeCue'] as const;
+const TEXT_FIELDS = [
+  'requesterName',
+  'requesterEmail',
+  'requesterPhone',
+  'subject',
+  'recordsSought',
+  'dateReceived',
+  'feeCue',
+] as const;
 
 /** Reads `extractionJson`; unusable parts are absent, never an error. */
 export function readIntakeDraft(value: unknown): IntakeDraft {
@@ -36,7 +44,8 @@ export function readIntakeDraft(value: unknown): IntakeDraft {
     if (typeof v === 'string' && v !== '') draft[key] = v;
   }
   const cue = doc.mediumCue;
-  if (typeof cue === 'string' && (MEDIUM_CUES as readonly string[]).includes(cue)) draft.mediumCue = cue as MediumCue;
+  if (typeof cue === 'string' && (MEDIUM_CUES as readonly string[]).includes(cue))
+    draft.mediumCue = cue as MediumCue;
   return draft;
 }
 
@@ -51,7 +60,9 @@ export function formWithDraft(form: IntakeForm, draft: IntakeDraft): IntakeForm 
     requesterName: draft.requesterName ?? form.requesterName,
     requesterEmail: draft.requesterEmail ?? form.requesterEmail,
     channel: 'email',
-    requestText: [draft.subject, draft.recordsSought].filter((t): t is string => t !== undefined).join('\n'),
+    requestText: [draft.subject, draft.recordsSought]
+      .filter((t): t is string => t !== undefined)
+      .join('\n'),
   };
 }
 
@@ -65,7 +76,13 @@ export function formWithoutDraft(form: IntakeForm, fileText: string): IntakeForm
 }
 
 /** Whether an edit of these fields marks a loaded draft as modified. */
-export const DRAFT_TRACKED_FIELDS: readonly (keyof IntakeForm)[] = ['requesterName', 'requesterEmail', 'requesterType', 'channel', 'requestText'];
+export const DRAFT_TRACKED_FIELDS: readonly (keyof IntakeForm)[] = [
+  'requesterName',
+  'requesterEmail',
+  'requesterType',
+  'channel',
+  'requestText',
+];
 
 /** `<ms>-<8 base-36 characters>`; the random source is passed in so tests can fix it. */
 export function draftKey(nowMs: number, random: () => number): string {

@@ -1,7 +1,15 @@
 import { describe, expect, it } from 'vitest';
 import { tenantCalendar } from '../../domain/tenant-calendar';
 import { deadlinePreview, receivedOnLine } from './deadline-preview';
-import { canSaveIntake, emptyIntakeForm, formArrival, parseFormTime, saveButtonText, withAgencyNow, type IntakeForm } from './intake-form';
+import {
+  canSaveIntake,
+  emptyIntakeForm,
+  formArrival,
+  parseFormTime,
+  saveButtonText,
+  withAgencyNow,
+  type IntakeForm,
+} from './intake-form';
 
 // 2026-03-10 14:05 UTC is 10:05 in New York (daylight time) and 23:05 in Tokyo.
 const now = new Date(Date.UTC(2026, 2, 10, 14, 5));
@@ -20,14 +28,25 @@ function form(overrides: Partial<IntakeForm>): IntakeForm {
 describe('defaults', () => {
   it('starts as a citizen by e-mail, empty, dated with the workstation’s now', () => {
     const f = emptyIntakeForm(now);
-    expect(f).toMatchObject({ requesterName: '', requesterEmail: '', requesterType: 'citizen', channel: 'email', requestText: '' });
+    expect(f).toMatchObject({
+      requesterName: '',
+      requesterEmail: '',
+      requesterType: 'citizen',
+      channel: 'email',
+      requestText: '',
+    });
     expect(f.receivedDate).toMatch(/^\d{4}-\d{2}-\d{2}$/);
     expect(f.receivedTime).toMatch(/^\d{2}:\d{2}$/);
   });
 
   it('moves to the agency’s now unless the user changed the date or time', () => {
-    expect(withAgencyNow(emptyIntakeForm(now), false, now, 'Asia/Tokyo')).toMatchObject({ receivedDate: '2026-03-10', receivedTime: '23:05' });
-    expect(withAgencyNow(emptyIntakeForm(now), false, now, 'America/New_York')).toMatchObject({ receivedTime: '10:05' });
+    expect(withAgencyNow(emptyIntakeForm(now), false, now, 'Asia/Tokyo')).toMatchObject({
+      receivedDate: '2026-03-10',
+      receivedTime: '23:05',
+    });
+    expect(withAgencyNow(emptyIntakeForm(now), false, now, 'America/New_York')).toMatchObject({
+      receivedTime: '10:05',
+    });
     const edited = form({ receivedDate: '2026-03-01', receivedTime: '08:00' });
     expect(withAgencyNow(edited, true, now, 'Asia/Tokyo')).toBe(edited);
   });
@@ -50,7 +69,10 @@ describe('readiness', () => {
   });
 
   it('reads the arrival as date and minutes', () => {
-    expect(formArrival(form({ receivedTime: '16:30' }))).toEqual({ date: '2026-03-10', minutes: 990 });
+    expect(formArrival(form({ receivedTime: '16:30' }))).toEqual({
+      date: '2026-03-10',
+      minutes: 990,
+    });
     expect(parseFormTime('00:00')).toBe(0);
     expect(parseFormTime('12:60')).toBeUndefined();
   });
@@ -80,6 +102,8 @@ describe('deadlinePreview', () => {
   });
 
   it('shows nothing while the date or time is incomplete', () => {
-    expect(deadlinePreview({ receivedDate: '2026-03-10', receivedTime: '9' }, calendar)).toBeUndefined();
+    expect(
+      deadlinePreview({ receivedDate: '2026-03-10', receivedTime: '9' }, calendar),
+    ).toBeUndefined();
   });
 });

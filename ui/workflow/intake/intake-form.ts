@@ -51,7 +51,12 @@ export function nowInZone(now: Date, zone: string): { date: CalendarDate; time: 
  * Once the agency's zone is known the date and time move to the agency's
  * "now", unless the user has already changed either of them.
  */
-export function withAgencyNow(form: IntakeForm, dateTimeEdited: boolean, now: Date, zone: string): IntakeForm {
+export function withAgencyNow(
+  form: IntakeForm,
+  dateTimeEdited: boolean,
+  now: Date,
+  zone: string,
+): IntakeForm {
   if (dateTimeEdited) return form;
   const { date, time } = nowInZone(now, zone);
   return { ...form, receivedDate: date, receivedTime: time };
@@ -66,7 +71,9 @@ export function parseFormTime(text: string): number | undefined {
 }
 
 /** The arrival the form names (date and minutes in the agency's zone), or undefined while incomplete. */
-export function formArrival(form: Pick<IntakeForm, 'receivedDate' | 'receivedTime'>): ClockArrival | undefined {
+export function formArrival(
+  form: Pick<IntakeForm, 'receivedDate' | 'receivedTime'>,
+): ClockArrival | undefined {
   const minutes = parseFormTime(form.receivedTime);
   if (!isCalendarDate(form.receivedDate) || minutes === undefined) return undefined;
   return { date: form.receivedDate, minutes };
@@ -74,7 +81,11 @@ export function formArrival(form: Pick<IntakeForm, 'receivedDate' | 'receivedTim
 
 /** Save is offered only with a name, a request text, a real date and an `HH:MM` time. */
 export function canSaveIntake(form: IntakeForm): boolean {
-  return form.requesterName.trim() !== '' && form.requestText.trim() !== '' && formArrival(form) !== undefined;
+  return (
+    form.requesterName.trim() !== '' &&
+    form.requestText.trim() !== '' &&
+    formArrival(form) !== undefined
+  );
 }
 
 /** The save button's text. */

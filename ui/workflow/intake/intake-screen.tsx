@@ -16,12 +16,25 @@ import { FileDrop } from './file-drop';
 import { formWithImport, readImportedFile, startDraftFromFile } from './file-reading';
 import { dismissDraft, type LoadedDraft } from './intake-backend';
 import { DRAFT_TRACKED_FIELDS } from './intake-draft';
-import { canSaveIntake, emptyIntakeForm, saveButtonText, withAgencyNow, type IntakeForm } from './intake-form';
+import {
+  canSaveIntake,
+  emptyIntakeForm,
+  saveButtonText,
+  withAgencyNow,
+  type IntakeForm,
+} from './intake-form';
 import { INTAKE_CHANNELS, INTAKE_LABELS, INTAKE_REQUESTER_TYPES } from './intake-vocab';
 import { AgencyFieldsError, saveIntake } from './save-intake';
 import { useIntakeContext } from './use-intake-context';
 
-type TextField = 'requesterName' | 'requesterEmail' | 'requesterType' | 'channel' | 'requestText' | 'receivedDate' | 'receivedTime';
+type TextField =
+  | 'requesterName'
+  | 'requesterEmail'
+  | 'requesterType'
+  | 'channel'
+  | 'requestText'
+  | 'receivedDate'
+  | 'receivedTime';
 type Notice = 'imported' | 'draft' | null;
 interface After {
   campaign: string[];
@@ -47,7 +60,10 @@ export default function IntakeScreen() {
 
   // The agency's "now" replaces the workstation's once the zone is known.
   useEffect(() => {
-    if (context.loadedZone) setForm((f) => withAgencyNow(f, dateTimeEdited.current, new Date(), context.loadedZone as string));
+    if (context.loadedZone)
+      setForm((f) =>
+        withAgencyNow(f, dateTimeEdited.current, new Date(), context.loadedZone as string),
+      );
   }, [context.loadedZone]);
 
   useEffect(() => {
@@ -59,7 +75,8 @@ export default function IntakeScreen() {
 
   const update = (field: TextField, value: string) => {
     if (field === 'receivedDate' || field === 'receivedTime') dateTimeEdited.current = true;
-    if (draft && DRAFT_TRACKED_FIELDS.includes(field) && !draft.modified) setDraft({ ...draft, modified: true });
+    if (draft && DRAFT_TRACKED_FIELDS.includes(field) && !draft.modified)
+      setDraft({ ...draft, modified: true });
     setForm((f) => ({ ...f, [field]: value }));
   };
 
@@ -117,7 +134,15 @@ export default function IntakeScreen() {
     setBusy(true);
     setError(null);
     try {
-      const saved = await saveIntake({ form, fields: context.fields, tenantId: context.tenantId, zone: context.zone, calendar: context.calendar, draft, keptFile });
+      const saved = await saveIntake({
+        form,
+        fields: context.fields,
+        tenantId: context.tenantId,
+        zone: context.zone,
+        calendar: context.calendar,
+        draft,
+        keptFile,
+      });
       if (saved.campaignMatches.length === 0 && !saved.attachFailed) {
         navigate('/triage');
         return;
@@ -166,7 +191,11 @@ export default function IntakeScreen() {
           title={CAMPAIGN_NOTICE_TITLE}
           actions={
             <>
-              <button type="button" className="btn btn-primary btn-sm" onClick={() => navigate('/campaigns')}>
+              <button
+                type="button"
+                className="btn btn-primary btn-sm"
+                onClick={() => navigate('/campaigns')}
+              >
                 Review campaign
               </button>
               <button type="button" className="btn btn-sm" onClick={() => navigate('/triage')}>
@@ -180,18 +209,43 @@ export default function IntakeScreen() {
       ) : null}
       {info ? <Banner tone="info">{info}</Banner> : null}
       {notice === 'imported' ? (
-        <Banner tone="info" title={IMPORT_TEXTS.importedTitle} actions={<button type="button" className="btn btn-sm" disabled={disabled} onClick={startOver}>{IMPORT_TEXTS.clear}</button>}>
+        <Banner
+          tone="info"
+          title={IMPORT_TEXTS.importedTitle}
+          actions={
+            <button type="button" className="btn btn-sm" disabled={disabled} onClick={startOver}>
+              {IMPORT_TEXTS.clear}
+            </button>
+          }
+        >
           {IMPORT_TEXTS.importedBody}
         </Banner>
       ) : null}
       {notice === 'draft' && draft ? (
-        <Banner tone="info" title={IMPORT_TEXTS.draftTitle} actions={<button type="button" className="btn btn-sm" disabled={disabled} onClick={() => void clearDraft()}>{IMPORT_TEXTS.clear}</button>}>
+        <Banner
+          tone="info"
+          title={IMPORT_TEXTS.draftTitle}
+          actions={
+            <button
+              type="button"
+              className="btn btn-sm"
+              disabled={disabled}
+              onClick={() => void clearDraft()}
+            >
+              {IMPORT_TEXTS.clear}
+            </button>
+          }
+        >
           {IMPORT_TEXTS.draftBody}
         </Banner>
       ) : null}
 
       {showImport ? (
-        <FileDrop label={context.aiDraft ? IMPORT_TEXTS.startFromFile : IMPORT_TEXTS.dropLabel} disabled={disabled} onFile={(f) => void onFile(f)} />
+        <FileDrop
+          label={context.aiDraft ? IMPORT_TEXTS.startFromFile : IMPORT_TEXTS.dropLabel}
+          disabled={disabled}
+          onFile={(f) => void onFile(f)}
+        />
       ) : null}
       {reading ? (
         <p className="loading" role="status">
@@ -211,13 +265,26 @@ export default function IntakeScreen() {
         <fieldset disabled={disabled} className="intake-fieldset">
           <div className="form-grid">
             <Field label={INTAKE_LABELS.requesterName} required>
-              <input type="text" autoComplete="off" value={form.requesterName} onChange={(e) => update('requesterName', e.target.value)} />
+              <input
+                type="text"
+                autoComplete="off"
+                value={form.requesterName}
+                onChange={(e) => update('requesterName', e.target.value)}
+              />
             </Field>
             <Field label={INTAKE_LABELS.requesterEmail}>
-              <input type="email" autoComplete="off" value={form.requesterEmail} onChange={(e) => update('requesterEmail', e.target.value)} />
+              <input
+                type="email"
+                autoComplete="off"
+                value={form.requesterEmail}
+                onChange={(e) => update('requesterEmail', e.target.value)}
+              />
             </Field>
             <Field label={INTAKE_LABELS.requesterType}>
-              <select value={form.requesterType} onChange={(e) => update('requesterType', e.target.value)}>
+              <select
+                value={form.requesterType}
+                onChange={(e) => update('requesterType', e.target.value)}
+              >
                 {INTAKE_REQUESTER_TYPES.map((t) => (
                   <option key={t.value} value={t.value}>
                     {t.label}
@@ -236,21 +303,36 @@ export default function IntakeScreen() {
             </Field>
           </div>
           <Field label={INTAKE_LABELS.requestText} required>
-            <textarea rows={6} placeholder={INTAKE_LABELS.requestTextPlaceholder} value={form.requestText} onChange={(e) => update('requestText', e.target.value)} />
+            <textarea
+              rows={6}
+              placeholder={INTAKE_LABELS.requestTextPlaceholder}
+              value={form.requestText}
+              onChange={(e) => update('requestText', e.target.value)}
+            />
           </Field>
           <AgencyFields
             fields={context.fields}
             answers={form.agencyAnswers}
-            onAnswer={(key, value) => setForm((f) => ({ ...f, agencyAnswers: { ...f.agencyAnswers, [key]: value } }))}
+            onAnswer={(key, value) =>
+              setForm((f) => ({ ...f, agencyAnswers: { ...f.agencyAnswers, [key]: value } }))
+            }
             open={agencyOpen}
             onToggle={setAgencyOpen}
           />
           <div className="form-grid">
             <Field label={INTAKE_LABELS.receivedDate} required>
-              <input type="date" value={form.receivedDate} onChange={(e) => update('receivedDate', e.target.value)} />
+              <input
+                type="date"
+                value={form.receivedDate}
+                onChange={(e) => update('receivedDate', e.target.value)}
+              />
             </Field>
             <Field label={INTAKE_LABELS.time} required>
-              <input type="time" value={form.receivedTime} onChange={(e) => update('receivedTime', e.target.value)} />
+              <input
+                type="time"
+                value={form.receivedTime}
+                onChange={(e) => update('receivedTime', e.target.value)}
+              />
             </Field>
           </div>
         </fieldset>
@@ -263,12 +345,21 @@ export default function IntakeScreen() {
                 {PREVIEW_TEXTS.help}
               </InfoTip>
             </h2>
-            <DeadlineInstrument state="ok" bigValue={preview.firstReplyDue} unit={PREVIEW_TEXTS.unit} dueDate={receivedOnLine(preview.receivedOn)} />
+            <DeadlineInstrument
+              state="ok"
+              bigValue={preview.firstReplyDue}
+              unit={PREVIEW_TEXTS.unit}
+              dueDate={receivedOnLine(preview.receivedOn)}
+            />
           </section>
         ) : null}
 
         <div className="actions">
-          <button type="submit" className="btn btn-primary" disabled={disabled || !canSaveIntake(form)}>
+          <button
+            type="submit"
+            className="btn btn-primary"
+            disabled={disabled || !canSaveIntake(form)}
+          >
             {saveButtonText(busy, draft !== null)}
           </button>
         </div>

@@ -3,14 +3,21 @@
  * (e-mail first, as most requests arrive that way).
  */
 
-import { CHANNEL_LABELS, REQUESTER_TYPE_LABELS, type Channel, type RequesterType } from '../../domain/vocabularies';
+import {
+  CHANNEL_LABELS,
+  REQUESTER_TYPE_LABELS,
+  type Channel,
+  type RequesterType,
+} from '../../domain/vocabularies';
 
 const CHANNEL_ORDER: readonly Channel[] = ['email', 'mail', 'phone', 'walk_in', 'portal'];
 
-export const INTAKE_CHANNELS: readonly { value: Channel; label: string }[] = CHANNEL_ORDER.map((value) => ({
-  value,
-  label: CHANNEL_LABELS[value],
-}));
+export const INTAKE_CHANNELS: readonly { value: Channel; label: string }[] = CHANNEL_ORDER.map(
+  (value) => ({
+    value,
+    label: CHANNEL_LABELS[value],
+  }),
+);
 
 export const INTAKE_REQUESTER_TYPES: readonly { value: RequesterType; label: string }[] = (
   Object.keys(REQUESTER_TYPE_LABELS) as RequesterType[]

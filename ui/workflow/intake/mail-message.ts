@@ -47,7 +47,13 @@ export function parseContentType(value: string | undefined): ContentType {
   for (const part of rest) {
     const eq = part.indexOf('=');
     if (eq <= 0) continue;
-    params.set(part.slice(0, eq).trim().toLowerCase(), part.slice(eq + 1).trim().replace(/^"(.*)"$/, '$1'));
+    params.set(
+      part.slice(0, eq).trim().toLowerCase(),
+      part
+        .slice(eq + 1)
+        .trim()
+        .replace(/^"(.*)"$/, '$1'),
+    );
   }
   return { mediaType: type.trim().toLowerCase() || 'text/plain', params };
 }
@@ -82,7 +88,8 @@ function decodedBody(part: MailMessage): string {
     const bytes = base64Bytes(part.body);
     return bytes ? decodeCharset(bytes, charset) : part.body;
   }
-  if (encoding === 'quoted-printable') return decodeCharset(quotedPrintableBytes(part.body), charset);
+  if (encoding === 'quoted-printable')
+    return decodeCharset(quotedPrintableBytes(part.body), charset);
   return part.body;
 }
 

@@ -6,7 +6,11 @@ const sentence = 'Please send copies of all building permits issued in 2025. ';
 describe('isReadableText', () => {
   it.each([
     ['a plain request', sentence, true],
-    ['accented text (code 160 and above counts)', 'Solicitud de registros públicos del año pasado, por favor señor.', true],
+    [
+      'accented text (code 160 and above counts)',
+      'Solicitud de registros públicos del año pasado, por favor señor.',
+      true,
+    ],
     ['empty', '', false],
     ['whitespace only', ' \n\t'.repeat(100), false],
     ['39 visible characters', `${'x'.repeat(39)}   `, false],

@@ -19,7 +19,10 @@ describe('relativeDueHint', () => {
     expect(relativeDueHint(due, today)).toBe(hint);
   });
 
-  it.each([null, undefined, '', '2026-02-30', 'soon'])('no hint without a real due date (%s)', (due) => {
-    expect(relativeDueHint(due, today)).toBe('');
-  });
+  it.each([null, undefined, '', '2026-02-30', 'soon'])(
+    'no hint without a real due date (%s)',
+    (due) => {
+      expect(relativeDueHint(due, today)).toBe('');
+    },
+  );
 });

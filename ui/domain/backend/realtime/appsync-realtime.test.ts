@@ -70,14 +70,25 @@ describe('subscribeRealtime', () => {
     const ws = FakeSocket.last!;
     expect(ws.url).toBe('ws://127.0.0.1:8787/graphql/realtime');
     expect(ws.protocols[0]).toBe('graphql-ws');
-    expect(ws.protocols[1]).toBe(`header-${base64Url(JSON.stringify({ Authorization: 'jwt', host: '127.0.0.1:8787' }))}`);
+    expect(ws.protocols[1]).toBe(
+      `header-${base64Url(JSON.stringify({ Authorization: 'jwt', host: '127.0.0.1:8787' }))}`,
+    );
     ws.open();
     expect(ws.sent).toEqual([{ type: 'connection_init' }]);
     ws.receive({ type: 'connection_ack', payload: { connectionTimeoutMs: 300000 } });
-    const startMsg = ws.sent[1] as { type: string; id: string; payload: { data: string; extensions: unknown } };
+    const startMsg = ws.sent[1] as {
+      type: string;
+      id: string;
+      payload: { data: string; extensions: unknown };
+    };
     expect(startMsg.type).toBe('start');
-    expect(JSON.parse(startMsg.payload.data)).toEqual({ query: 'subscription { x }', variables: {} });
-    expect(startMsg.payload.extensions).toEqual({ authorization: { Authorization: 'jwt', host: '127.0.0.1:8787' } });
+    expect(JSON.parse(startMsg.payload.data)).toEqual({
+      query: 'subscription { x }',
+      variables: {},
+    });
+    expect(startMsg.payload.extensions).toEqual({
+      authorization: { Authorization: 'jwt', host: '127.0.0.1:8787' },
+    });
     ws.receive({ type: 'start_ack', id: startMsg.id });
     ws.receive({ type: 'ka' });
     ws.receive({ type: 'data', id: 'other', payload: { data: { n: 0 } } });
@@ -95,7 +106,11 @@ describe('subscribeRealtime', () => {
     const ws = FakeSocket.last!;
     ws.open();
     ws.receive({ type: 'connection_ack', payload: {} });
-    ws.receive({ type: 'error', id: 'x', payload: { errors: [{ errorType: 'Unauthorized', message: 'bad token' }] } });
+    ws.receive({
+      type: 'error',
+      id: 'x',
+      payload: { errors: [{ errorType: 'Unauthorized', message: 'bad token' }] },
+    });
     expect(onError).toHaveBeenCalledTimes(1);
     expect((onError.mock.calls[0]?.[0] as Error).message).toBe('bad token');
     expect(ws.closed).toBe(true);
@@ -107,7 +122,9 @@ describe('subscribeRealtime', () => {
     await vi.advanceTimersByTimeAsync(0);
     FakeSocket.last!.open();
     await vi.advanceTimersByTimeAsync(1001);
-    expect((onError.mock.calls[0]?.[0] as Error).message).toBe('realtime connection was not acknowledged');
+    expect((onError.mock.calls[0]?.[0] as Error).message).toBe(
+      'realtime connection was not acknowledged',
+    );
   });
 
   it('fails when keep-alives stop arriving', async () => {
@@ -138,7 +155,14 @@ describe('subscribeRealtime', () => {
 describe('deskEventOf', () => {
   it('reads an event and nulls absent fields', () => {
     expect(
-      deskEventOf({ onCreateDeskEvent: { type: 'file.cleared', requestId: 'r1', appealId: '', payloadJson: '{}' } }),
+      deskEventOf({
+        onCreateDeskEvent: {
+          type: 'file.cleared',
+          requestId: 'r1',
+          appealId: '',
+          payloadJson: '{}',
+        },
+      }),
     ).toEqual({
       type: 'file.cleared',
       occurredAt: null,

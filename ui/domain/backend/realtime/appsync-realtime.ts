@@ -46,7 +46,11 @@ export function base64Url(text: string): string {
 interface ProtocolMessage {
   type?: string;
   id?: string;
-  payload?: { connectionTimeoutMs?: number; data?: unknown; errors?: { errorType?: string; message?: string }[] };
+  payload?: {
+    connectionTimeoutMs?: number;
+    data?: unknown;
+    errors?: { errorType?: string; message?: string }[];
+  };
 }
 
 function describeErrors(payload: ProtocolMessage['payload']): string {
@@ -63,7 +67,10 @@ function describeErrors(payload: ProtocolMessage['payload']): string {
 export function subscribeRealtime(options: RealtimeOptions): () => void {
   const factory = options.socketFactory ?? ((url, protocols) => new WebSocket(url, protocols));
   const ackTimeout = options.ackTimeoutMs ?? 15000;
-  const id = typeof crypto !== 'undefined' && 'randomUUID' in crypto ? crypto.randomUUID() : `sub-${Date.now()}`;
+  const id =
+    typeof crypto !== 'undefined' && 'randomUUID' in crypto
+      ? crypto.randomUUID()
+      : `sub-${Date.now()}`;
   let socket: WebSocket | null = null;
   let stopped = false;
   let failed = false;
@@ -93,12 +100,18 @@ export function subscribeRealtime(options: RealtimeOptions): () => void {
     if (stopped) return;
     const endpoint = new URL(options.graphqlUrl);
     const header = { ...auth, host: endpoint.host };
-    const ws = factory(realtimeUrl(options.graphqlUrl), ['graphql-ws', `header-${base64Url(JSON.stringify(header))}`]);
+    const ws = factory(realtimeUrl(options.graphqlUrl), [
+      'graphql-ws',
+      `header-${base64Url(JSON.stringify(header))}`,
+    ]);
     socket = ws;
     const send = (message: unknown) => ws.send(JSON.stringify(message));
     ws.onopen = () => {
       send({ type: 'connection_init' });
-      ackTimer = setTimeout(() => fail(new Error('realtime connection was not acknowledged')), ackTimeout);
+      ackTimer = setTimeout(
+        () => fail(new Error('realtime connection was not acknowledged')),
+        ackTimeout,
+      );
     };
     ws.onerror = () => fail(new Error('realtime connection error'));
     ws.onclose = () => fail(new Error('realtime connection closed'));
@@ -112,7 +125,10 @@ export function subscribeRealtime(options: RealtimeOptions): () => void {
       switch (message.type) {
         case 'connection_ack':
           clearTimeout(ackTimer);
-          if (typeof message.payload?.connectionTimeoutMs === 'number' && message.payload.connectionTimeoutMs > 0) {
+          if (
+            typeof message.payload?.connectionTimeoutMs === 'number' &&
+            message.payload.connectionTimeoutMs > 0
+          ) {
             keepAliveMs = message.payload.connectionTimeoutMs;
           }
           armKeepAlive();
@@ -126,7 +142,10 @@ export function subscribeRealtime(options: RealtimeOptions): () => void {
                 extensions: { authorization: header },
               },
             });
-            ackTimer = setTimeout(() => fail(new Error('realtime subscription was not acknowledged')), ackTimeout);
+            ackTimer = setTimeout(
+              () => fail(new Error('realtime subscription was not acknowledged')),
+              ackTimeout,
+            );
           }
           break;
         case 'start_ack':
