@@ -1858,6 +1858,7 @@ export type MutationConfirmIntakeDraftArgs = {
   deemedReceiptDate?: InputMaybe<Scalars['AWSDate']['input']>;
   displayId?: InputMaybe<Scalars['String']['input']>;
   draftId: Scalars['ID']['input'];
+  filesJson?: InputMaybe<Scalars['AWSJSON']['input']>;
   initialResponseDue?: InputMaybe<Scalars['AWSDate']['input']>;
   modifiedBeforeConfirm?: InputMaybe<Scalars['Boolean']['input']>;
   requesterEmail?: InputMaybe<Scalars['String']['input']>;
@@ -2429,6 +2430,7 @@ export type MutationSubmitRequestArgs = {
   customFieldsJson?: InputMaybe<Scalars['AWSJSON']['input']>;
   deemedReceiptDate?: InputMaybe<Scalars['AWSDate']['input']>;
   displayId?: InputMaybe<Scalars['String']['input']>;
+  filesJson?: InputMaybe<Scalars['AWSJSON']['input']>;
   initialResponseDue?: InputMaybe<Scalars['AWSDate']['input']>;
   requesterEmail?: InputMaybe<Scalars['String']['input']>;
   requesterId?: InputMaybe<Scalars['ID']['input']>;
