@@ -122,7 +122,7 @@ TEST_F(AuthTokensTest, ProtocolEdgesAnswerNamedErrors) {
   http::Request bad{boost::beast::http::verb::post, "/cognito", 11};
   bad.set("x-amz-target", "AWSCognitoIdentityProviderService.GetUser");
   bad.body() = "{not json";
-  auto response = HandleUserPoolRequest(*pool_, bad, {"10.0.0.1"});
+  auto response = HandleUserPoolRequest(*pool_, bad, {"10.0.0.1", "10.0.0.1"});
   EXPECT_EQ(response["x-amzn-errortype"], "SerializationException");
 
   http::Request preflight{boost::beast::http::verb::options, "/cognito", 11};
@@ -130,7 +130,7 @@ TEST_F(AuthTokensTest, ProtocolEdgesAnswerNamedErrors) {
   preflight.set(boost::beast::http::field::access_control_request_headers,
                 "cache-control,content-type,x-amz-target,x-amz-user-agent,amz-sdk-invocation-id,"
                 "amz-sdk-request");
-  auto cors = HandleUserPoolRequest(*pool_, preflight, {"10.0.0.1"});
+  auto cors = HandleUserPoolRequest(*pool_, preflight, {"10.0.0.1", "10.0.0.1"});
   EXPECT_LT(cors.result_int(), 300u);
   EXPECT_EQ(cors[boost::beast::http::field::access_control_allow_origin], "*");
   const std::string allowed(cors[boost::beast::http::field::access_control_allow_headers]);

@@ -1,7 +1,8 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { MemoryRouter, Route, Routes } from 'react-router-dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { loadTenant } from '../../domain/backend/tenant-context';
 import IntakeScreen from './intake-screen';
 
 type Answer = { data?: unknown; errors?: { message: string }[]; nextToken?: string | null };
@@ -63,9 +64,20 @@ const saveButton = () =>
 const type = (label: RegExp, value: string) =>
   fireEvent.change(screen.getByLabelText(label), { target: { value } });
 
-async function fillValidForm() {
-  // Wait for the tenant to load so the agency's "now" has replaced the workstation's.
+/**
+ * Waits until the screen has applied the tenant (its zone, calendar and questions): the screen
+ * takes them when loadTenant's promise settles, so that promise is awaited inside act.
+ */
+async function tenantApplied() {
   await waitFor(() => expect(argsOf('Tenant.loaded')).toBeDefined());
+  await act(async () => {
+    await vi.mocked(loadTenant).mock.results.at(-1)?.value;
+  });
+}
+
+async function fillValidForm() {
+  // The agency's "now" must have replaced the workstation's.
+  await tenantApplied();
   type(/^Requester name/, '  Ana Ruiz ');
   type(/^Requester email/, ' Ana@Example.org ');
   type(/^What are they asking for\?/, 'All council minutes for 2025');
@@ -249,7 +261,7 @@ describe('IntakeScreen', () => {
     backend.handlers.getFileUploadUrl = () => ({ errors: [{ message: '' }] });
     backend.handlers.transitionFileNode = () => ({ data: null });
     renderIntake();
-    await waitFor(() => expect(argsOf('Tenant.loaded')).toBeDefined());
+    await tenantApplied();
     const eml =
       'From: "Bo Li" <bo@example.org>\r\nSubject: Police logs\r\nDate: Tue, 10 Mar 2026 14:30:00 +0000\r\n\r\nAll logs from March.\r\n';
     const file = new File([eml], 'request.eml', { type: 'message/rfc822' });
