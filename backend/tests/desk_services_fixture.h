@@ -33,8 +33,8 @@ class DeskServicesFixture : public DataFixture {
     std::filesystem::remove_all(objects_dir_);
     objects_ = std::make_shared<objects::ObjectStore>(objects_dir_);
     ocr_ = std::make_unique<ocr::IntakeOcrService>(objects_);
-    service_ = std::make_unique<app::DataService>(*store_, uploads_, desk_,
-                                                  app::OptionalServices{&letters_, ocr_.get()});
+    service_ = std::make_unique<app::DataService>(
+        *store_, uploads_, desk_, app::OptionalServices{&letters_, ocr_.get(), nullptr});
   }
   void TearDown() override { std::filesystem::remove_all(objects_dir_); }
 

@@ -192,8 +192,10 @@ class RealtimeHubTest : public ::testing::Test {
     hub_ = std::make_shared<Hub>(verifier_, std::move(options));
     auto router = std::make_shared<http::Router>();
     router->AddUpgrade(std::string(kRealtimePath), hub_->MakeUpgradeHandler());
-    server_ =
-        std::make_unique<http::Server>(http::ServerOptions{"127.0.0.1", 0, 1 << 20, 2}, router);
+    http::ServerOptions server_options;
+    server_options.port = 0;
+    server_options.body_limit = 1 << 20;
+    server_ = std::make_unique<http::Server>(server_options, router);
     auto port = server_->Listen();
     ASSERT_TRUE(port.ok()) << port.error().message;
     port_ = *port;

@@ -72,10 +72,11 @@ async function submitLikeIntake(arrival: ClockArrival): Promise<Row> {
   return answer.data as Row;
 }
 
+/** The stored request's fields (the client's lazy loaders for related lists left out). */
 async function load(id: string): Promise<Row> {
   const answer = await client.models.Request.get({ id });
   expect(answer.errors ?? []).toEqual([]);
-  return answer.data as Row;
+  return JSON.parse(JSON.stringify(answer.data)) as Row;
 }
 
 describe('the backend accepts what the interface computes', () => {
