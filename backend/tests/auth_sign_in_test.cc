@@ -159,7 +159,8 @@ TEST_F(AuthSignInTest, OversizedOrDeeplyNestedBodiesAreRefusedUnread) {
         HandleUserPoolRequest(*pool_, request, http::RequestContext{"10.0.0.1", "10.0.0.1"});
     return std::string(response["x-amzn-errortype"]);
   };
-  EXPECT_EQ(raw(std::string(30000, '[') + std::string(30000, ']')), "SerializationException");
+  // Deep but within the size limit, so the depth check is what refuses it.
+  EXPECT_EQ(raw(std::string(3000, '[') + std::string(3000, ']')), "SerializationException");
   EXPECT_EQ(
       raw(R"({"AuthFlow":"USER_PASSWORD_AUTH","x":")" + std::string(kMaxUserPoolBody, 'a') + "\"}"),
       "InvalidParameterException");

@@ -40,7 +40,7 @@ TEST(JsonText, NestingDepthIsCountedWithoutBeingFooledByStrings) {
   const std::vector<Case> cases = {
       {"1", 0},
       {"[]", 1},
-      {R"({"a":[1,{"b":[]}]})", 3},
+      {R"({"a":[1,{"b":[]}]})", 4},
       {R"(["[[[[", "]]]]"])", 1},
       {R"(["\"[[[["])", 1},
       {R"(["\\", [[]]])", 3},

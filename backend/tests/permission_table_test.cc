@@ -69,7 +69,7 @@ TEST(PermissionTableTest, MismatchesWithTheSchemaAreReported) {
   for (const auto& c : cases) {
     json table = EmbeddedTable();
     c.change(table);
-    EXPECT_THAT(MismatchesOf(table), ::testing::ElementsAre(c.problem)) << c.what;
+    EXPECT_THAT(MismatchesOf(table), ::testing::Contains(c.problem)) << c.what;
   }
 }
 

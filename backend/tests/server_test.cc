@@ -38,9 +38,14 @@ class ServerTest : public ::testing::Test {
     std::filesystem::create_directories(ui_dir_ / "assets");
     std::ofstream(ui_dir_ / "index.html") << "<div id=\"root\"></div>";
     std::ofstream(ui_dir_ / "assets" / "main-abc.js") << "console.log(1)";
-    app::BackendOptions options{ui_dir_, ui_dir_, ""};
-    server_ = std::make_unique<http::Server>(http::ServerOptions{"127.0.0.1", 0, 1024, 1},
-                                             app::BuildRouter(options));
+    app::BackendOptions options;
+    options.data_dir = ui_dir_;
+    options.ui_dir = ui_dir_;
+    http::ServerOptions server_options;
+    server_options.port = 0;
+    server_options.body_limit = 1024;
+    server_options.threads = 1;
+    server_ = std::make_unique<http::Server>(server_options, app::BuildRouter(options));
     auto port = server_->Listen();
     ASSERT_TRUE(port.ok()) << port.error().message;
     port_ = *port;
