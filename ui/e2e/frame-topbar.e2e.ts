@@ -70,7 +70,7 @@ describe('workspace top bar', () => {
     const nav = page.getByRole('navigation', { name: 'Primary' });
     expect(await nav.isVisible()).toBe(false);
     expect((await barGeometry(page)).barHeight).toBeLessThan(70);
-    await page.getByRole('button', { name: 'Show navigation' }).click();
+    await page.getByRole('button', { name: 'Menu — show navigation' }).click();
     expect(await nav.isVisible()).toBe(true);
     expect(await page.getByRole('button', { name: 'Help / quick guide' }).count()).toBe(1);
     await expectAccessible(page, 'the narrow top bar with its menu open');

@@ -36,10 +36,12 @@ export function FullLayout({
           className="topnav-toggle"
           aria-controls="primary-nav"
           aria-expanded={navOpen}
-          aria-label={navOpen ? 'Hide navigation' : 'Show navigation'}
           onClick={() => setNavOpen((v) => !v)}
         >
           <span aria-hidden="true">☰</span> Menu
+          <span className="visually-hidden">
+            {navOpen ? ' — hide navigation' : ' — show navigation'}
+          </span>
         </button>
         <nav
           id="primary-nav"
