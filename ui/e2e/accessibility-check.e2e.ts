@@ -1,5 +1,5 @@
 // The shared accessibility check itself: every WCAG A/AA rule is on (including the label-in-name
-// rule), and anything serious fails the spec that runs it.
+// rule), and anything serious fails the test file that runs it.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser } from 'playwright-core';
 import { expectAccessible, seriousAxeFindings } from './support/accessibility';
