@@ -24,6 +24,9 @@ std::size_t JsonNestingDepth(std::string_view text, std::size_t give_up = SIZE_M
 /// surrogates (U+D800–U+DFFF) or code points past U+10FFFF.
 bool IsValidUtf8(std::string_view text);
 
+/// Appends the UTF-8 bytes of code point `cp`; the caller has checked that it is a scalar value.
+void AppendUtf8(std::string& out, std::uint32_t cp);
+
 /// Parses JSON from outside. InvalidArgument for invalid UTF-8, nesting deeper than
 /// `max_depth`, or text that is not JSON.
 Result<nlohmann::json> ParseUntrustedJson(std::string_view text,
