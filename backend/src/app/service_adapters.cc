@@ -1,5 +1,6 @@
 #include "app/service_adapters.h"
 
+#include "objects/content_disposition.h"
 #include "objects/encoding.h"
 
 namespace tavrimo::app {
@@ -23,6 +24,18 @@ Result<ops::UploadGrant> PresignedUploads::PresignPut(
   if (!url) return url.error();
   answer.url = *url;
   return answer;
+}
+
+Result<std::string> PresignedUploads::PresignGet(const ops::ReadUrlRequest& request) {
+  objects::ObjectGrant grant;
+  grant.method = objects::ObjectMethod::kGet;
+  grant.tenant_id = request.tenant_id;
+  grant.key = request.object_key;
+  grant.response_content_type = request.content_type;
+  if (!request.file_name.empty()) {
+    grant.response_content_disposition = objects::AttachmentDisposition(request.file_name);
+  }
+  return presigner_->Sign(grant, request.lifetime);
 }
 
 }  // namespace tavrimo::app

@@ -27,6 +27,7 @@ class PresignedUploads : public ops::UploadUrlIssuer {
   Result<ops::UploadGrant> PresignPut(const std::string& tenant_id, const std::string& object_key,
                                       const std::string& content_type, std::int64_t size,
                                       const std::optional<std::string>& content_hash_hex) override;
+  Result<std::string> PresignGet(const ops::ReadUrlRequest& request) override;
 
  private:
   std::shared_ptr<const objects::Presigner> presigner_;

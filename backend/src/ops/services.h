@@ -3,6 +3,7 @@
 // events) and the object store (presigned upload URLs). The app wires the real ones; tests and
 // commands without a server use the defaults.
 
+#include <chrono>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -29,7 +30,17 @@ struct UploadGrant {
   std::optional<std::string> checksum_sha256;  // base64 of the raw digest, when bound
 };
 
-/// Issues presigned PUT URLs for tenant-scoped object keys.
+/// How a presigned GET answers: the browser shows the bytes (preview) or saves them under
+/// `file_name` (download). Both values travel signed inside the URL.
+struct ReadUrlRequest {
+  std::string tenant_id;
+  std::string object_key;
+  std::string content_type;  // empty → the store's own
+  std::string file_name;     // non-empty → "attachment; filename=…"
+  std::chrono::seconds lifetime{300};
+};
+
+/// Issues presigned PUT and GET URLs for tenant-scoped object keys.
 class UploadUrlIssuer {
  public:
   virtual ~UploadUrlIssuer() = default;
@@ -38,6 +49,11 @@ class UploadUrlIssuer {
                                          const std::string& object_key,
                                          const std::string& content_type, std::int64_t size,
                                          const std::optional<std::string>& content_hash_hex) = 0;
+  /// A short-lived URL that reads one stored object. Operations never call this directly:
+  /// they go through ops::IssueFileReadUrl, which checks the quarantine first.
+  virtual Result<std::string> PresignGet(const ReadUrlRequest&) {
+    return Error::Internal("object storage is not configured");
+  }
 };
 
 /// Used where no object store is configured: every request fails with a clear message.
