@@ -3,6 +3,7 @@
 
 #include "ops/audit.h"
 #include "ops/desk_ops.h"
+#include "ops/feature_ops.h"
 #include "ops/intake_record.h"
 #include "ops/op_helpers.h"
 #include "ops/op_registry.h"
@@ -131,6 +132,12 @@ void RegisterLifecycleOps(OpRegistry& registry) {
   registry.Add("listActiveAnnouncements", Access::kStaffRead, ListActiveAnnouncements);
   RegisterFileOps(registry);
   RegisterDeskOps(registry);
+  RegisterRoutingOps(registry);
+  RegisterReviewOps(registry);
+  RegisterRedactionOps(registry);
+  RegisterReleaseOps(registry);
+  RegisterPublicOps(registry);
+  RegisterAdminOps(registry);
 }
 
 }  // namespace tavrimo::ops

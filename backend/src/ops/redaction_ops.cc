@@ -1,0 +1,7 @@
+#include "ops/feature_ops.h"
+
+namespace tavrimo::ops {
+
+void RegisterRedactionOps(OpRegistry&) {}
+
+}  // namespace tavrimo::ops

@@ -1,0 +1,7 @@
+#include "ops/feature_ops.h"
+
+namespace tavrimo::ops {
+
+void RegisterReleaseOps(OpRegistry&) {}
+
+}  // namespace tavrimo::ops
