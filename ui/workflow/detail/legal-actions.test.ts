@@ -26,13 +26,18 @@ import { paymentReceivedStep, sendDemandStep } from './fee-rows';
 import { mayAdvanceToAssembling, mayChangeLegalHold, mayDownloadCourtPacket } from './role-gates';
 
 const ALL = ['acknowledgment', 'extension', 'grant', 'denial', 'withdrawal'];
+const NO_WITHDRAWAL = ALL.filter((a) => a !== 'withdrawal');
 
 describe('offeredLegalActions', () => {
   it.each([
     ['intake', ['rao'], ALL],
-    ['routed', ['intake-clerk'], ALL],
-    ['assembling', ['reviewer'], ALL],
-    ['responded', ['tenant-admin', 'auditor'], ALL],
+    ['routed', ['tenant-admin'], ALL],
+    ['assembling', ['rao', 'reviewer'], ALL],
+    // Only records officers and administrators may move a request to withdrawn.
+    ['routed', ['intake-clerk'], NO_WITHDRAWAL],
+    ['assembling', ['reviewer'], NO_WITHDRAWAL],
+    // A responded request can no longer be withdrawn; it can still be recorded against.
+    ['responded', ['tenant-admin', 'auditor'], NO_WITHDRAWAL],
     ['closed', ['rao'], []],
     ['withdrawn', ['rao'], []],
     ['deflected', ['rao'], []],

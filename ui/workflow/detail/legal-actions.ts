@@ -3,7 +3,8 @@
  * fields and readiness, and the clock event each one records.
  */
 import type { ClockEvent } from '../../domain/clock-types';
-import { isLiveRequest, mayRecordLegalActions } from './role-gates';
+import { checkTransition } from '../../domain/status-machines';
+import { isLiveRequest, mayMoveRequest, mayRecordLegalActions } from './role-gates';
 
 export type LegalActionType = 'acknowledgment' | 'extension' | 'grant' | 'denial' | 'withdrawal';
 
@@ -16,17 +17,20 @@ export const LEGAL_ACTIONS: readonly { type: LegalActionType; label: string }[] 
 ];
 
 /**
- * The actions offered: all five while the request is live, none once it is
- * closed, withdrawn or closed without records (a withdrawal could not move
- * such a request, and the clock ignores anything recorded after one), and
- * none for read-only sessions.
+ * The actions offered while the request is live; none once it is closed,
+ * withdrawn or closed without records (the clock ignores anything recorded
+ * after one), and none for read-only sessions. A withdrawal also moves the
+ * request to withdrawn, so it is offered only where that move is allowed and
+ * to the roles that may make it.
  */
 export function offeredLegalActions(
   status: string | null | undefined,
   roles: readonly string[],
 ): LegalActionType[] {
   if (!isLiveRequest(status) || !mayRecordLegalActions(roles)) return [];
-  return LEGAL_ACTIONS.map((a) => a.type);
+  const mayWithdraw =
+    mayMoveRequest(roles) && checkTransition('request', status ?? '', 'withdrawn').ok;
+  return LEGAL_ACTIONS.map((a) => a.type).filter((t) => t !== 'withdrawal' || mayWithdraw);
 }
 
 export interface LegalActionForm {

@@ -181,10 +181,10 @@ describe('RequestDetailScreen', () => {
   });
 
   it.each([
-    [['rao'], { hold: true, advance: true, record: true, fee: true }],
-    [['intake-clerk'], { hold: false, advance: true, record: true, fee: true }],
-    [['supervisor'], { hold: true, advance: false, record: false, fee: false }],
-    [['auditor'], { hold: false, advance: false, record: false, fee: false }],
+    [['rao'], { hold: true, advance: true, record: true, withdraw: true, fee: true }],
+    [['intake-clerk'], { hold: false, advance: true, record: true, withdraw: false, fee: true }],
+    [['supervisor'], { hold: true, advance: false, record: false, withdraw: false, fee: false }],
+    [['auditor'], { hold: false, advance: false, record: false, withdraw: false, fee: false }],
   ])('role gates for %o', async (roles, can) => {
     backend.roles = roles;
     renderDetail();
@@ -194,7 +194,10 @@ describe('RequestDetailScreen', () => {
       expect(!!screen.queryByRole('button', { name: 'Place legal hold' })).toBe(can.hold),
     );
     expect(!!screen.queryByRole('button', { name: 'Advance to assembling' })).toBe(can.advance);
-    expect(!!screen.queryByRole('button', { name: 'Requester withdrew' })).toBe(can.record);
+    expect(!!screen.queryByRole('button', { name: 'We acknowledged the request' })).toBe(
+      can.record,
+    );
+    expect(!!screen.queryByRole('button', { name: 'Requester withdrew' })).toBe(can.withdraw);
     expect(!!screen.queryByRole('button', { name: 'Calculate a fee…' })).toBe(can.fee);
     if (!can.advance)
       expect(

@@ -12,6 +12,14 @@ export function mayChangeLegalHold(roles: readonly string[]): boolean {
   return hasAny(roles, ['rao', 'tenant-admin', 'supervisor']);
 }
 
+/**
+ * Move a request between statuses other than assembling (route, withdraw,
+ * deflect): records officer, administrator.
+ */
+export function mayMoveRequest(roles: readonly string[]): boolean {
+  return hasAny(roles, ['rao', 'tenant-admin']);
+}
+
 /** Advance a fully returned request to assembling: records officer, intake clerk. */
 export function mayAdvanceToAssembling(roles: readonly string[]): boolean {
   return hasAny(roles, ['rao', 'intake-clerk']);
