@@ -7,6 +7,7 @@
 #include "app/graphql_http.h"
 #include "app/service_adapters.h"
 #include "app/static_handler.h"
+#include "app/stored_object_reader.h"
 #include "app/upload_recorder.h"
 #include "auth/cognito_handler.h"
 #include "auth/user_pool.h"
@@ -45,6 +46,7 @@ struct Backend::Parts {
   std::unique_ptr<mail::Mailer> mailer;
   std::unique_ptr<mail::LetterMailerService> letters;
   std::unique_ptr<ocr::IntakeOcrService> intake_ocr;
+  std::unique_ptr<ObjectStoreReader> stored_objects;
   std::shared_ptr<auth::UserPool> pool;
   objects::ObjectService objects;
   std::shared_ptr<realtime::Hub> hub;
@@ -142,9 +144,11 @@ Result<std::unique_ptr<Backend>> Backend::Open(const BackendOptions& options, ht
   parts->desk_events = std::make_unique<HubDeskEventSink>(parts->hub);
   parts->uploads = std::make_unique<PresignedUploads>(parts->objects.presigner);
   parts->intake_ocr = std::make_unique<ocr::IntakeOcrService>(parts->objects.store);
-  parts->data = std::make_shared<DataService>(
-      *parts->store, *parts->uploads, *parts->desk_events,
-      OptionalServices{parts->letters.get(), parts->intake_ocr.get(), nullptr});
+  parts->stored_objects = std::make_unique<ObjectStoreReader>(parts->objects.store);
+  OptionalServices optional{parts->letters.get(), parts->intake_ocr.get(), nullptr};
+  optional.stored_objects = parts->stored_objects.get();
+  parts->data =
+      std::make_shared<DataService>(*parts->store, *parts->uploads, *parts->desk_events, optional);
   if (auto ready = parts->data->Ready(); !ready) return ready.error();
 
   if (auto s = StartBackgroundWork(*parts, options); !s) return s.error();

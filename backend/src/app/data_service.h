@@ -24,6 +24,7 @@ struct OptionalServices {
   ops::IntakeOcr* ocr = nullptr;
   /// Registers operations beyond the built-in ones (after them, so a clash is caught).
   std::function<void(ops::OpRegistry&)> extra_ops;
+  ops::StoredObjectReader* stored_objects = nullptr;
 };
 
 class DataService {

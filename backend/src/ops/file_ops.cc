@@ -126,6 +126,9 @@ Result<json> TransitionFileNode(OpEnv& env, const json& args) {
   }
   if (current == to) return Error::InvalidArgument("no-op transition (from === to)");
   if (current == "discarded") return Error::InvalidArgument("a discarded file cannot change state");
+  // A copy awaiting its check and a locked original move only with their pairing.
+  if (current == "redaction_pending" || current == "locked_internal")
+    return Error::InvalidArgument("a file in the blacking-out pairing cannot be moved here");
   // Review decisions beyond discarding come with the review screens; only dispositions that
   // need no redaction copy are accepted here.
   static const std::set<std::string> kDispositions = {"internal_pending_review", "cleared",

@@ -30,12 +30,13 @@ const std::map<std::string, std::string>& LinkFields() {
 }
 
 /// Fields moved only by their own operations: the compare-and-set status moves, and the hold
-/// operations (a hold lifted by a plain update would let a held file be deleted).
+/// operations (a hold lifted by a plain update would let a held file be deleted; a pairing or
+/// hash changed by one would let unchecked bytes stand in for a verified blacked-out copy).
 const std::set<std::string>& GuardedFields(const std::string& model) {
   static const std::map<std::string, std::set<std::string>> guarded = {
       {"Request", {"status", "clockVersion", "clockStateJson", "clockEventsJson"}},
       {"WorkOrder", {"status"}},
-      {"FileNode", {"state", "legalHold"}},
+      {"FileNode", {"state", "legalHold", "pairedRedactedId", "pairedOriginalId", "contentHash"}},
   };
   static const std::set<std::string> none;
   auto it = guarded.find(model);

@@ -1,7 +1,8 @@
 #include "ops/feature_ops.h"
+#include "ops/redacted_copy_ops.h"
 
 namespace tavrimo::ops {
 
-void RegisterRedactionOps(OpRegistry&) {}
+void RegisterRedactionOps(OpRegistry& registry) { RegisterRedactedCopyOps(registry); }
 
 }  // namespace tavrimo::ops

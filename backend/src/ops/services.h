@@ -113,11 +113,22 @@ class NoIntakeOcr : public IntakeOcr {
   }
 };
 
+/// Reads back an object a presigned PUT stored, so that the server can check uploaded bytes
+/// before it trusts them. Slow for large objects: called without any store lock held.
+class StoredObjectReader {
+ public:
+  virtual ~StoredObjectReader() = default;
+  /// The bytes of tenant/object_key; NotFound when nothing was uploaded there.
+  virtual Result<std::string> ReadObject(const std::string& tenant_id,
+                                         const std::string& object_key) = 0;
+};
+
 /// The services an operation may reach besides the store.
 struct OpServices {
   UploadUrlIssuer& uploads;
   LetterMailer& letters;
   IntakeOcr& ocr;
+  StoredObjectReader* stored_objects = nullptr;  // absent where no object store is configured
 };
 
 }  // namespace tavrimo::ops

@@ -1,0 +1,27 @@
+#pragma once
+// The object store as the operations see it when they read back an upload to check it.
+
+#include <memory>
+#include <string>
+
+#include "objects/object_store.h"
+#include "ops/services.h"
+
+namespace tavrimo::app {
+
+class ObjectStoreReader : public ops::StoredObjectReader {
+ public:
+  explicit ObjectStoreReader(std::shared_ptr<const objects::ObjectStore> store)
+      : store_(std::move(store)) {}
+  Result<std::string> ReadObject(const std::string& tenant_id,
+                                 const std::string& object_key) override {
+    auto stored = store_->Read(tenant_id, object_key);
+    if (!stored) return stored.error();
+    return std::move(stored->bytes);
+  }
+
+ private:
+  std::shared_ptr<const objects::ObjectStore> store_;
+};
+
+}  // namespace tavrimo::app

@@ -1,0 +1,21 @@
+#pragma once
+// createRedactedArtifact, getRedactionSourceUrl and recoverOrphanedRedactionLock.
+
+#include <nlohmann/json.hpp>
+
+#include "core/result.h"
+#include "ops/op_registry.h"
+
+namespace tavrimo::ops {
+
+/// The state of a copy that was named but not yet verified and paired. Nothing lists it as
+/// releasable or reviewable, and no review move applies to it.
+inline constexpr const char* kRedactionPendingState = "redaction_pending";
+
+/// Ok when `node` may be blacked out now: decided `needs_redaction` (or a `redacted` copy being
+/// blacked out again), not discarded, withheld, held or already paired, and readable (scan).
+Status CheckRedactable(const nlohmann::json& node);
+
+void RegisterRedactedCopyOps(OpRegistry& registry);
+
+}  // namespace tavrimo::ops
