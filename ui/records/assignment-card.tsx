@@ -1,5 +1,5 @@
 /** One active assignment: deadlines, what to return, files, uploads, links and next actions. */
-import { useState, type DragEvent } from 'react';
+import { useId, useState, type DragEvent } from 'react';
 import type { BusinessCalendar } from '../domain/business-calendar';
 import type { CalendarDate } from '../domain/calendar-date';
 import { deadlineLight, type DeadlineLight } from '../domain/deadline-light';
@@ -281,11 +281,12 @@ function ClosingFormView({
   onSubmit: () => void;
 }) {
   const texts = FORMS[form];
+  const noteId = useId();
   return (
     <div className="routing-form">
-      <label className="field">
+      <div className="field">
         <span className="field-label">
-          {texts.label}
+          <label htmlFor={noteId}>{texts.label}</label>
           {texts.tip ? (
             <>
               {' '}
@@ -296,11 +297,12 @@ function ClosingFormView({
           ) : null}
         </span>
         <textarea
+          id={noteId}
           value={note}
           placeholder={texts.placeholder}
           onChange={(e) => onNote(e.target.value)}
         />
-      </label>
+      </div>
       <div className="actions">
         <button
           type="button"
