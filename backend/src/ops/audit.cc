@@ -20,6 +20,7 @@ Status WriteAudit(store::ModelStore& models, const CallContext& caller, const Au
   auto link = [&](const char* field, const std::string& value) {
     if (!value.empty()) event[field] = value;
   };
+  if (!entry.event_id.empty()) event["id"] = entry.event_id;
   link("requestId", entry.request_id);
   link("workOrderId", entry.work_order_id);
   link("fileNodeId", entry.file_node_id);
@@ -28,6 +29,7 @@ Status WriteAudit(store::ModelStore& models, const CallContext& caller, const Au
   if (!written) return written.error();
   if (!entry.desk) return Status::Ok();
   json desk = event;
+  desk.erase("id");
   if (!entry.request_id.empty()) desk["deepLink"] = "/requests/" + entry.request_id;
   auto created = models.Create(*desk_model, caller.tenant_id, desk);
   if (!created) return created.error();

@@ -19,7 +19,8 @@ struct AuditEntry {
   std::string file_node_id;
   std::string appeal_id;
   nlohmann::json payload = nlohmann::json::object();
-  bool desk = true;  // also notify the desks
+  bool desk = true;      // also notify the desks
+  std::string event_id = "";  // set when the caller must name the event later; else a new id
 };
 
 /// Writes the Event (and DeskEvent when `entry.desk`) for `caller`'s tenant. New desk events

@@ -7,6 +7,7 @@
 #include "ops/desk_notices.h"
 #include "ops/op_helpers.h"
 #include "ops/record_rules.h"
+#include "ops/sibling_reads.h"
 
 namespace tavrimo::ops {
 namespace {
@@ -111,6 +112,15 @@ Status Audit(OpEnv& env, const graphql::ModelInfo& model, const char* verb, cons
   return WriteAudit(env.models, env.caller, entry, env.desk_events);
 }
 
+/// A department kept apart from its siblings reads only its own branches' files.
+Status HideSiblingFiles(OpEnv& env, const graphql::ModelInfo& model, store::ListPage& page) {
+  if (model.name != "FileNode") return Status::Ok();
+  auto kept = WithoutSiblingFiles(env, std::move(page.items));
+  if (!kept) return kept.error();
+  page.items = std::move(*kept);
+  return Status::Ok();
+}
+
 store::ListRequest ListArgs(const graphql::ModelInfo& model, const json& args) {
   store::ListRequest request;
   request.model = &model;
@@ -134,6 +144,11 @@ Result<json> RunModelOperation(OpEnv& env, const graphql::RootFieldInfo& info,
     case RootFieldKind::kGet: {
       auto record = env.models.Get(model, tenant, args["id"]);
       if (!record) return record.error();
+      if (*record && model.name == "FileNode") {
+        auto kept = WithoutSiblingFiles(env, json::array({**record}));
+        if (!kept) return kept.error();
+        return kept->empty() ? json(nullptr) : (*kept)[0];
+      }
       return *record ? **record : json(nullptr);
     }
     case RootFieldKind::kList:
@@ -149,6 +164,7 @@ Result<json> RunModelOperation(OpEnv& env, const graphql::RootFieldInfo& info,
       }
       auto page = env.models.List(tenant, request);
       if (!page) return page.error();
+      if (auto s = HideSiblingFiles(env, model, *page); !s) return s.error();
       return std::move(*page).ToConnection();
     }
     case RootFieldKind::kCreate:
@@ -194,6 +210,8 @@ Result<json> RunRelationList(OpEnv& env, const graphql::ModelRelation& relation,
   if (!request.key_value.is_string()) return json{{"items", json::array()}, {"nextToken", nullptr}};
   auto page = env.models.List(env.caller.tenant_id, request);
   if (!page) return page.error();
+  if (auto s = HideSiblingFiles(env, env.Model(relation.related_model), *page); !s)
+    return s.error();
   return std::move(*page).ToConnection();
 }
 

@@ -208,6 +208,7 @@ export type CreateFileNodeInput = {
   decidedAt?: InputMaybe<Scalars['AWSDateTime']['input']>;
   decidedBy?: InputMaybe<Scalars['String']['input']>;
   exemptions?: InputMaybe<Array<InputMaybe<Scalars['String']['input']>>>;
+  externalRefJson?: InputMaybe<Scalars['AWSJSON']['input']>;
   id?: InputMaybe<Scalars['ID']['input']>;
   legalHold?: InputMaybe<Scalars['Boolean']['input']>;
   legalReview?: InputMaybe<Scalars['Boolean']['input']>;
@@ -578,6 +579,7 @@ export type FileNode = {
   decidedAt?: Maybe<Scalars['AWSDateTime']['output']>;
   decidedBy?: Maybe<Scalars['String']['output']>;
   exemptions?: Maybe<Array<Maybe<Scalars['String']['output']>>>;
+  externalRefJson?: Maybe<Scalars['AWSJSON']['output']>;
   id: Scalars['ID']['output'];
   legalHold?: Maybe<Scalars['Boolean']['output']>;
   legalReview?: Maybe<Scalars['Boolean']['output']>;
@@ -896,6 +898,7 @@ export type ModelFileNodeFilterInput = {
   decidedAt?: InputMaybe<ModelStringInput>;
   decidedBy?: InputMaybe<ModelStringInput>;
   exemptions?: InputMaybe<ModelStringInput>;
+  externalRefJson?: InputMaybe<ModelStringInput>;
   id?: InputMaybe<ModelIdInput>;
   legalHold?: InputMaybe<ModelBooleanInput>;
   legalReview?: InputMaybe<ModelBooleanInput>;
@@ -1317,6 +1320,7 @@ export type ModelSubscriptionFileNodeFilterInput = {
   decidedAt?: InputMaybe<ModelSubscriptionStringInput>;
   decidedBy?: InputMaybe<ModelSubscriptionStringInput>;
   exemptions?: InputMaybe<ModelSubscriptionStringInput>;
+  externalRefJson?: InputMaybe<ModelSubscriptionStringInput>;
   id?: InputMaybe<ModelSubscriptionIdInput>;
   legalHold?: InputMaybe<ModelSubscriptionBooleanInput>;
   legalReview?: InputMaybe<ModelSubscriptionBooleanInput>;
@@ -3288,6 +3292,7 @@ export type UpdateFileNodeInput = {
   decidedAt?: InputMaybe<Scalars['AWSDateTime']['input']>;
   decidedBy?: InputMaybe<Scalars['String']['input']>;
   exemptions?: InputMaybe<Array<InputMaybe<Scalars['String']['input']>>>;
+  externalRefJson?: InputMaybe<Scalars['AWSJSON']['input']>;
   id: Scalars['ID']['input'];
   legalHold?: InputMaybe<Scalars['Boolean']['input']>;
   legalReview?: InputMaybe<Scalars['Boolean']['input']>;
@@ -3573,7 +3578,7 @@ export type Models = {
   };
   FileNode: {
     record: FileNode;
-    fields: 'id' | 'requestId' | 'workOrderId' | 'name' | 'contentType' | 'size' | 'contentHash' | 'uploadedBy' | 'createdAt' | 'channel' | 'state' | 'exemptions' | 'decidedBy' | 'decidedAt' | 'pairedRedactedId' | 'pairedOriginalId' | 'parentFileId' | 'containerState' | 'containerError' | 'containerChildCount' | 'containerItemKind' | 'threadMetaJson' | 'piiReview' | 'legalReview' | 'containsExempt' | 'scanState' | 'legalHold' | 'purgedAt' | 'reopenedByAppealId' | 'updatedAt';
+    fields: 'id' | 'requestId' | 'workOrderId' | 'name' | 'contentType' | 'size' | 'contentHash' | 'uploadedBy' | 'createdAt' | 'channel' | 'state' | 'exemptions' | 'decidedBy' | 'decidedAt' | 'pairedRedactedId' | 'pairedOriginalId' | 'parentFileId' | 'containerState' | 'containerError' | 'containerChildCount' | 'containerItemKind' | 'threadMetaJson' | 'piiReview' | 'legalReview' | 'containsExempt' | 'scanState' | 'legalHold' | 'purgedAt' | 'reopenedByAppealId' | 'externalRefJson' | 'updatedAt';
     create: never;
     update: UpdateFileNodeInput;
     filter: ModelFileNodeFilterInput;

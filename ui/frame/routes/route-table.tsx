@@ -21,7 +21,7 @@ export const WORKSPACE_ROUTES: readonly WorkspaceRoute[] = [
   { path: '/dashboard', screen: lazy(() => import('../../workflow/dashboard/dashboard-screen')) },
   { path: '/intake', screen: lazy(() => import('../../workflow/intake/intake-screen')) },
   { path: '/import', screen: null },
-  { path: '/triage', screen: null },
+  { path: '/triage', screen: lazy(() => import('../../records/triage-screen')) },
   { path: '/campaigns', screen: null },
   {
     path: '/requests/:id',
@@ -29,7 +29,7 @@ export const WORKSPACE_ROUTES: readonly WorkspaceRoute[] = [
   },
   { path: '/requests/:id/timeline', screen: null },
   { path: '/requesters/:id', screen: null },
-  { path: '/respond', screen: null },
+  { path: '/respond', screen: lazy(() => import('../../records/respond-screen')) },
   { path: '/review', screen: null },
   { path: '/review/inbox/:containerId', screen: null },
   { path: '/appeals', screen: null },
@@ -46,7 +46,9 @@ export const WORKSPACE_ROUTES: readonly WorkspaceRoute[] = [
 ];
 
 /** The single-purpose workspaces (shown at every path). */
-export const RESPONDER_WORKSPACE: Screen | null = null;
+export const RESPONDER_WORKSPACE: Screen | null = lazy(
+  () => import('../../records/respond-screen'),
+);
 export const APPEALS_SCREEN: Screen | null = null;
 
 /** The public surfaces, loaded only when the address selects them. */
