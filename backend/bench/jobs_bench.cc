@@ -115,6 +115,9 @@ int Run() {
             << " s = " << static_cast<long>(children / std::max(seconds, 1e-9)) << " children/s\n";
   std::cout << "[bench] peak memory: " << PeakRssKib() / 1024 << " MiB (before unpacking "
             << rss_before / 1024 << " MiB)\n";
+  std::cout << "BENCH jobs.unpack-mbox-1000 "
+            << static_cast<long>(children / std::max(seconds, 1e-9)) << " children/s -\n";
+  std::cout << "BENCH jobs.unpack-peak-memory " << PeakRssKib() / 1024 << " MiB -\n";
 
   // 2. Search over 10,000 files of one request.
   std::mt19937 random(42);
@@ -169,6 +172,10 @@ int Run() {
     std::sort(ms.begin(), ms.end());
     std::cout << "[bench] searchRequestFiles over 10,000 files, \"" << term << "\": median "
               << ms[ms.size() / 2] << " ms, worst " << ms.back() << " ms (target under 50 ms)\n";
+    std::string label = term;
+    std::replace(label.begin(), label.end(), ' ', '-');
+    std::cout << "BENCH jobs.search-10000-files." << label << " " << ms[ms.size() / 2]
+              << " ms <50\n";
   }
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);

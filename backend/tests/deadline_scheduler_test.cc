@@ -132,11 +132,46 @@ TEST_F(DeadlineSchedulerTest, SendsOncePerBusinessDayAfterOpeningInTheAgencysZon
   EXPECT_EQ(event["deepLink"], "/requests/req-1");
   EXPECT_EQ(event["actor"], "system");
 
-  // Saturday: no reminders. Monday 2026-12-07 (missed days are not replayed): overdue now.
+  // Saturday and Sunday have no reminders of their own; Monday 2026-12-07 sends Monday's.
+  desk_.published.clear();
+  EXPECT_EQ(RunAt(Utc(2026, 12, 2, 15, 0)), 2);
+  EXPECT_EQ(RunAt(Utc(2026, 12, 3, 15, 0)), 2);
+  EXPECT_EQ(RunAt(Utc(2026, 12, 4, 15, 0)), 2);
   EXPECT_EQ(RunAt(Utc(2026, 12, 5, 15, 0)), 0);
   EXPECT_EQ(RunAt(Utc(2026, 12, 7, 15, 0)), 2);
-  EXPECT_EQ(PublishedTypes("tenant-a"),
-            (std::vector<std::string>{"deadline.due req-1", "deadline.overdue req-1"}));
+  EXPECT_EQ(PublishedTypes("tenant-a"), std::vector<std::string>(4, "deadline.overdue req-1"));
+}
+
+TEST_F(DeadlineSchedulerTest, DaysMissedWhileTheServerWasDownAreSentOnStartMarkedWithTheirDay) {
+  EXPECT_EQ(RunAt(Utc(2026, 12, 1, 14, 0)), 2);
+  desk_.published.clear();
+  // Off from Tuesday evening to Monday morning before opening: Wednesday to Friday are owed,
+  // the weekend has none, and Monday's own reminders wait for opening time.
+  EXPECT_EQ(RunAt(Utc(2026, 12, 7, 13, 0)), 6);
+  std::vector<std::string> days;
+  for (const auto& [tenant, event] : desk_.published) {
+    if (tenant != "tenant-a") continue;
+    EXPECT_EQ(event["type"], "deadline.overdue");
+    days.push_back(json::parse(event["payloadJson"].get<std::string>()).value("forDay", ""));
+  }
+  EXPECT_EQ(days, (std::vector<std::string>{"2026-12-02", "2026-12-03", "2026-12-04"}));
+  EXPECT_EQ(RunAt(Utc(2026, 12, 7, 13, 30)), 0);  // nothing twice
+  desk_.published.clear();
+  EXPECT_EQ(RunAt(Utc(2026, 12, 7, 14, 0)), 2);  // Monday's own, not marked as missed
+  EXPECT_FALSE(json::parse(desk_.published.front().second["payloadJson"].get<std::string>())
+                   .contains("forDay"));
+}
+
+TEST_F(DeadlineSchedulerTest, AServerOffForMonthsSendsOnlyTheLastTwoWeeks) {
+  EXPECT_EQ(RunAt(Utc(2026, 9, 1, 14, 0)), 0);  // nothing is near its deadline yet
+  // 2026-12-14 (Monday) 10:00 in New York: of the missed days only the business days of the
+  // last two weeks are sent, 11-30 … 12-11 (ten), plus Monday itself; each agency has one
+  // reminder a day.
+  EXPECT_EQ(RunAt(Utc(2026, 12, 14, 15, 0)), 2 * 11);
+  const auto a = PublishedTypes("tenant-a");
+  ASSERT_EQ(a.size(), 11u);
+  EXPECT_EQ(a.front(), "deadline.approaching req-1");  // 11-30, the day before it was due
+  EXPECT_EQ(a.back(), "deadline.overdue req-1");
 }
 
 TEST_F(DeadlineSchedulerTest, LocalDateFollowsTheZone) {

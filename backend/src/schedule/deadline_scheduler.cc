@@ -15,6 +15,8 @@ namespace {
 using json = nlohmann::json;
 
 constexpr const char* kDefaultZone = "America/New_York";
+// How many calendar days back missed reminders are still sent.
+constexpr clock::DayNumber kReplayDays = 14;
 
 const date::time_zone* ZoneOrDefault(const std::string& zone) {
   if (!zone.empty()) {
@@ -42,6 +44,32 @@ Result<std::vector<json>> ListAll(store::ModelStore& models, const std::string& 
     request.next_token = page->next_token;
   }
   return out;
+}
+
+/// The business days whose reminders are still owed, oldest first: the days missed since the
+/// last run (at most kReplayDays back, so a server that was off for months does not flood the
+/// desks) and today once the agency's business day has begun. A tenant never run before starts
+/// with today. Weekends, holidays and closure days have no reminders.
+Result<std::vector<clock::DayNumber>> DaysToSend(store::ModelStore& models,
+                                                 clock::BusinessCalendar& calendar,
+                                                 const std::string& tenant_id,
+                                                 const LocalMoment& local) {
+  const clock::DayNumber last_owed =
+      local.minutes >= calendar.open_minutes() ? local.day : local.day - 1;
+  auto last =
+      models.db().QueryOne("SELECT MAX(day) FROM scheduled_runs WHERE tenant_id = ?", {tenant_id});
+  if (!last) return last.error();
+  clock::DayNumber first = local.day;
+  if (last->has_value() && std::holds_alternative<std::string>((**last)[0])) {
+    if (auto previous = clock::ParseDate(std::get<std::string>((**last)[0]))) {
+      first = std::max(*previous + 1, local.day - kReplayDays);
+    }
+  }
+  std::vector<clock::DayNumber> days;
+  for (clock::DayNumber day = first; day <= last_owed; ++day) {
+    if (calendar.IsBusinessDay(day)) days.push_back(day);
+  }
+  return days;
 }
 
 }  // namespace
@@ -103,14 +131,9 @@ Result<int> DeadlineScheduler::RunTenant(const std::string& tenant_id,
     auto calendar = clock::BusinessCalendar::FromTenant(t);
     const LocalMoment local = LocalMomentIn(
         now, t.value("timezone", json("")).is_string() ? t.value("timezone", "") : "");
-    // Reminders go out once the agency's business day has begun; weekends, holidays and
-    // closure days have none.
-    if (!calendar.IsBusinessDay(local.day) || local.minutes < calendar.open_minutes()) return 0;
-    const std::string day = clock::FormatDate(local.day);
-    auto done = models.db().QueryOne("SELECT 1 FROM scheduled_runs WHERE tenant_id = ? AND day = ?",
-                                     {tenant_id, day});
-    if (!done) return done.error();
-    if (done->has_value()) return 0;
+    const auto days = DaysToSend(models, calendar, tenant_id, local);
+    if (!days) return days.error();
+    if (days->empty()) return 0;
 
     auto requests = ListAll(models, tenant_id, "Request");
     if (!requests) return requests.error();
@@ -119,29 +142,35 @@ Result<int> DeadlineScheduler::RunTenant(const std::string& tenant_id,
     const int approaching = t.value("reminderApproachingDays", json(nullptr)).is_number_integer()
                                 ? t["reminderApproachingDays"].get<int>()
                                 : 2;
-    const auto due = ComputeDueEvents(calendar, local.day, approaching, *requests, *orders);
 
     auto tx = db::Transaction::Begin(models.db());
     if (!tx) return tx.error();
     int count = 0;
-    for (const auto& event : due) {
-      if (auto s = models.db().Exec("INSERT OR IGNORE INTO scheduled_events (tenant_id, day, kind, "
-                                    "subject_id) VALUES (?, ?, ?, ?)",
-                                    {tenant_id, day, event.type, event.subject_id});
+    for (const clock::DayNumber day_number : *days) {
+      const std::string day = clock::FormatDate(day_number);
+      const bool missed = day_number != local.day;
+      for (auto& event : ComputeDueEvents(calendar, day_number, approaching, *requests, *orders)) {
+        if (auto s = models.db().Exec("INSERT OR IGNORE INTO scheduled_events (tenant_id, day, "
+                                      "kind, subject_id) VALUES (?, ?, ?, ?)",
+                                      {tenant_id, day, event.type, event.subject_id});
+            !s) {
+          return s.error();
+        }
+        if (models.db().Changes() == 0) continue;  // already sent for that day
+        // A reminder of a day the server was down says which day it belongs to.
+        if (missed) event.payload["forDay"] = day;
+        jobs::SystemEvent entry{
+            event.type, event.request_id, event.work_order_id, "", "", event.payload, ""};
+        if (auto s = jobs::WriteSystemEvent(models, tenant_id, entry, &desk_events); !s)
+          return s.error();
+        ++count;
+      }
+      if (auto s = models.db().Exec(
+              "INSERT OR IGNORE INTO scheduled_runs (tenant_id, day) VALUES (?, ?)",
+              {tenant_id, day});
           !s) {
         return s.error();
       }
-      if (models.db().Changes() == 0) continue;  // already sent today
-      jobs::SystemEvent entry{
-          event.type, event.request_id, event.work_order_id, "", "", event.payload, ""};
-      if (auto s = jobs::WriteSystemEvent(models, tenant_id, entry, &desk_events); !s)
-        return s.error();
-      ++count;
-    }
-    if (auto s = models.db().Exec("INSERT INTO scheduled_runs (tenant_id, day) VALUES (?, ?)",
-                                  {tenant_id, day});
-        !s) {
-      return s.error();
     }
     if (auto s = tx->Commit(); !s) return s.error();
     return count;

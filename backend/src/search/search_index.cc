@@ -114,12 +114,19 @@ Result<json> SearchRequestText(db::Database& db, const std::string& tenant_id,
       db.QueryOne("SELECT COUNT(*) FROM search_docs WHERE tenant_id = ? AND request_id = ?",
                   {tenant_id, request_id});
   if (!scanned) return scanned.error();
+  // Two steps: rank every match by bm25 alone and keep the best few, then build snippets and
+  // count matches for those few only. Snippets and highlights cost far more than ranking, and
+  // a common word matches nearly every file of a large request.
   auto rows = db.Query(
-      "SELECT d.file_id, d.file_name, snippet(search_text, -1, char(2), char(3), '…', 16),"
-      " highlight(search_text, 0, char(2), char(3)) || highlight(search_text, 1, char(2), char(3))"
+      "WITH best AS MATERIALIZED (SELECT search_text.rowid AS doc, bm25(search_text) AS score"
       " FROM search_text JOIN search_docs d ON d.doc = search_text.rowid"
-      " WHERE search_text MATCH ? AND d.tenant_id = ? AND d.request_id = ?"
-      " ORDER BY bm25(search_text) LIMIT ?",
+      " WHERE search_text MATCH ?1 AND d.tenant_id = ?2 AND d.request_id = ?3"
+      " ORDER BY score LIMIT ?4)"
+      " SELECT d.file_id, d.file_name, snippet(search_text, -1, char(2), char(3), '…', 16),"
+      " highlight(search_text, 0, char(2), char(3)) || highlight(search_text, 1, char(2), char(3))"
+      " FROM best CROSS JOIN search_text CROSS JOIN search_docs d"
+      " WHERE search_text MATCH ?1 AND search_text.rowid = best.doc AND d.doc = best.doc"
+      " ORDER BY best.score",
       {match_query, tenant_id, request_id, std::int64_t{options.max_hits}});
   if (!rows) {
     // A query FTS5 cannot parse (it should not happen with quoted words) finds nothing.
