@@ -4,13 +4,13 @@
  */
 
 export interface GateFacts {
-  state: string | null | undefined;
-  scanState: string | null | undefined;
-  containerState: string | null | undefined;
-  size: number | null | undefined;
-  pairedRedactedId: string | null | undefined;
-  legalHold: boolean | null | undefined;
-  contentType: string | null | undefined;
+  state?: string | null | undefined;
+  scanState?: string | null | undefined;
+  containerState?: string | null | undefined;
+  size?: number | null | undefined;
+  pairedRedactedId?: string | null | undefined;
+  legalHold?: boolean | null | undefined;
+  contentType?: string | null | undefined;
 }
 
 /** Allowed, or refused with the reason. */

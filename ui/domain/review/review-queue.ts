@@ -435,3 +435,8 @@ export function blackOutAction(f: QueueFile): BlackOutAction {
     return { kind: 'editor', editor: 'email', label: 'Black out (email)' };
   return { kind: 'external' };
 }
+
+/** A container state in the hyphenated form the status texts compare. */
+export function hyphenatedState(state: string | null | undefined): string {
+  return hyphenated(state);
+}
