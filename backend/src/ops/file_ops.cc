@@ -1,9 +1,8 @@
 // Files gathered for a request: creating the node, issuing its upload URL, and moving its
 // review state (compare-and-set on the state the caller saw).
 
-#include <set>
-
 #include "ops/audit.h"
+#include "ops/file_decisions.h"
 #include "ops/op_helpers.h"
 #include "ops/op_registry.h"
 #include "ops/status_machine.h"
@@ -129,17 +128,15 @@ Result<json> TransitionFileNode(OpEnv& env, const json& args) {
   // A copy awaiting its check and a locked original move only with their pairing.
   if (current == "redaction_pending" || current == "locked_internal")
     return Error::InvalidArgument("a file in the blacking-out pairing cannot be moved here");
-  // Review decisions beyond discarding come with the review screens; only dispositions that
-  // need no redaction copy are accepted here.
-  static const std::set<std::string> kDispositions = {"internal_pending_review", "cleared",
-                                                      "needs_redaction", "withheld", "discarded"};
-  if (kDispositions.count(to) == 0)
-    return Error::InvalidArgument("moving a file to " + to + " is not supported yet");
+  if (auto s = CheckFileDecision(env, *node, current, to, args); !s) return s.error();
   json changes = {{"state", to}};
   if (to != "discarded") {
     changes["decidedBy"] = env.caller.user_id;
     changes["decidedAt"] = store::NowIso();
-    if (args.contains("exemptions")) changes["exemptions"] = args["exemptions"];
+    // Reasons belong to a decision: a file sent back for review carries none.
+    changes["exemptions"] = args.contains("exemptions") && to != "internal_pending_review"
+                                ? args["exemptions"]
+                                : json(nullptr);
   }
   auto updated = env.models.UpdateIf(env.Model("FileNode"), env.caller.tenant_id, id, "state",
                                      stored, changes);

@@ -30,8 +30,11 @@ export const WORKSPACE_ROUTES: readonly WorkspaceRoute[] = [
   { path: '/requests/:id/timeline', screen: null },
   { path: '/requesters/:id', screen: null },
   { path: '/respond', screen: lazy(() => import('../../records/respond-screen')) },
-  { path: '/review', screen: null },
-  { path: '/review/inbox/:containerId', screen: null },
+  { path: '/review', screen: lazy(() => import('../../records/review-queue-screen')) },
+  {
+    path: '/review/inbox/:containerId',
+    screen: lazy(() => import('../../records/inbox-screen')),
+  },
   { path: '/appeals', screen: null },
   { path: '/log', screen: null },
   { path: '/compliance', screen: null },
