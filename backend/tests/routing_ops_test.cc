@@ -342,6 +342,33 @@ TEST_F(RoutingOpsTest, BounceOnlyWhileNothingIsAttached) {
   EXPECT_EQ(Orders(alice_)[0]["bounceReason"], "Not ours");
 }
 
+TEST_F(RoutingOpsTest, AnUploaderMayTakeBackOnlyTheirOwnUploadWhoseBytesNeverArrived) {
+  const std::string request = Request("Records");
+  const std::string order = Route(request, police_);
+  ASSERT_FALSE(Move(responder_, order, "routed", "acknowledged").contains("errors"));
+  const std::string failed = AddFile(responder_, request, order, "failed.pdf");
+  const std::string stored = AddFile(responder_, request, order, "stored.pdf");
+  const std::string officers = AddFile(alice_, request, order, "officer.pdf");
+  ASSERT_TRUE(store_
+                  ->With([&](store::ModelStore& models) {
+                    return models.Update(*models.schema().FindModel("FileNode"), "tenant-a",
+                                         {{"id", stored}, {"scanState", "clean"}});
+                  })
+                  .ok());
+  const auto move = [&](const std::string& file, const char* to) {
+    return Run(responder_,
+               std::string("mutation ($f: ID!) { transitionFileNode(fileId: $f, expectedState: "
+                           "\"internal_pending_review\", to: \"") +
+                   to + "\") }",
+               {{"f", file}});
+  };
+  // Deciding stays with reviewers; so does removing a stored file or another person's upload.
+  EXPECT_NE(FirstError(move(failed, "cleared")).find("only reviewers"), std::string::npos);
+  EXPECT_NE(FirstError(move(stored, "discarded")).find("only reviewers"), std::string::npos);
+  EXPECT_NE(FirstError(move(officers, "discarded")).find("only reviewers"), std::string::npos);
+  EXPECT_FALSE(move(failed, "discarded").contains("errors"));
+}
+
 TEST_F(RoutingOpsTest, SiblingDepartmentsFilesHiddenWhenTheAgencyRestrictsThem) {
   const std::string request = Request("Records");
   const std::string police_order = Route(request, police_);

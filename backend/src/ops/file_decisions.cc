@@ -70,6 +70,16 @@ Status CheckAdopted(OpEnv& env, const json& file, const std::string& to, const j
   return Status();
 }
 
+/// Whoever uploads a file (an intake clerk, a department responder) may take back their own
+/// upload whose bytes never arrived: the screens discard a failed upload so that no empty file
+/// waits in review. Once stored bytes exist (a scan state is set) only reviewers decide.
+bool IsAbandonedOwnUpload(OpEnv& env, const json& file, const std::string& from,
+                          const std::string& to) {
+  return to == "discarded" && from == "internal-pending-review" && !env.caller.ReadOnly() &&
+         !env.caller.user_id.empty() && Text(file, "uploadedBy") == env.caller.user_id &&
+         Text(file, "scanState").empty() && file.value("legalHold", json(false)) != json(true);
+}
+
 }  // namespace
 
 bool IsFileDecisionMove(std::string_view from, std::string_view to) {
@@ -79,9 +89,10 @@ bool IsFileDecisionMove(std::string_view from, std::string_view to) {
 
 Status CheckFileDecision(OpEnv& env, const json& file, const std::string& from_state,
                          const std::string& to_state, const json& args) {
+  const std::string from = Hyphenated(from_state), to = Hyphenated(to_state);
+  if (IsAbandonedOwnUpload(env, file, from, to)) return Status();
   if (!roles::InSet(env.caller, "review"))
     return Error::Unauthorized("only reviewers and the records officer decide files");
-  const std::string from = Hyphenated(from_state), to = Hyphenated(to_state);
   if (!IsFileDecisionMove(from, to))
     return Error::InvalidArgument("illegal file transition " + from_state + " → " + to_state);
   // Changing a decision already made is for the person who made it or the records officer.
