@@ -144,7 +144,8 @@ Result<std::unique_ptr<Backend>> Backend::Open(const BackendOptions& options, ht
   parts->intake_ocr = std::make_unique<ocr::IntakeOcrService>(parts->objects.store);
   parts->data = std::make_shared<DataService>(
       *parts->store, *parts->uploads, *parts->desk_events,
-      OptionalServices{parts->letters.get(), parts->intake_ocr.get(), nullptr});
+      OptionalServices{parts->letters.get(), parts->intake_ocr.get(), nullptr,
+                       options.public_base_url});
   if (auto ready = parts->data->Ready(); !ready) return ready.error();
 
   if (auto s = StartBackgroundWork(*parts, options); !s) return s.error();

@@ -24,6 +24,8 @@ struct OptionalServices {
   ops::IntakeOcr* ocr = nullptr;
   /// Registers operations beyond the built-in ones (after them, so a clash is caught).
   std::function<void(ops::OpRegistry&)> extra_ops;
+  /// Origin used in links mailed to requesters and guests (release and appeal links).
+  std::string link_base_url = {};
 };
 
 class DataService {

@@ -118,6 +118,9 @@ struct OpServices {
   UploadUrlIssuer& uploads;
   LetterMailer& letters;
   IntakeOcr& ocr;
+  /// Origin of the interface that links in e-mails open ("https://records.example.gov");
+  /// empty → the links are written without an origin (relative to wherever they are opened).
+  std::string link_base_url = {};
 };
 
 }  // namespace tavrimo::ops

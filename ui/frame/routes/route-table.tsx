@@ -32,10 +32,10 @@ export const WORKSPACE_ROUTES: readonly WorkspaceRoute[] = [
   { path: '/respond', screen: null },
   { path: '/review', screen: null },
   { path: '/review/inbox/:containerId', screen: null },
-  { path: '/appeals', screen: null },
+  { path: '/appeals', screen: lazy(() => import('../../records/appeals-screen')) },
   { path: '/log', screen: null },
   { path: '/compliance', screen: null },
-  { path: '/release', screen: null },
+  { path: '/release', screen: lazy(() => import('../../records/release-queue-screen')) },
   { path: '/board-packet', screen: null },
   { path: '/responses', screen: null },
   { path: '/settings/notifications', screen: null },
@@ -47,7 +47,7 @@ export const WORKSPACE_ROUTES: readonly WorkspaceRoute[] = [
 
 /** The single-purpose workspaces (shown at every path). */
 export const RESPONDER_WORKSPACE: Screen | null = null;
-export const APPEALS_SCREEN: Screen | null = null;
+export const APPEALS_SCREEN: Screen | null = lazy(() => import('../../records/appeals-screen'));
 
 /** The public surfaces, loaded only when the address selects them. */
 export interface PublicSurfaces {
@@ -58,6 +58,6 @@ export interface PublicSurfaces {
 
 export const PUBLIC_SURFACES: PublicSurfaces = {
   portal: null,
-  guestAppeal: null,
-  releaseReview: null,
+  guestAppeal: lazy(() => import('../../public/guest-appeal-page')),
+  releaseReview: lazy(() => import('../../public/release-review-page')),
 };
