@@ -105,7 +105,7 @@ class ReleaseOpsTest : public DeskServicesFixture {
                    {"contentType", "application/pdf"},
                    {"contentHash", Hash(name)},
                    {"scanState", "clean"}};
-    record.update(extra);
+    if (extra.is_object()) record.update(extra);
     return Seed(tenant, "FileNode", record);
   }
 
