@@ -147,6 +147,7 @@ Result<std::unique_ptr<Backend>> Backend::Open(const BackendOptions& options, ht
   parts->stored_objects = std::make_unique<ObjectStoreReader>(parts->objects.store);
   OptionalServices optional{parts->letters.get(), parts->intake_ocr.get(), nullptr};
   optional.stored_objects = parts->stored_objects.get();
+  optional.link_base_url = options.public_base_url;
   parts->data =
       std::make_shared<DataService>(*parts->store, *parts->uploads, *parts->desk_events, optional);
   if (auto ready = parts->data->Ready(); !ready) return ready.error();

@@ -127,7 +127,8 @@ DataService::DataService(store::Store& store, ops::UploadUrlIssuer& uploads,
       uploads_(uploads),
       desk_events_(desk_events),
       services_{uploads, optional.letters != nullptr ? *optional.letters : no_letters_,
-                optional.ocr != nullptr ? *optional.ocr : no_ocr_, optional.stored_objects},
+                optional.ocr != nullptr ? *optional.ocr : no_ocr_, optional.stored_objects,
+                optional.link_base_url},
       permissions_(ops::PermissionTable::Embedded()),
       executor_(store.schema()) {
   ops::RegisterLifecycleOps(ops_);

@@ -25,6 +25,8 @@ struct OptionalServices {
   /// Registers operations beyond the built-in ones (after them, so a clash is caught).
   std::function<void(ops::OpRegistry&)> extra_ops;
   ops::StoredObjectReader* stored_objects = nullptr;
+  /// Origin used in links mailed to requesters and guests (release and appeal links).
+  std::string link_base_url = {};
 };
 
 class DataService {

@@ -1,7 +1,15 @@
+#include "ops/release_ops.h"
+
 #include "ops/feature_ops.h"
 
 namespace tavrimo::ops {
 
-void RegisterReleaseOps(OpRegistry&) {}
+void RegisterReleaseOps(OpRegistry& registry) {
+  // A stronger check of redacted copies replaces CheckRedactedCopyRecord here.
+  RegisterReleasePackageOps(registry, CheckRedactedCopyRecord);
+  RegisterReleaseLinkOps(registry);
+  RegisterAppealOps(registry);
+  RegisterGuestLinkOps(registry);
+}
 
 }  // namespace tavrimo::ops

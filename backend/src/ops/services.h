@@ -129,6 +129,9 @@ struct OpServices {
   LetterMailer& letters;
   IntakeOcr& ocr;
   StoredObjectReader* stored_objects = nullptr;  // absent where no object store is configured
+  /// Origin of the interface that links in e-mails open ("https://records.example.gov");
+  /// empty → the links are written without an origin (relative to wherever they are opened).
+  std::string link_base_url = {};
 };
 
 }  // namespace tavrimo::ops

@@ -1758,6 +1758,7 @@ export type Mutation = {
   getReleaseReview?: Maybe<Scalars['AWSJSON']['output']>;
   grantViewAsConsent?: Maybe<Scalars['AWSJSON']['output']>;
   inviteUser?: Maybe<Scalars['AWSJSON']['output']>;
+  issueMagicLink?: Maybe<Scalars['Boolean']['output']>;
   linkExternalEvidence?: Maybe<Scalars['Boolean']['output']>;
   magicLinkGuest?: Maybe<Scalars['AWSJSON']['output']>;
   markReleaseSent?: Maybe<Scalars['Boolean']['output']>;
@@ -2196,6 +2197,12 @@ export type MutationInviteUserArgs = {
   email: Scalars['String']['input'];
   resend?: InputMaybe<Scalars['Boolean']['input']>;
   roles: Array<InputMaybe<Scalars['String']['input']>>;
+};
+
+
+export type MutationIssueMagicLinkArgs = {
+  appealId: Scalars['ID']['input'];
+  email: Scalars['String']['input'];
 };
 
 
@@ -3737,6 +3744,7 @@ export type MutationOperations = {
   removeCampaignMembership: { args: MutationRemoveCampaignMembershipArgs; result: Mutation['removeCampaignMembership'] };
   respondToGroupMember: { args: MutationRespondToGroupMemberArgs; result: Mutation['respondToGroupMember'] };
   revokeMagicLink: { args: MutationRevokeMagicLinkArgs; result: Mutation['revokeMagicLink'] };
+  issueMagicLink: { args: MutationIssueMagicLinkArgs; result: Mutation['issueMagicLink'] };
   inviteUser: { args: MutationInviteUserArgs; result: Mutation['inviteUser'] };
   setMembership: { args: MutationSetMembershipArgs; result: Mutation['setMembership'] };
   submitDepartment: { args: MutationSubmitDepartmentArgs; result: Mutation['submitDepartment'] };

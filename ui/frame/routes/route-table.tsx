@@ -35,10 +35,10 @@ export const WORKSPACE_ROUTES: readonly WorkspaceRoute[] = [
     path: '/review/inbox/:containerId',
     screen: lazy(() => import('../../records/inbox-screen')),
   },
-  { path: '/appeals', screen: null },
+  { path: '/appeals', screen: lazy(() => import('../../records/appeals-screen')) },
   { path: '/log', screen: null },
   { path: '/compliance', screen: null },
-  { path: '/release', screen: null },
+  { path: '/release', screen: lazy(() => import('../../records/release-queue-screen')) },
   { path: '/board-packet', screen: null },
   { path: '/responses', screen: null },
   { path: '/settings/notifications', screen: null },
@@ -52,7 +52,7 @@ export const WORKSPACE_ROUTES: readonly WorkspaceRoute[] = [
 export const RESPONDER_WORKSPACE: Screen | null = lazy(
   () => import('../../records/respond-screen'),
 );
-export const APPEALS_SCREEN: Screen | null = null;
+export const APPEALS_SCREEN: Screen | null = lazy(() => import('../../records/appeals-screen'));
 
 /** The public surfaces, loaded only when the address selects them. */
 export interface PublicSurfaces {
@@ -63,6 +63,6 @@ export interface PublicSurfaces {
 
 export const PUBLIC_SURFACES: PublicSurfaces = {
   portal: null,
-  guestAppeal: null,
-  releaseReview: null,
+  guestAppeal: lazy(() => import('../../public/guest-appeal-page')),
+  releaseReview: lazy(() => import('../../public/release-review-page')),
 };
