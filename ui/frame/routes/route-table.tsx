@@ -57,7 +57,7 @@ export interface PublicSurfaces {
 }
 
 export const PUBLIC_SURFACES: PublicSurfaces = {
-  portal: null,
+  portal: lazy(() => import('../../public/portal-app')),
   guestAppeal: null,
   releaseReview: null,
 };
