@@ -81,7 +81,9 @@ function ProofOfWorkCheck({ onToken, resetCount, challengeUrl, locale, label }: 
   useEffect(() => {
     let live = true;
     // The widget is a chunk of its own: the form shows before it arrives.
-    void import('altcha').then(() => (locale === 'es' ? import('altcha/i18n/es-419') : null));
+    import('altcha')
+      .then(() => (locale === 'es' ? import('altcha/i18n/es-419') : null))
+      .catch((error: unknown) => console.error('[botCheck]', error));
     const el = widget.current;
     const changed = (event: Event) => {
       if (!live) return;

@@ -120,8 +120,10 @@ function ResultCard({
         {text('status.result.heading')} <span className="mono">{result.displayId}</span>
       </h2>
       <dl className="portal-facts">
-        <dt>{text('status.result.statusTerm')}</dt>
-        <dd>{text(publicStatusKey(result.status))}</dd>
+        <div className="portal-fact">
+          <dt>{text('status.result.statusTerm')}</dt>
+          <dd>{text(publicStatusKey(result.status))}</dd>
+        </div>
         {dates.map(([key, date]) =>
           date ? (
             <div key={key} className="portal-fact">
