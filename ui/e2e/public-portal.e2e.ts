@@ -76,17 +76,14 @@ async function fileByKeyboard(page: Page, name: string, email: string): Promise<
   // The proof-of-work check: a box the requester ticks; the browser then solves the puzzle.
   await tabTo(page, (f) => f.tag === 'altcha-widget' || f.tag === 'input');
   await page.keyboard.press('Space');
-  await page
-    .locator('altcha-widget')
-    .evaluate(
-      (el) =>
-        new Promise<void>((resolve) =>
-          el.addEventListener('statechange', (e) => {
-            if ((e as CustomEvent<{ state: string }>).detail.state === 'verified') resolve();
-          }),
-        ),
-    )
-    .catch(() => undefined);
+  await page.waitForFunction(
+    () =>
+      (
+        document.querySelector('altcha-widget') as (Element & { getState?: () => string }) | null
+      )?.getState?.() === 'verified',
+    undefined,
+    { timeout: 30_000 },
+  );
   await tabTo(page, reading('Enviar solicitud'));
   expect((await focused(page))?.tag).toBe('button');
   await page.keyboard.press('Enter');

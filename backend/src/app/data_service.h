@@ -24,6 +24,8 @@ struct OptionalServices {
   ops::IntakeOcr* ocr = nullptr;
   /// Registers operations beyond the built-in ones (after them, so a clash is caught).
   std::function<void(ops::OpRegistry&)> extra_ops;
+  /// Bot check and per-address limits of the public operations; without it they refuse.
+  portal::PublicGate* public_gate = nullptr;
 };
 
 class DataService {

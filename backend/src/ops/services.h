@@ -11,6 +11,10 @@
 
 #include "core/result.h"
 
+namespace tavrimo::portal {
+class PublicGate;
+}
+
 namespace tavrimo::ops {
 
 /// Receives each new DeskEvent after its transaction committed. Must not block for long.
@@ -118,6 +122,8 @@ struct OpServices {
   UploadUrlIssuer& uploads;
   LetterMailer& letters;
   IntakeOcr& ocr;
+  /// Bot check and per-address limits of the public operations; none refuses them.
+  portal::PublicGate* public_gate = nullptr;
 };
 
 }  // namespace tavrimo::ops
