@@ -13,16 +13,27 @@ function readOutputs(): unknown {
   return JSON.parse(readFileSync(file, 'utf8')) as unknown;
 }
 
+/** Only what the public portal needs of the document: the data address and the public key. */
+function publicData(outputs: unknown): { url: string; apiKey: string } | null {
+  const data = (outputs as { data?: { url?: unknown; api_key?: unknown } } | null)?.data;
+  return typeof data?.url === 'string' && typeof data.api_key === 'string'
+    ? { url: data.url, apiKey: data.api_key }
+    : null;
+}
+
 export default defineConfig({
   plugins: [react()],
   publicDir: 'static',
   define: {
     __TAVRIMO_OUTPUTS__: JSON.stringify(readOutputs()),
+    __TAVRIMO_PUBLIC_DATA__: JSON.stringify(publicData(readOutputs())),
   },
   build: {
     outDir: process.env.TAVRIMO_UI_OUT ?? 'dist',
     emptyOutDir: true,
     sourcemap: false,
+    // The public portal is its own page, so a requester never loads the workspace.
+    rollupOptions: { input: { main: 'index.html', portal: 'portal.html' } },
   },
   // The status table is shared with the backend and lives beside its schema.
   server: { port: 5173, strictPort: true, fs: { allow: ['.', '../backend/schema'] } },

@@ -1,7 +1,7 @@
 import { defineConfig } from 'vitest/config';
 
 export default defineConfig({
-  define: { __TAVRIMO_OUTPUTS__: 'null' },
+  define: { __TAVRIMO_OUTPUTS__: 'null', __TAVRIMO_PUBLIC_DATA__: 'null' },
   test: {
     include: ['**/*.test.ts', '**/*.test.tsx'],
     exclude: ['node_modules/**', 'dist/**', 'e2e/**', 'conformance/**'],

@@ -363,9 +363,12 @@ TEST_F(DataServiceTest, ApiKeyReachesOnlyPublicOperations) {
             std::string::npos);
   EXPECT_NE(FirstError(Run(public_, "{ listActiveAnnouncements }")).find("Not Authorized"),
             std::string::npos);
-  // A public operation is reachable (its body comes later).
-  EXPECT_EQ(FirstError(Run(public_, "{ getPublicLibrary(slug: \"x\") }")),
-            "getPublicLibrary is not implemented yet");
+  // A public operation is reachable: an unknown portal has an empty reading room.
+  auto library = Run(public_, "{ getPublicLibrary(slug: \"x\") }");
+  EXPECT_EQ(FirstError(library), "");
+  EXPECT_EQ(
+      nlohmann::json::parse(library["data"]["getPublicLibrary"].get<std::string>())["entries"],
+      nlohmann::json::array());
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ class ResolveStaticPathTest : public ::testing::TestWithParam<ResolveCase> {};
 TEST_P(ResolveStaticPathTest, ResolvesWithFallback) {
   const std::filesystem::path root = "/srv/ui";
   const std::set<std::filesystem::path> files = {root / "index.html", root / "assets/app-1a2b.js",
-                                                 root / "about.html", root / "with space.txt"};
+                                                 root / "about.html", root / "with space.txt",
+                                                 root / "portal.html"};
   auto exists = [&](const std::filesystem::path& p) { return files.count(p) > 0; };
   const auto& c = GetParam();
   auto resolved = ResolveStaticPath(c.target, root, exists);
@@ -31,16 +32,19 @@ TEST_P(ResolveStaticPathTest, ResolvesWithFallback) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ResolveStaticPathTest,
-    ::testing::Values(ResolveCase{"/", "index.html"}, ResolveCase{"", "index.html"},
-                      ResolveCase{"/assets/app-1a2b.js", "assets/app-1a2b.js"},
-                      ResolveCase{"/assets/app-1a2b.js?v=1", "assets/app-1a2b.js"},
-                      ResolveCase{"/about", "about.html"}, ResolveCase{"/about/", "about.html"},
-                      ResolveCase{"/requests/abc-123", "index.html"},
-                      ResolveCase{"/dashboard", "index.html"},
-                      ResolveCase{"/with%20space.txt", "with space.txt"},
-                      ResolveCase{"/../etc/passwd", nullptr},
-                      ResolveCase{"/assets/%2e%2e/%2e%2e/secret", nullptr},
-                      ResolveCase{"/bad%zzescape", nullptr}, ResolveCase{"/nul%00byte", nullptr}));
+    ::testing::Values(
+        ResolveCase{"/", "index.html"}, ResolveCase{"", "index.html"},
+        ResolveCase{"/assets/app-1a2b.js", "assets/app-1a2b.js"},
+        ResolveCase{"/assets/app-1a2b.js?v=1", "assets/app-1a2b.js"},
+        ResolveCase{"/about", "about.html"}, ResolveCase{"/about/", "about.html"},
+        ResolveCase{"/requests/abc-123", "index.html"}, ResolveCase{"/dashboard", "index.html"},
+        ResolveCase{"/p/town-a", "portal.html"},
+        ResolveCase{"/p/town-a/status?id=REQ-2026-0001", "portal.html"},
+        ResolveCase{"/app/p/town-a/library", "portal.html"},
+        ResolveCase{"/app/pages", "index.html"}, ResolveCase{"/portal", "portal.html"},
+        ResolveCase{"/with%20space.txt", "with space.txt"}, ResolveCase{"/../etc/passwd", nullptr},
+        ResolveCase{"/assets/%2e%2e/%2e%2e/secret", nullptr}, ResolveCase{"/bad%zzescape", nullptr},
+        ResolveCase{"/nul%00byte", nullptr}));
 
 TEST(PercentDecodeTest, DecodesAndRejects) {
   EXPECT_EQ(PercentDecode("/a%2Fb%41"), "/a/bA");

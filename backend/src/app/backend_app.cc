@@ -18,6 +18,7 @@
 #include "mail/mail_settings.h"
 #include "objects/object_service.h"
 #include "ocr/intake_ocr_service.h"
+#include "portal/challenge_route.h"
 #include "realtime/hub.h"
 #include "schedule/deadline_scheduler.h"
 #include "store/directory_store.h"
@@ -52,6 +53,8 @@ struct Backend::Parts {
   std::shared_ptr<realtime::Hub> hub;
   std::unique_ptr<HubDeskEventSink> desk_events;
   std::unique_ptr<PresignedUploads> uploads;
+  std::shared_ptr<portal::ProofOfWork> puzzles;
+  std::unique_ptr<portal::PublicGate> public_gate;
   std::shared_ptr<DataService> data;
   // Background work; declared last so that it stops before what it uses goes away.
   std::unique_ptr<scan::VirusScanner> scanner;
@@ -144,10 +147,17 @@ Result<std::unique_ptr<Backend>> Backend::Open(const BackendOptions& options, ht
   parts->desk_events = std::make_unique<HubDeskEventSink>(parts->hub);
   parts->uploads = std::make_unique<PresignedUploads>(parts->objects.presigner);
   parts->intake_ocr = std::make_unique<ocr::IntakeOcrService>(parts->objects.store);
+  auto challenge_key = portal::LoadOrCreateChallengeKey(options.data_dir.string());
+  if (!challenge_key) return challenge_key.error();
+  parts->puzzles =
+      std::make_shared<portal::ProofOfWork>(*challenge_key, portal::ProofOfWork::Options{});
+  parts->public_gate = std::make_unique<portal::PublicGate>(
+      std::make_unique<portal::ProofOfWorkCheck>(parts->puzzles));
   parts->stored_objects = std::make_unique<ObjectStoreReader>(parts->objects.store);
   OptionalServices optional{parts->letters.get(), parts->intake_ocr.get(), nullptr};
   optional.stored_objects = parts->stored_objects.get();
   optional.link_base_url = options.public_base_url;
+  optional.public_gate = parts->public_gate.get();
   parts->data =
       std::make_shared<DataService>(*parts->store, *parts->uploads, *parts->desk_events, optional);
   if (auto ready = parts->data->Ready(); !ready) return ready.error();
@@ -162,6 +172,8 @@ Result<std::unique_ptr<Backend>> Backend::Open(const BackendOptions& options, ht
 
   AddBaseRoutes(router, options);
   router.Add(kGraphqlPath, MakeGraphqlHandler(endpoint), GraphqlRouteOptions());
+  router.Add(portal::kChallengePath,
+             portal::MakeChallengeHandler(parts->puzzles, *parts->public_gate));
   router.AddUpgrade(std::string(realtime::kRealtimePath), parts->hub->MakeUpgradeHandler());
   auth::AddUserPoolRoutes(router, parts->pool);
   objects::ObjectHttpOptions object_options;

@@ -113,7 +113,12 @@ class CallResolver : public graphql::FieldResolver {
       }
       return result;
     }
-    for (const auto& event : desk_events) service_.desk_events_.Publish(caller_.tenant_id, event);
+    for (const auto& event : desk_events) {
+      // The public client has no tenant of its own: its events belong to the agency they name.
+      const std::string tenant =
+          caller_.tenant_id.empty() ? event.value("tenantId", std::string()) : caller_.tenant_id;
+      service_.desk_events_.Publish(tenant, event);
+    }
     return result;
   }
 
@@ -128,7 +133,7 @@ DataService::DataService(store::Store& store, ops::UploadUrlIssuer& uploads,
       desk_events_(desk_events),
       services_{uploads, optional.letters != nullptr ? *optional.letters : no_letters_,
                 optional.ocr != nullptr ? *optional.ocr : no_ocr_, optional.stored_objects,
-                optional.link_base_url},
+                optional.link_base_url, optional.public_gate},
       permissions_(ops::PermissionTable::Embedded()),
       executor_(store.schema()) {
   ops::RegisterLifecycleOps(ops_);

@@ -27,6 +27,8 @@ struct OptionalServices {
   ops::StoredObjectReader* stored_objects = nullptr;
   /// Origin used in links mailed to requesters and guests (release and appeal links).
   std::string link_base_url = {};
+  /// Bot check and per-address limits of the public operations; without it they refuse.
+  portal::PublicGate* public_gate = nullptr;
 };
 
 class DataService {

@@ -74,7 +74,7 @@ Result<ops::CallContext> AuthenticateCaller(const GraphqlEndpoint& endpoint,
 }
 
 http::Handler MakeGraphqlHandler(std::shared_ptr<const GraphqlEndpoint> endpoint) {
-  return [endpoint](const http::Request& request, const http::RequestContext&) {
+  return [endpoint](const http::Request& request, const http::RequestContext& context) {
     if (request.method() == beast_http::verb::options) return Preflight(*endpoint, request);
     if (request.method() != beast_http::verb::post) {
       auto response = http::MakeResponse(request, beast_http::status::method_not_allowed,
@@ -93,6 +93,7 @@ http::Handler MakeGraphqlHandler(std::shared_ptr<const GraphqlEndpoint> endpoint
       }
       return Unauthorized(*endpoint, request, caller.error().message);
     }
+    caller->client_address = context.remote_address;
     http::Response response;
     if (request.body().size() > kMaxGraphqlBody) {
       response = http::JsonResponse(

@@ -43,6 +43,10 @@ std::optional<std::filesystem::path> ResolveStaticPath(
   if (file_exists(exact)) return exact;
   auto html = root / (key + ".html");
   if (file_exists(html)) return html;
+  // An agency's public portal is a page of its own, so a requester never loads the workspace.
+  const bool portal_path =
+      key.starts_with("p/") || ("/" + key).find("/app/p/") != std::string::npos;
+  if (portal_path && file_exists(root / "portal.html")) return root / "portal.html";
   return index;
 }
 

@@ -18,6 +18,8 @@ struct CallContext {
   /// The agency requires two-factor sign-in and this member has not enrolled yet: only the
   /// agency's own record may be read.
   bool mfa_enrollment_only = false;
+  /// Where the call came from (http::ClientAddress); the public operations limit by it.
+  std::string client_address;
 
   bool HasRole(std::string_view role) const {
     return std::find(roles.begin(), roles.end(), role) != roles.end();

@@ -11,6 +11,10 @@
 
 #include "core/result.h"
 
+namespace tavrimo::portal {
+class PublicGate;
+}
+
 namespace tavrimo::ops {
 
 /// Receives each new DeskEvent after its transaction committed. Must not block for long.
@@ -132,6 +136,8 @@ struct OpServices {
   /// Origin of the interface that links in e-mails open ("https://records.example.gov");
   /// empty → the links are written without an origin (relative to wherever they are opened).
   std::string link_base_url = {};
+  /// Bot check and per-address limits of the public operations; none refuses them.
+  portal::PublicGate* public_gate = nullptr;
 };
 
 }  // namespace tavrimo::ops

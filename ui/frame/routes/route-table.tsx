@@ -62,7 +62,7 @@ export interface PublicSurfaces {
 }
 
 export const PUBLIC_SURFACES: PublicSurfaces = {
-  portal: null,
+  portal: lazy(() => import('../../public/portal-app')),
   guestAppeal: lazy(() => import('../../public/guest-appeal-page')),
   releaseReview: lazy(() => import('../../public/release-review-page')),
 };
