@@ -5,6 +5,7 @@
 #include "app/api_key.h"
 #include "app/data_service.h"
 #include "app/graphql_http.h"
+#include "app/pool_member_accounts.h"
 #include "app/service_adapters.h"
 #include "app/static_handler.h"
 #include "app/upload_recorder.h"
@@ -16,6 +17,7 @@
 #include "mail/address.h"
 #include "mail/mail_settings.h"
 #include "objects/object_service.h"
+#include "ops/admin_support.h"
 #include "ocr/intake_ocr_service.h"
 #include "realtime/hub.h"
 #include "schedule/deadline_scheduler.h"
@@ -46,6 +48,7 @@ struct Backend::Parts {
   std::unique_ptr<mail::LetterMailerService> letters;
   std::unique_ptr<ocr::IntakeOcrService> intake_ocr;
   std::shared_ptr<auth::UserPool> pool;
+  std::unique_ptr<PoolMemberAccounts> accounts;
   objects::ObjectService objects;
   std::shared_ptr<realtime::Hub> hub;
   std::unique_ptr<HubDeskEventSink> desk_events;
@@ -142,9 +145,13 @@ Result<std::unique_ptr<Backend>> Backend::Open(const BackendOptions& options, ht
   parts->desk_events = std::make_unique<HubDeskEventSink>(parts->hub);
   parts->uploads = std::make_unique<PresignedUploads>(parts->objects.presigner);
   parts->intake_ocr = std::make_unique<ocr::IntakeOcrService>(parts->objects.store);
+  parts->accounts = std::make_unique<PoolMemberAccounts>(*parts->pool);
   parts->data = std::make_shared<DataService>(
       *parts->store, *parts->uploads, *parts->desk_events,
-      OptionalServices{parts->letters.get(), parts->intake_ocr.get(), nullptr});
+      OptionalServices{parts->letters.get(), parts->intake_ocr.get(),
+                       [accounts = parts->accounts.get()](ops::OpRegistry& registry) {
+                         ops::RegisterAccountOps(registry, *accounts);
+                       }});
   if (auto ready = parts->data->Ready(); !ready) return ready.error();
 
   if (auto s = StartBackgroundWork(*parts, options); !s) return s.error();
