@@ -31,7 +31,14 @@ class AdminCalendarTest : public AdminFixture {
 TEST_F(AdminCalendarTest, AClosureDayMovesOpenDeadlinesAfterThePreviewListedThem) {
   // Arrived Monday 2026-12-14: five business days later is Monday 2026-12-21.
   const std::string open = Submit(alice_, "Ada", "intake", "2026-12-14T10:00:00-05:00");
-  const std::string closed = Submit(alice_, "Ben", "closed", "2026-12-14T10:00:00-05:00");
+  const std::string closed = Submit(alice_, "Ben", "intake", "2026-12-14T10:00:00-05:00");
+  // Intake always starts a request in `intake`; close this one directly in the store.
+  ASSERT_TRUE(store_
+                  ->With([&](store::ModelStore& models) {
+                    return models.Update(*models.schema().FindModel("Request"), "tenant-a",
+                                         {{"id", closed}, {"status", "closed"}});
+                  })
+                  .ok());
   const std::string late = Submit(alice_, "Cy", "routed", "2027-02-01T10:00:00-05:00");
   const std::string foreign = Submit(bob_, "Dee", "intake", "2026-12-14T10:00:00-05:00");
   const json before = Record("tenant-a", "Request", open);
@@ -56,7 +63,7 @@ TEST_F(AdminCalendarTest, AClosureDayMovesOpenDeadlinesAfterThePreviewListedThem
   const json after = Record("tenant-a", "Request", open);
   EXPECT_EQ(after["initialResponseDue"], "2026-12-22");
   EXPECT_EQ(after["clockVersion"].get<int>(), before.value("clockVersion", 0) + 1);
-  EXPECT_EQ(json::parse(after["clockStateJson"].get<std::string>())["initialResponseDue"],
+  EXPECT_EQ(json::parse(after["clockStateJson"].get<std::string>())["initialResponseDue"]["date"],
             "2026-12-22");
   EXPECT_EQ(Record("tenant-a", "Request", closed), closed_before);
   EXPECT_EQ(Record("tenant-a", "Request", late), late_before);
