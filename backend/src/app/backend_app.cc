@@ -5,6 +5,7 @@
 #include "app/api_key.h"
 #include "app/data_service.h"
 #include "app/graphql_http.h"
+#include "app/pool_member_accounts.h"
 #include "app/service_adapters.h"
 #include "app/static_handler.h"
 #include "app/stored_object_reader.h"
@@ -17,6 +18,7 @@
 #include "mail/address.h"
 #include "mail/mail_settings.h"
 #include "objects/object_service.h"
+#include "ops/admin_support.h"
 #include "ocr/intake_ocr_service.h"
 #include "portal/challenge_route.h"
 #include "realtime/hub.h"
@@ -49,6 +51,7 @@ struct Backend::Parts {
   std::unique_ptr<ocr::IntakeOcrService> intake_ocr;
   std::unique_ptr<ObjectStoreReader> stored_objects;
   std::shared_ptr<auth::UserPool> pool;
+  std::unique_ptr<PoolMemberAccounts> accounts;
   objects::ObjectService objects;
   std::shared_ptr<realtime::Hub> hub;
   std::unique_ptr<HubDeskEventSink> desk_events;
@@ -154,7 +157,11 @@ Result<std::unique_ptr<Backend>> Backend::Open(const BackendOptions& options, ht
   parts->public_gate = std::make_unique<portal::PublicGate>(
       std::make_unique<portal::ProofOfWorkCheck>(parts->puzzles));
   parts->stored_objects = std::make_unique<ObjectStoreReader>(parts->objects.store);
-  OptionalServices optional{parts->letters.get(), parts->intake_ocr.get(), nullptr};
+  parts->accounts = std::make_unique<PoolMemberAccounts>(*parts->pool);
+  OptionalServices optional{parts->letters.get(), parts->intake_ocr.get(),
+                            [accounts = parts->accounts.get()](ops::OpRegistry& registry) {
+                              ops::RegisterAccountOps(registry, *accounts);
+                            }};
   optional.stored_objects = parts->stored_objects.get();
   optional.link_base_url = options.public_base_url;
   optional.public_gate = parts->public_gate.get();

@@ -113,6 +113,19 @@ class UserPool : public TokenVerifier {
   /// address, an address already in use (Conflict) and a password that breaks the rule.
   Result<AddedUser> AddUser(const NewUser& user);
 
+  // --- invitations and signed-in devices (user_pool_admin.cc) ---
+  /// The account's user id for a sign-in address, or nullopt when there is none.
+  Result<std::optional<std::string>> FindUserId(const std::string& email);
+  /// Mails a fresh temporary password (valid as long as a first one) to an account that has
+  /// not chosen its own password yet; Conflict when it has. The old temporary password stops
+  /// working.
+  Status ResendTemporaryPassword(const std::string& user_id, const std::string& agency_name);
+  /// The origin of the user's most recently started sign-in that is still active, or nullopt.
+  Result<std::optional<std::string>> NewestSignIn(const std::string& user_id);
+  /// Ends one sign-in of `user_id` at once: its refresh family and every access token issued
+  /// from it. Ending one that has already ended is not an error.
+  Status EndSignIn(const std::string& user_id, const std::string& origin_jti);
+
   // --- the sign-in client's operations ---
   PoolResult<SignInStep> SignInWithPassword(const std::string& username,
                                             const std::string& password,

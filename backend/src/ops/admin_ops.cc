@@ -1,7 +1,13 @@
+#include "ops/admin_support.h"
 #include "ops/feature_ops.h"
 
 namespace tavrimo::ops {
 
-void RegisterAdminOps(OpRegistry&) {}
+void RegisterAdminOps(OpRegistry& registry) {
+  RegisterMemberOps(registry);
+  RegisterDeviceOps(registry);
+  RegisterAgencyOps(registry);
+  RegisterCalendarOps(registry);
+}
 
 }  // namespace tavrimo::ops

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "ops/admin_support.h"
 #include "ops/audit.h"
 #include "ops/desk_notices.h"
 #include "ops/op_helpers.h"
@@ -38,6 +39,14 @@ const std::set<std::string>& GuardedFields(const std::string& model) {
       {"Request", {"status", "clockVersion", "clockStateJson", "clockEventsJson"}},
       {"WorkOrder", {"status"}},
       {"FileNode", {"state", "legalHold", "pairedRedactedId", "pairedOriginalId", "contentHash"}},
+      // Administration: calendar changes recompute open deadlines, holds and support access
+      // are recorded, and roles and devices follow the server's membership and session rules.
+      {"Tenant",
+       {"timezone", "businessHoursOpen", "businessHoursClose", "closureDays",
+        "holidayTogglesJson", "statutePackId", "statutePackVersion", "legalHold",
+        "viewAsConsentJson"}},
+      {"Membership", {"roles", "deptScope"}},
+      {"Device", {"revoked", "revokedAt", "revokedBy", "registeredBy"}},
   };
   static const std::set<std::string> none;
   auto it = guarded.find(model);
@@ -184,6 +193,9 @@ Result<json> RunModelOperation(OpEnv& env, const graphql::RootFieldInfo& info,
       if (auto s = CheckInput(env, model, input, update); !s) return s.error();
       if (auto s = CheckRecordRules(env.caller, model, info.kind, input, field); !s)
         return s.error();
+      if (update && model.name == "Membership") {
+        if (auto s = CheckMembershipUpdate(env, input); !s) return s.error();
+      }
       auto written = update ? env.models.Update(model, tenant, input)
                             : env.models.Create(model, tenant, input);
       if (!written) return written.error();

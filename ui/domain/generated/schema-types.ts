@@ -1799,6 +1799,7 @@ export type Mutation = {
   undoAutoRoute?: Maybe<Scalars['Boolean']['output']>;
   updateAnnouncement?: Maybe<Announcement>;
   updateAppeal?: Maybe<Appeal>;
+  updateBusinessCalendar?: Maybe<Scalars['AWSJSON']['output']>;
   updateCannedResponse?: Maybe<CannedResponse>;
   updateCoverageRule?: Maybe<CoverageRule>;
   updateDepartment?: Maybe<Department>;
@@ -2396,9 +2397,11 @@ export type MutationSetFileNodeLegalHoldArgs = {
 
 
 export type MutationSetMembershipArgs = {
+  deptScope?: InputMaybe<Array<InputMaybe<Scalars['String']['input']>>>;
   emailNotifications?: InputMaybe<Scalars['Boolean']['input']>;
   membershipId: Scalars['ID']['input'];
   morningDigest?: InputMaybe<Scalars['Boolean']['input']>;
+  roles?: InputMaybe<Array<InputMaybe<Scalars['String']['input']>>>;
   status?: InputMaybe<Scalars['String']['input']>;
 };
 
@@ -2488,6 +2491,16 @@ export type MutationUpdateAnnouncementArgs = {
 
 export type MutationUpdateAppealArgs = {
   input: UpdateAppealInput;
+};
+
+
+export type MutationUpdateBusinessCalendarArgs = {
+  businessHoursClose?: InputMaybe<Scalars['String']['input']>;
+  businessHoursOpen?: InputMaybe<Scalars['String']['input']>;
+  closureDays?: InputMaybe<Array<InputMaybe<Scalars['String']['input']>>>;
+  holidayTogglesJson?: InputMaybe<Scalars['AWSJSON']['input']>;
+  preview?: InputMaybe<Scalars['Boolean']['input']>;
+  timezone?: InputMaybe<Scalars['String']['input']>;
 };
 
 
@@ -3762,6 +3775,7 @@ export type MutationOperations = {
   requestCustomDomain: { args: MutationRequestCustomDomainArgs; result: Mutation['requestCustomDomain'] };
   verifyCustomDomain: { args: Record<string, never>; result: Mutation['verifyCustomDomain'] };
   grantViewAsConsent: { args: MutationGrantViewAsConsentArgs; result: Mutation['grantViewAsConsent'] };
+  updateBusinessCalendar: { args: MutationUpdateBusinessCalendarArgs; result: Mutation['updateBusinessCalendar'] };
   submitPublicRequest: { args: MutationSubmitPublicRequestArgs; result: Mutation['submitPublicRequest'] };
   getPublicReleaseDownload: { args: MutationGetPublicReleaseDownloadArgs; result: Mutation['getPublicReleaseDownload'] };
   getReleaseReview: { args: MutationGetReleaseReviewArgs; result: Mutation['getReleaseReview'] };

@@ -44,7 +44,7 @@ export const WORKSPACE_ROUTES: readonly WorkspaceRoute[] = [
   { path: '/settings/notifications', screen: null },
   { path: '/settings', redirect: '/settings/notifications' },
   { path: '/storage', screen: null, adminOnly: true },
-  { path: '/admin', screen: null, adminOnly: true },
+  { path: '/admin', screen: lazy(() => import('../../admin/admin-screen')), adminOnly: true },
   { path: '/setup', screen: null, adminOnly: true },
 ];
 

@@ -1,0 +1,242 @@
+// The agency's business calendar (closure days, office hours, time zone, holiday choices)
+// feeds every deadline. Changing it is one operation: the server recomputes the clock of each
+// open request with the new calendar, and either answers which requests' dates would move and
+// to what (preview), or saves the calendar and the moved clocks together, each moved request
+// getting an activity-history entry that says why its dates changed.
+
+#include <algorithm>
+#include <set>
+
+#include "clock/business_calendar.h"
+#include "clock/calendar_date.h"
+#include "clock/request_clock.h"
+#include "clock/time_zone.h"
+#include "core/json_text.h"
+#include "ops/admin_support.h"
+#include "ops/audit.h"
+#include "ops/op_helpers.h"
+#include "ops/server_clock.h"
+
+namespace tavrimo::ops {
+namespace {
+
+using json = nlohmann::json;
+
+constexpr std::size_t kMaxClosureDays = 2000;
+const std::set<std::string> kOpenStatuses = {"intake", "routed", "assembling", "responded"};
+
+/// A JSON field stored (or sent) either as JSON text or as the parsed value; null when the
+/// text is not JSON.
+json ReadJsonField(const json& value) {
+  if (!value.is_string()) return value;
+  auto parsed = ParseUntrustedJson(value.get<std::string>());
+  return parsed ? *parsed : json();
+}
+
+json TextOrNull(const std::string& text) { return text.empty() ? json(nullptr) : json(text); }
+
+std::string Quoted(const std::string& text) { return "\"" + CutUtf8(text, 80) + "\""; }
+
+/// The calendar fields the change sets (absent arguments stay as stored), checked.
+Result<json> ReadCalendarFields(const json& args) {
+  json fields = json::object();
+  for (const char* key : {"businessHoursOpen", "businessHoursClose"}) {
+    if (!args.contains(key)) continue;
+    const json& value = args[key];
+    if (!value.is_null() && !value.is_string())
+      return Error::InvalidArgument("business hours must be blank or HH:MM (e.g. 09:00)");
+    const std::string text = value.is_string() ? Trimmed(value.get<std::string>()) : "";
+    if (!text.empty() && clock::ParseTimeOfDay(text) < 0)
+      return Error::InvalidArgument("business hours must be blank or HH:MM (e.g. 09:00)");
+    fields[key] = TextOrNull(text);
+  }
+  if (args.contains("timezone")) {
+    const json& value = args["timezone"];
+    const std::string zone = value.is_string() ? Trimmed(value.get<std::string>()) : "";
+    if (!value.is_null() && !value.is_string())
+      return Error::InvalidArgument("timezone must be text");
+    if (!zone.empty() && (!IsValidUtf8(zone) || !clock::IsKnownTimeZone(zone))) {
+      return Error::InvalidArgument(Quoted(IsValidUtf8(zone) ? zone : "?") +
+                                    " is not a recognized time zone. Choose one from the list so "
+                                    "deadlines compute correctly.");
+    }
+    fields["timezone"] = TextOrNull(zone);
+  }
+  if (args.contains("closureDays")) {
+    auto days = TextListArg(args, "closureDays", kMaxClosureDays);
+    if (!days) return days.error();
+    std::set<std::string> sorted;
+    for (const auto& raw : *days) {
+      const std::string day = Trimmed(raw);
+      if (day.empty()) continue;
+      if (day.size() != 10 || !clock::ParseDate(day))
+        return Error::InvalidArgument("closure days must be YYYY-MM-DD — got " + Quoted(day));
+      sorted.insert(day);
+    }
+    fields["closureDays"] = json(std::vector<std::string>(sorted.begin(), sorted.end()));
+  }
+  if (args.contains("holidayTogglesJson") && !args["holidayTogglesJson"].is_null()) {
+    const json toggles = ReadJsonField(args["holidayTogglesJson"]);
+    if (!toggles.is_object() || toggles.size() > 64)
+      return Error::InvalidArgument("holiday choices must map holiday ids to true or false");
+    for (const auto& [id, on] : toggles.items()) {
+      if (!on.is_boolean() || id.size() > 64)
+        return Error::InvalidArgument("holiday choices must map holiday ids to true or false");
+    }
+    fields["holidayTogglesJson"] = toggles.dump();
+  }
+  if (fields.empty()) return Error::InvalidArgument("nothing to change");
+  return fields;
+}
+
+std::vector<std::string> ClosureList(const json& tenant) {
+  std::vector<std::string> days;
+  if (auto it = tenant.find("closureDays"); it != tenant.end() && it->is_array()) {
+    for (const auto& d : *it)
+      if (d.is_string()) days.push_back(d.get<std::string>());
+  }
+  std::sort(days.begin(), days.end());
+  return days;
+}
+
+std::string JoinDays(const std::vector<std::string>& days) {
+  std::string out;
+  for (const auto& d : days) out += (out.empty() ? "" : ", ") + d;
+  return out;
+}
+
+/// Why the dates moved, in words for the activity history.
+std::string DescribeChange(const json& before, const json& after) {
+  std::vector<std::string> parts;
+  const auto old_days = ClosureList(before);
+  const auto new_days = ClosureList(after);
+  std::vector<std::string> added, removed;
+  std::set_difference(new_days.begin(), new_days.end(), old_days.begin(), old_days.end(),
+                      std::back_inserter(added));
+  std::set_difference(old_days.begin(), old_days.end(), new_days.begin(), new_days.end(),
+                      std::back_inserter(removed));
+  if (!added.empty())
+    parts.push_back((added.size() == 1 ? "closure day " : "closure days ") + JoinDays(added) +
+                    " added");
+  if (!removed.empty())
+    parts.push_back((removed.size() == 1 ? "closure day " : "closure days ") + JoinDays(removed) +
+                    " removed");
+  const auto text = [](const json& t, const char* key) {
+    auto it = t.find(key);
+    return it != t.end() && it->is_string() ? it->get<std::string>() : std::string();
+  };
+  if (text(before, "businessHoursOpen") != text(after, "businessHoursOpen") ||
+      text(before, "businessHoursClose") != text(after, "businessHoursClose")) {
+    const std::string open = text(after, "businessHoursOpen");
+    const std::string close = text(after, "businessHoursClose");
+    parts.push_back("office hours now " + (open.empty() ? std::string("09:00") : open) + "–" +
+                    (close.empty() ? std::string("17:00") : close));
+  }
+  if (clock::TenantTimeZone(before) != clock::TenantTimeZone(after))
+    parts.push_back("time zone now " + clock::TenantTimeZone(after));
+  if (ReadJsonField(before.value("holidayTogglesJson", json(nullptr))) !=
+      ReadJsonField(after.value("holidayTogglesJson", json(nullptr))))
+    parts.push_back("observed holidays changed");
+  std::string out = "The agency's business calendar changed";
+  for (std::size_t i = 0; i < parts.size(); ++i) out += (i == 0 ? ": " : "; ") + parts[i];
+  return out;
+}
+
+json StoredDates(const json& request) {
+  json dates = json::object();
+  for (const char* field : clock::kClockDateFields) {
+    auto it = request.find(field);
+    dates[field] = it != request.end() && it->is_string() ? *it : json(nullptr);
+  }
+  return dates;
+}
+
+struct ClockMove {
+  json request;
+  clock::RequestClock clock;
+  json before;
+};
+
+/// Open requests whose clock under `tenant` differs from what they carry. A request whose
+/// arrival or events cannot be read keeps its dates (it is reported, not guessed at).
+Result<std::vector<ClockMove>> PlanMoves(OpEnv& env, const json& tenant, json& unreadable) {
+  auto requests = ListAllInTenant(env, "Request");
+  if (!requests) return requests.error();
+  std::vector<ClockMove> moves;
+  for (auto& request : *requests) {
+    if (kOpenStatuses.count(request.value("status", "")) == 0) continue;
+    const json events = ReadJsonField(request.value("clockEventsJson", json(nullptr)));
+    auto computed = clock::ComputeRequestClock(tenant, request.value("arrivalAt", json(nullptr)),
+                                               events.is_null() ? json::array() : events);
+    if (!computed) {
+      unreadable.push_back(request.value("id", ""));
+      continue;
+    }
+    json before = StoredDates(request);
+    if (before == computed->dates) continue;
+    moves.push_back({std::move(request), std::move(computed).value(), std::move(before)});
+  }
+  return moves;
+}
+
+json MoveSummary(const ClockMove& move) {
+  return {{"requestId", move.request.value("id", "")},
+          {"displayId", move.request.value("displayId", json(nullptr))},
+          {"requesterName", move.request.value("requesterName", json(nullptr))},
+          {"status", move.request.value("status", json(nullptr))},
+          {"before", move.before},
+          {"after", move.clock.dates}};
+}
+
+Result<json> UpdateBusinessCalendar(OpEnv& env, const json& args) {
+  auto fields = ReadCalendarFields(args);
+  if (!fields) return fields.error();
+  const bool preview = args.value("preview", json(false)) == json(true);
+  auto stored = LoadOwnTenant(env);
+  if (!stored) return stored.error();
+  json changed_tenant = *stored;
+  for (const auto& [key, value] : fields->items()) changed_tenant[key] = value;
+  const std::string reason = DescribeChange(*stored, changed_tenant);
+
+  json unreadable = json::array();
+  auto moves = PlanMoves(env, changed_tenant, unreadable);
+  if (!moves) return moves.error();
+  json listed = json::array();
+  for (const auto& move : *moves) listed.push_back(MoveSummary(move));
+  json answer = {
+      {"preview", preview}, {"reason", reason}, {"moved", listed}, {"unreadable", unreadable}};
+  if (preview) return json(answer.dump());
+
+  json update = *fields;
+  update["id"] = env.caller.tenant_id;
+  if (auto saved = env.models.Update(env.Model("Tenant"), env.caller.tenant_id, update); !saved)
+    return saved.error();
+  for (const auto& move : *moves) {
+    const std::string id = move.request.value("id", "");
+    json record = {{"id", id}};
+    PutServerClock(record, move.clock);
+    const json version = move.request.value("clockVersion", json(nullptr));
+    record["clockVersion"] = (version.is_number_integer() ? version.get<std::int64_t>() : 0) + 1;
+    auto updated = env.models.Update(env.Model("Request"), env.caller.tenant_id, record);
+    if (!updated) return updated.error();
+    AuditEntry entry;
+    entry.type = "clock.recomputed";
+    entry.request_id = id;
+    entry.desk = false;  // one agency-wide notice below instead of one per request
+    entry.payload = {{"reason", reason}, {"before", move.before}, {"after", move.clock.dates}};
+    if (auto s = WriteAudit(env.models, env.caller, entry, env.desk_events); !s) return s.error();
+  }
+  AuditEntry entry;
+  entry.type = "calendar.changed";
+  entry.payload = {{"reason", reason}, {"fields", *fields}, {"movedRequests", listed.size()}};
+  if (auto s = WriteAudit(env.models, env.caller, entry, env.desk_events); !s) return s.error();
+  return json(answer.dump());
+}
+
+}  // namespace
+
+void RegisterCalendarOps(OpRegistry& registry) {
+  registry.Add("updateBusinessCalendar", UpdateBusinessCalendar);
+}
+
+}  // namespace tavrimo::ops

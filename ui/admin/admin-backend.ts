@@ -1,0 +1,127 @@
+/**
+ * The administration controller's reads and writes: every list read in full,
+ * and one call per action, each failing with the first error message or a
+ * short fallback phrase.
+ */
+import { listAll } from '../domain/backend/list-all';
+import { model, mutation } from '../domain/backend/client';
+import {
+  readCalendarChange,
+  type CalendarChangeAnswer,
+  type CalendarPayload,
+} from './domain/calendar-change';
+import { readInviteReply, type InviteReply } from './domain/invite-reply';
+
+export interface MemberRow {
+  id: string;
+  userId: string;
+  email: string;
+  displayName: string | null;
+  roles: string[];
+  deptScope: string[];
+  status: string;
+  emailNotifications: boolean;
+  morningDigest: boolean;
+}
+
+export interface DeviceRow {
+  id: string;
+  label: string;
+  registeredBy: string;
+  lastSeen: string | null;
+  revoked: boolean;
+}
+
+export interface TenantCalendar {
+  closureDays: string[];
+  businessHoursOpen: string;
+  businessHoursClose: string;
+  timezone: string;
+}
+
+function failIfErrors(
+  errors: readonly { message?: unknown }[] | null | undefined,
+  fallback: string,
+) {
+  if (errors && errors.length > 0) {
+    const first = errors[0]?.message;
+    throw new Error(typeof first === 'string' && first !== '' ? first : fallback);
+  }
+}
+
+const texts = (list: readonly (string | null)[] | null | undefined): string[] =>
+  (list ?? []).filter((x): x is string => typeof x === 'string');
+
+export async function loadMembers(): Promise<MemberRow[]> {
+  const rows = await listAll((o) => model('Membership').list(o));
+  return rows
+    .map((m) => ({
+      id: m.id,
+      userId: m.userId,
+      email: m.email ?? '',
+      displayName: m.displayName ?? null,
+      roles: texts(m.roles),
+      deptScope: texts(m.deptScope),
+      status: m.status ?? 'active',
+      emailNotifications: m.emailNotifications !== false,
+      morningDigest: m.morningDigest === true,
+    }))
+    .sort((a, b) => a.email.localeCompare(b.email));
+}
+
+export async function loadDevices(): Promise<DeviceRow[]> {
+  const rows = await listAll((o) => model('Device').list(o));
+  const mapped = rows.map((d) => ({
+    id: d.id,
+    label: d.label ?? '(unnamed)',
+    registeredBy: d.registeredBy ?? '',
+    lastSeen: d.lastSeen ?? null,
+    revoked: d.revoked === true,
+  }));
+  return mapped.sort(
+    (a, b) =>
+      Number(a.revoked) - Number(b.revoked) || (b.lastSeen ?? '').localeCompare(a.lastSeen ?? ''),
+  );
+}
+
+export async function loadCalendar(): Promise<TenantCalendar> {
+  const tenants = await listAll((o) => model('Tenant').list(o));
+  const t = tenants[0];
+  return {
+    closureDays: texts(t?.closureDays).sort(),
+    businessHoursOpen: t?.businessHoursOpen ?? '',
+    businessHoursClose: t?.businessHoursClose ?? '',
+    timezone: t?.timezone ?? '',
+  };
+}
+
+export async function inviteUser(args: {
+  email: string;
+  displayName?: string;
+  roles: string[];
+  deptScope: string[];
+  resend?: boolean;
+}): Promise<InviteReply> {
+  const answer = await mutation('inviteUser')(args);
+  failIfErrors(answer.errors, args.resend ? 'resend failed' : 'invite failed');
+  return readInviteReply(answer.data);
+}
+
+export async function setMemberStatus(membershipId: string, status: string): Promise<void> {
+  const answer = await mutation('setMembership')({ membershipId, status });
+  failIfErrors(answer.errors, 'update failed');
+}
+
+export async function revokeDevice(deviceId: string): Promise<void> {
+  const answer = await mutation('revokeDevice')({ deviceId });
+  failIfErrors(answer.errors, 'revoke failed');
+}
+
+export async function changeCalendar(
+  payload: CalendarPayload,
+  preview: boolean,
+): Promise<CalendarChangeAnswer> {
+  const answer = await mutation('updateBusinessCalendar')({ ...payload, preview });
+  failIfErrors(answer.errors, 'calendar update failed');
+  return readCalendarChange(answer.data);
+}

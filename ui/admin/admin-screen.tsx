@@ -1,0 +1,74 @@
+/** The agency's administration page: a rail of sections and the section shown. */
+import { useCallback, useState } from 'react';
+import { friendlyError } from '../domain/backend/errors';
+import { Banner } from '../frame/primitives/banner';
+import { CalendarSection } from './calendar-section';
+import { DevicesSection } from './devices-section';
+import { UsersSection } from './users-section';
+
+const SECTIONS = [
+  ['settings', 'Settings'],
+  ['users', 'Users & roles'],
+  ['departments', 'Departments'],
+  ['devices', 'Devices'],
+  ['integrations', 'Integrations'],
+  ['coverage', 'Coverage'],
+  ['turnover', 'Turnover'],
+  ['exports', 'Exports & log'],
+  ['statute', 'Law updates'],
+] as const;
+
+type SectionId = (typeof SECTIONS)[number][0];
+
+export interface AdminMessages {
+  setError: (error: unknown) => void;
+  setNotice: (notice: string | null) => void;
+}
+
+export default function AdminScreen() {
+  const [section, setSection] = useState<SectionId>('settings');
+  const [error, setErrorText] = useState<string | null>(null);
+  const [notice, setNotice] = useState<string | null>(null);
+  const setError = useCallback((e: unknown) => {
+    setErrorText(e === null ? null : friendlyError(e));
+  }, []);
+  const messages: AdminMessages = { setError, setNotice };
+  return (
+    <div className="admin-page">
+      <h1>Administration</h1>
+      <nav aria-label="Administration sections">
+        <ul className="admin-rail">
+          {SECTIONS.map(([id, label]) => (
+            <li key={id}>
+              <button
+                type="button"
+                aria-current={section === id ? 'page' : undefined}
+                onClick={() => {
+                  setSection(id);
+                  setErrorText(null);
+                  setNotice(null);
+                }}
+              >
+                {label}
+              </button>
+            </li>
+          ))}
+        </ul>
+      </nav>
+      {error ? (
+        <Banner tone="over" title="Something went wrong">
+          {error}
+        </Banner>
+      ) : null}
+      {notice ? <Banner tone="info">{notice}</Banner> : null}
+      <section aria-label={SECTIONS.find(([id]) => id === section)?.[1]}>
+        {section === 'users' ? <UsersSection messages={messages} /> : null}
+        {section === 'devices' ? <DevicesSection messages={messages} /> : null}
+        {section === 'settings' ? <CalendarSection messages={messages} /> : null}
+        {section !== 'users' && section !== 'devices' && section !== 'settings' ? (
+          <p>This section is on its way.</p>
+        ) : null}
+      </section>
+    </div>
+  );
+}
