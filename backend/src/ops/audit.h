@@ -19,7 +19,7 @@ struct AuditEntry {
   std::string file_node_id;
   std::string appeal_id;
   nlohmann::json payload = nlohmann::json::object();
-  bool desk = true;      // also notify the desks
+  bool desk = true;           // also notify the desks
   std::string event_id = "";  // set when the caller must name the event later; else a new id
 };
 

@@ -42,9 +42,8 @@ const std::set<std::string>& GuardedFields(const std::string& model) {
       // Administration: calendar changes recompute open deadlines, holds and support access
       // are recorded, and roles and devices follow the server's membership and session rules.
       {"Tenant",
-       {"timezone", "businessHoursOpen", "businessHoursClose", "closureDays",
-        "holidayTogglesJson", "statutePackId", "statutePackVersion", "legalHold",
-        "viewAsConsentJson"}},
+       {"timezone", "businessHoursOpen", "businessHoursClose", "closureDays", "holidayTogglesJson",
+        "statutePackId", "statutePackVersion", "legalHold", "viewAsConsentJson"}},
       {"Membership", {"roles", "deptScope"}},
       {"Device", {"revoked", "revokedAt", "revokedBy", "registeredBy"}},
   };
