@@ -57,9 +57,9 @@ class ReleaseOpsTest : public DeskServicesFixture {
  protected:
   void SetUp() override {
     DeskServicesFixture::SetUp();
-    service_ = std::make_unique<app::DataService>(
-        *store_, reads_, desk_,
-        app::OptionalServices{&letters_, ocr_.get(), nullptr, "https://records.example.gov"});
+    app::OptionalServices optional{&letters_, ocr_.get(), nullptr};
+    optional.link_base_url = "https://records.example.gov";
+    service_ = std::make_unique<app::DataService>(*store_, reads_, desk_, optional);
     request_ = Seed("tenant-a", "Request",
                     {{"displayId", "REQ-2026-0001"},
                      {"requesterName", "Jane Roe"},
