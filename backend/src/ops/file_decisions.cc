@@ -80,7 +80,19 @@ bool IsAbandonedOwnUpload(OpEnv& env, const json& file, const std::string& from,
          Text(file, "scanState").empty() && file.value("legalHold", json(false)) != json(true);
 }
 
+Error NotAReviewer() {
+  return Error::Unauthorized("Not Authorized: only reviewers and the records officer decide files");
+}
+
 }  // namespace
+
+Status CheckMayMoveFile(OpEnv& env, const json& file, const std::string& to) {
+  if (roles::InSet(env.caller, "review")) return Status();
+  const std::string stored = Text(file, "state");
+  const std::string from = stored.empty() ? "internal-pending-review" : Hyphenated(stored);
+  if (IsAbandonedOwnUpload(env, file, from, Hyphenated(to))) return Status();
+  return NotAReviewer();
+}
 
 bool IsFileDecisionMove(std::string_view from, std::string_view to) {
   const auto it = Moves().find(Hyphenated(from));
@@ -91,8 +103,7 @@ Status CheckFileDecision(OpEnv& env, const json& file, const std::string& from_s
                          const std::string& to_state, const json& args) {
   const std::string from = Hyphenated(from_state), to = Hyphenated(to_state);
   if (IsAbandonedOwnUpload(env, file, from, to)) return Status();
-  if (!roles::InSet(env.caller, "review"))
-    return Error::Unauthorized("only reviewers and the records officer decide files");
+  if (!roles::InSet(env.caller, "review")) return NotAReviewer();
   if (!IsFileDecisionMove(from, to))
     return Error::InvalidArgument("illegal file transition " + from_state + " → " + to_state);
   // Changing a decision already made is for the person who made it or the records officer.

@@ -14,6 +14,11 @@ namespace tavrimo::ops {
 /// Whether the review state machine has the move `from` → `to` (either spelling of a state).
 bool IsFileDecisionMove(std::string_view from, std::string_view to);
 
+/// Ok when the caller may move files at all: a reviewer or the records officer, or the uploader
+/// taking back their own upload whose bytes never arrived. Checked before the file's state so
+/// that a weaker role learns nothing about it.
+Status CheckMayMoveFile(OpEnv& env, const nlohmann::json& file, const std::string& to);
+
 /// Ok when the caller may move `file` from `from` to `to` with `args` (transitionFileNode's
 /// `exemptions`, `adoptedFrom`, `otherReason`); the reason otherwise.
 Status CheckFileDecision(OpEnv& env, const nlohmann::json& file, const std::string& from,

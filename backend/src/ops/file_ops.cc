@@ -117,6 +117,7 @@ Result<json> TransitionFileNode(OpEnv& env, const json& args) {
   if (!IsKnownFileState(to)) return Error::InvalidArgument("unknown file state: " + to);
   auto node = LoadInTenant(env, "FileNode", id);
   if (!node) return node.error();
+  if (auto s = CheckMayMoveFile(env, *node, to); !s) return s.error();
   const json stored = (*node)["state"];
   const std::string current =
       stored.is_string() ? stored.get<std::string>() : "internal_pending_review";
