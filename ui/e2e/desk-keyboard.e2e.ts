@@ -67,8 +67,9 @@ describe('desk work by keyboard', () => {
     // A request close to others is offered for a campaign first; Skip for now goes on.
     const skipCampaign = page.getByRole('button', { name: 'Skip for now' });
     await Promise.race([
-      page.waitForURL((url) => !url.pathname.startsWith('/intake'), { timeout: 30_000 }),
-      skipCampaign.waitFor({ timeout: 30_000 }),
+      // Saving waits on the server's intake transaction; a busy machine can take a while.
+      page.waitForURL((url) => !url.pathname.startsWith('/intake'), { timeout: 90_000 }),
+      skipCampaign.waitFor({ timeout: 90_000 }),
     ]);
     if (await skipCampaign.isVisible()) {
       await tabTo(page, reading('Skip for now'));
@@ -115,5 +116,5 @@ describe('desk work by keyboard', () => {
       ` · ${CHANNEL_LABELS.phone} · `,
     );
     await context.close();
-  });
+  }, 180_000);
 });

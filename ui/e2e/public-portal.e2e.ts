@@ -222,18 +222,16 @@ describe('public portal', () => {
       'mutation ($id: ID!) { transitionFileNode(fileId: $id, expectedState: "internal_pending_review", to: "cleared") }',
       { id: fileId },
     );
+    const assembled = await graphql<{ assembleReleasePackage: string }>(
+      staff,
+      'mutation ($r: ID!, $f: [ID!]!, $to: String) { assembleReleasePackage(requestId: $r, fileIds: $f, deliveredTo: $to) }',
+      { r: stored.id, f: [fileId], to: email },
+    );
+    const releaseId = (JSON.parse(assembled.assembleReleasePackage) as { id: string }).id;
     await graphql(
       staff,
-      'mutation ($input: CreateReleasePackageInput!) { createReleasePackage(input: $input) { id } }',
-      {
-        input: {
-          requestId: stored.id,
-          status: 'sent',
-          fileCount: 1,
-          sentAt: new Date().toISOString(),
-          deliveredTo: email,
-        },
-      },
+      'mutation ($id: ID!, $to: String) { markReleaseSent(releaseId: $id, deliveredTo: $to) }',
+      { id: releaseId, to: email },
     );
 
     await page.getByLabel('The email you used').fill(email.toUpperCase());
