@@ -1,20 +1,8 @@
 #include "ops/guest_link_store.h"
 
+#include "ops/row_values.h"
+
 namespace tavrimo::ops::guest {
-
-namespace {
-
-std::string TextOf(const db::Value& v) {
-  const auto* text = std::get_if<std::string>(&v);
-  return text != nullptr ? *text : std::string();
-}
-
-std::int64_t IntOf(const db::Value& v) {
-  const auto* number = std::get_if<std::int64_t>(&v);
-  return number != nullptr ? *number : 0;
-}
-
-}  // namespace
 
 Status EnsureTables(db::Database& db) {
   return db.ExecScript(

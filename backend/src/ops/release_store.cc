@@ -2,21 +2,9 @@
 
 #include <chrono>
 
+#include "ops/row_values.h"
+
 namespace tavrimo::ops::release {
-
-namespace {
-
-std::string TextOf(const db::Value& v) {
-  const auto* text = std::get_if<std::string>(&v);
-  return text != nullptr ? *text : std::string();
-}
-
-std::int64_t IntOf(const db::Value& v) {
-  const auto* number = std::get_if<std::int64_t>(&v);
-  return number != nullptr ? *number : 0;
-}
-
-}  // namespace
 
 std::int64_t NowSeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(
