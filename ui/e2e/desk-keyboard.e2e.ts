@@ -70,6 +70,13 @@ describe('desk work by keyboard', () => {
       // Saving waits on the server's intake transaction; a busy machine can take a while.
       page.waitForURL((url) => !url.pathname.startsWith('/intake'), { timeout: 90_000 }),
       skipCampaign.waitFor({ timeout: 90_000 }),
+      // A refused save fails here with the screen's own words rather than a time-out.
+      page
+        .locator('#intake-error')
+        .waitFor({ timeout: 90_000 })
+        .then(async () => {
+          throw new Error(`saving failed: ${await page.locator('#intake-error').textContent()}`);
+        }),
     ]);
     if (await skipCampaign.isVisible()) {
       await tabTo(page, reading('Skip for now'));

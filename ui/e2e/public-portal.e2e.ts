@@ -20,23 +20,38 @@ async function session(baseUrl: string, email: string): Promise<ApiSession> {
   return apiSignIn(baseUrl, email, E2E_DEMO_PASSWORD);
 }
 
-/** The agency asks one extra question on its public form. */
-async function addExtraQuestion(baseUrl: string): Promise<void> {
+async function setIntakeFields(admin: ApiSession, id: string, json: string | null): Promise<void> {
+  await graphql(
+    admin,
+    'mutation ($input: UpdateTenantInput!) { updateTenant(input: $input) { id } }',
+    { input: { id, intakeFieldsJson: json } },
+  );
+}
+
+/**
+ * The agency asks one extra (required) question on its public form. Answers the step that puts
+ * the agency's questions back as they were, so the specs that run later log requests without it.
+ */
+async function addExtraQuestion(baseUrl: string): Promise<() => Promise<void>> {
   const admin = await session(baseUrl, 'admin@millbrook.example');
   const tenant = await readOwnTenant(admin);
+  const id = String(tenant.id);
+  const before = await graphql<{ listTenants: { items: { intakeFieldsJson: string | null }[] } }>(
+    admin,
+    'query { listTenants { items { intakeFieldsJson } } }',
+  );
+  const previous = before.listTenants.items[0]?.intakeFieldsJson ?? null;
   const fields = {
     v: 1,
     fields: [
       { key: 'zip', label: ZIP_LABEL, type: 'text', required: true, enabled: true, order: 0 },
     ],
   };
-  await graphql(
-    admin,
-    'mutation ($input: UpdateTenantInput!) { updateTenant(input: $input) { id } }',
-    {
-      input: { id: tenant.id, intakeFieldsJson: JSON.stringify(fields) },
-    },
-  );
+  await setIntakeFields(admin, id, JSON.stringify(fields));
+  return async () => {
+    const again = await session(baseUrl, 'admin@millbrook.example');
+    await setIntakeFields(again, id, previous);
+  };
 }
 
 interface StoredRequest {
@@ -99,12 +114,14 @@ describe('public portal', () => {
   const email = `vecina.${Date.now().toString(36)}@example.org`;
   const name = `Vecina ${Date.now().toString(36)}`;
   let displayId = '';
+  let restoreQuestions: (() => Promise<void>) | undefined;
 
   beforeAll(async () => {
     ({ browser, close } = await launchBrowser());
-    await addExtraQuestion(baseUrl);
+    restoreQuestions = await addExtraQuestion(baseUrl);
   });
   afterAll(async () => {
+    await restoreQuestions?.();
     await close?.();
   });
 

@@ -1,6 +1,6 @@
 // Routing a request to two departments and each department's side of the work; automatic
 // routing of a body-camera request and its undo.
-import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
+import { afterAll, beforeAll, describe, expect, inject, it, onTestFinished } from 'vitest';
 import type { Browser } from 'playwright-core';
 import { subtractBusinessDays } from '../domain/business-calendar';
 import { calendarDate } from '../domain/calendar-date';
@@ -131,11 +131,21 @@ describe('route and respond', () => {
     const setting = await agencyClockSetting(baseUrl, 'rao@millbrook.example');
     const admin = await apiSignIn(baseUrl, 'admin@millbrook.example', E2E_DEMO_PASSWORD);
     const rao = await apiSignIn(baseUrl, 'rao@millbrook.example', E2E_DEMO_PASSWORD);
-    await graphql(
+    const setAi = (c: string | null) =>
+      graphql(
+        admin,
+        'mutation ($c: AWSJSON) { updateTenant(input: {id: "tenant-millbrook", aiConfigJson: $c}) { id } }',
+        { c },
+      );
+    const before = await graphql<{ listTenants: { items: { aiConfigJson: string | null }[] } }>(
       admin,
-      'mutation ($c: AWSJSON) { updateTenant(input: {id: "tenant-millbrook", aiConfigJson: $c}) { id } }',
-      { c: JSON.stringify({ v: 1, enabled: true, kinds: { routing: true } }) },
+      'query { listTenants { items { aiConfigJson } } }',
     );
+    // The switch goes back as it was, so the specs that run later see the seeded agency.
+    onTestFinished(async () => {
+      await setAi(before.listTenants.items[0]?.aiConfigJson ?? null);
+    });
+    await setAi(JSON.stringify({ v: 1, enabled: true, kinds: { routing: true } }));
     const existing = await graphql<{ listDeptRecords: { items: { name: string }[] } }>(
       admin,
       'query { listDeptRecords(limit: 1000) { items { name } } }',
