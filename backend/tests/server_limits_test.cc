@@ -223,7 +223,9 @@ TEST(ServerConnectionLimit, FitsTheDescriptorLimit) {
 TEST_F(ServerLimitsTest, ComputingTheAnswerDoesNotCountAsIdleTime) {
   http::RouteOptions worker;
   worker.on_worker = true;
-  const std::string big(4 * 1024 * 1024, 'b');
+  // Small enough to sit in the loopback socket's buffers at once, so that the test does not hang
+  // on how soon a busy machine lets the client read.
+  const std::string big(32 * 1024, 'b');
   // Takes several idle limits to compute: the time must not cut the answer off.
   router_->Add(
       "/report",

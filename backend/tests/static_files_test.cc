@@ -46,6 +46,33 @@ INSTANTIATE_TEST_SUITE_P(
         ResolveCase{"/assets/%2e%2e/%2e%2e/secret", nullptr}, ResolveCase{"/bad%zzescape", nullptr},
         ResolveCase{"/nul%00byte", nullptr}));
 
+TEST(PortalHostTest, OnlyOneSlugLabelUnderTheBaseSelectsAPortal) {
+  struct Case {
+    const char* host;
+    bool portal;
+  };
+  const Case cases[] = {
+      {"millbrook.portal.tavrimo.example", true},
+      {"Millbrook.Portal.Tavrimo.Example:8443", true},
+      {"town-of-a1.portal.tavrimo.example", true},
+      {"portal.tavrimo.example", false},
+      {".portal.tavrimo.example", false},
+      {"a.b.portal.tavrimo.example", false},
+      {"-bad.portal.tavrimo.example", false},
+      {"bad-.portal.tavrimo.example", false},
+      {"mill_brook.portal.tavrimo.example", false},
+      {"millbrookportal.tavrimo.example", false},
+      {"millbrook.portal.tavrimo.example.evil.test", false},
+      {"127.0.0.1:8787", false},
+      {"[::1]:8787", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsPortalHost(c.host, "portal.tavrimo.example"), c.portal) << c.host;
+  }
+  EXPECT_FALSE(IsPortalHost("millbrook.portal.tavrimo.example", ""));
+}
+
 TEST(PercentDecodeTest, DecodesAndRejects) {
   EXPECT_EQ(PercentDecode("/a%2Fb%41"), "/a/bA");
   EXPECT_FALSE(PercentDecode("/trailing%4").has_value());

@@ -21,6 +21,7 @@
 #include "ocr/intake_ocr_service.h"
 #include "ops/admin_support.h"
 #include "portal/challenge_route.h"
+#include "portal/siteverify_client.h"
 #include "realtime/hub.h"
 #include "schedule/deadline_scheduler.h"
 #include "store/directory_store.h"
@@ -34,7 +35,8 @@ void AddBaseRoutes(http::Router& router, const BackendOptions& options) {
     return http::JsonResponse(request, beast_http::status::ok,
                               R"({"status":"ok","service":"tavrimo_backend"})");
   });
-  if (!options.ui_dir.empty()) router.SetFallback(MakeStaticHandler(options.ui_dir));
+  if (!options.ui_dir.empty())
+    router.SetFallback(MakeStaticHandler(options.ui_dir, options.portal_base));
 }
 
 std::shared_ptr<http::Router> BuildRouter(const BackendOptions& options) {
@@ -74,6 +76,22 @@ void Backend::Shutdown() {
   if (parts_ && parts_->scheduler) parts_->scheduler->Stop();
   if (parts_ && parts_->jobs) parts_->jobs->Stop();
   if (parts_ && parts_->hub) parts_->hub->CloseAll();
+}
+
+/// The hosted check when the deployment has the provider's secret, otherwise our own puzzles.
+static Result<std::unique_ptr<portal::BotCheck>> MakeBotCheck(
+    const BackendOptions& options, const std::shared_ptr<portal::ProofOfWork>& puzzles) {
+  if (options.turnstile_secret.empty()) {
+    std::cerr << "tavrimo_backend: public forms use the built-in proof-of-work check" << std::endl;
+    return std::unique_ptr<portal::BotCheck>(std::make_unique<portal::ProofOfWorkCheck>(puzzles));
+  }
+  portal::SiteVerifyOptions verify;
+  if (!options.turnstile_verify_url.empty()) verify.verify_url = options.turnstile_verify_url;
+  auto client = portal::SiteVerifyClient::Create(std::move(verify));
+  if (!client) return client.error();
+  std::cerr << "tavrimo_backend: public forms use the hosted bot check" << std::endl;
+  return std::unique_ptr<portal::BotCheck>(std::make_unique<portal::TurnstileCheck>(
+      options.turnstile_secret, std::shared_ptr<portal::TurnstileVerifier>(std::move(*client))));
 }
 
 /// The virus scanner, the job workers and the deadline reminders.
@@ -154,8 +172,9 @@ Result<std::unique_ptr<Backend>> Backend::Open(const BackendOptions& options, ht
   if (!challenge_key) return challenge_key.error();
   parts->puzzles =
       std::make_shared<portal::ProofOfWork>(*challenge_key, portal::ProofOfWork::Options{});
-  parts->public_gate = std::make_unique<portal::PublicGate>(
-      std::make_unique<portal::ProofOfWorkCheck>(parts->puzzles));
+  auto bot_check = MakeBotCheck(options, parts->puzzles);
+  if (!bot_check) return bot_check.error();
+  parts->public_gate = std::make_unique<portal::PublicGate>(std::move(*bot_check));
   parts->stored_objects = std::make_unique<ObjectStoreReader>(parts->objects.store);
   parts->accounts = std::make_unique<PoolMemberAccounts>(*parts->pool);
   OptionalServices optional{parts->letters.get(), parts->intake_ocr.get(),

@@ -17,6 +17,13 @@ struct BackendOptions {
   std::string public_base_url;     // how browsers reach this server, e.g. "http://127.0.0.1:8787"
   int job_workers = 2;             // threads for background work (scans, unpacking, text)
   std::filesystem::path virus_db;  // virus signatures; empty → ClamAV's usual folder
+  // The hosted bot check on public forms: used when its secret is set, otherwise our own proof
+  // of work. The secret is never logged.
+  std::string turnstile_secret;
+  std::string turnstile_verify_url;  // empty → the provider's own address
+  // Agencies' portals answer at `<slug>.<portal_base>` too; the interface is built with the same
+  // base (VITE_PORTAL_BASE).
+  std::string portal_base = "portal.tavrimo.example";
 };
 
 /// How the backend sends mail (invitations, reset codes, letters to requesters).

@@ -1,6 +1,7 @@
 #include "app/cli.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "http/client_address.h"
 #include "http/server.h"
 #include "objects/object_http.h"
+#include "portal/siteverify_client.h"
 #include "store/directory_store.h"
 
 #ifndef TAVRIMO_DEFAULT_UI_DIR
@@ -28,13 +30,18 @@ constexpr const char* kUsage =
     "commands:\n"
     "  serve --data DIR [--listen HOST:PORT] [--ui DIR] [--public-url URL]\n"
     "        [--smtp-relay HOST:PORT] [--mail-from ADDRESS] [--job-workers N] [--virus-db PATH]\n"
-    "        [--trusted-proxy IP[,IP…]]\n"
+    "        [--trusted-proxy IP[,IP…]] [--turnstile-secret-file FILE]\n"
+    "        [--turnstile-verify-url URL] [--portal-base HOST]\n"
     "                                  run the server (default 127.0.0.1:8787); mail goes\n"
     "                                  to the relay when given, else to DATA/outbox; N threads\n"
     "                                  (default 2) scan, unpack and index files; virus\n"
     "                                  signatures come from ClamAV's folder unless PATH is given;\n"
     "                                  behind a reverse proxy, name it so that X-Forwarded-For\n"
-    "                                  from it identifies clients (off by default)\n"
+    "                                  from it identifies clients (off by default); public\n"
+    "                                  forms use the hosted bot check when FILE holds its\n"
+    "                                  secret, else the built-in proof of work; agencies'\n"
+    "                                  portals also answer at SLUG.HOST (the interface's\n"
+    "                                  VITE_PORTAL_BASE, default portal.tavrimo.example)\n"
     "  config --data DIR --url URL     print the interface's configuration document\n"
     "  seed-demo --data DIR [--password P]\n"
     "                                  create a demo agency and print its sign-in names\n"
@@ -71,6 +78,18 @@ std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::size_
   return flags;
 }
 
+/// A secret kept in a file of its own: the first line, without surrounding white space.
+Result<std::string> ReadSecretFile(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  if (!in || !std::getline(in, line)) return Error::IO("cannot read the secret file " + path);
+  const auto first = line.find_first_not_of(" \t\r");
+  const auto last = line.find_last_not_of(" \t\r");
+  if (first == std::string::npos)
+    return Error::InvalidArgument("the secret file " + path + " is empty");
+  return line.substr(first, last - first + 1);
+}
+
 std::optional<std::filesystem::path> DataDir(const Flags& flags, const char* command) {
   auto data = flags.find("data");
   if (data == flags.end()) {
@@ -103,6 +122,24 @@ int Serve(const Flags& flags) {
     options.job_workers = n;
   }
   if (auto db = flags.find("virus-db"); db != flags.end()) options.virus_db = db->second;
+  if (auto secret = flags.find("turnstile-secret-file"); secret != flags.end()) {
+    // Read from a file, not the command line, so that the secret never shows in a process list.
+    auto text = ReadSecretFile(secret->second);
+    if (!text) {
+      std::cerr << "tavrimo_backend: " << text.error().message << "\n";
+      return 2;
+    }
+    options.turnstile_secret = std::move(*text);
+  }
+  if (auto base = flags.find("portal-base"); base != flags.end())
+    options.portal_base = base->second;
+  if (auto url = flags.find("turnstile-verify-url"); url != flags.end()) {
+    if (auto address = portal::ParseVerifyAddress(url->second); !address) {
+      std::cerr << "tavrimo_backend: " << address.error().message << "\n";
+      return 2;
+    }
+    options.turnstile_verify_url = url->second;
+  }
   MailOptions mail_options;
   if (auto relay = flags.find("smtp-relay"); relay != flags.end())
     mail_options.smtp_relay = relay->second;

@@ -9,8 +9,9 @@ namespace tavrimo::app {
 
 namespace beast_http = boost::beast::http;
 
-http::Handler MakeStaticHandler(std::filesystem::path root) {
-  return [root = std::move(root)](const http::Request& request, const http::RequestContext&) {
+http::Handler MakeStaticHandler(std::filesystem::path root, std::string portal_base) {
+  return [root = std::move(root), portal_base = std::move(portal_base)](
+             const http::Request& request, const http::RequestContext&) {
     if (request.method() != beast_http::verb::get && request.method() != beast_http::verb::head) {
       return http::MakeResponse(request, beast_http::status::method_not_allowed,
                                 "method not allowed\n", "text/plain");
@@ -20,6 +21,9 @@ http::Handler MakeStaticHandler(std::filesystem::path root) {
       return std::filesystem::is_regular_file(p, ec);
     };
     auto path = http::ResolveStaticPath(request.target(), root, exists);
+    if (path && *path == root / "index.html" && exists(root / "portal.html") &&
+        http::IsPortalHost(request[beast_http::field::host], portal_base))
+      path = root / "portal.html";
     if (!path || !exists(*path)) {
       return http::MakeResponse(request, beast_http::status::not_found, "not found\n",
                                 "text/plain");

@@ -1,6 +1,7 @@
 #include "http/static_files.h"
 
 #include <array>
+#include <cctype>
 #include <utility>
 
 #include "core/url_decode.h"
@@ -48,6 +49,26 @@ std::optional<std::filesystem::path> ResolveStaticPath(
       key.starts_with("p/") || ("/" + key).find("/app/p/") != std::string::npos;
   if (portal_path && file_exists(root / "portal.html")) return root / "portal.html";
   return index;
+}
+
+bool IsPortalHost(std::string_view host, std::string_view portal_base) {
+  auto lower = [](std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+  };
+  std::string name = lower(host);
+  if (const auto colon = name.rfind(':');
+      colon != std::string::npos && name.find(']') == std::string::npos)
+    name.erase(colon);
+  const std::string base = lower(portal_base);
+  if (base.empty() || name.size() <= base.size() + 1 || !name.ends_with("." + base)) return false;
+  const std::string_view slug(name.data(), name.size() - base.size() - 1);
+  if (slug.size() > 63 || slug.front() == '-' || slug.back() == '-') return false;
+  for (const char c : slug) {
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return false;
+  }
+  return true;
 }
 
 std::string_view ContentTypeFor(std::string_view file_name) {

@@ -20,6 +20,10 @@ std::optional<std::filesystem::path> ResolveStaticPath(
     std::string_view target, const std::filesystem::path& root,
     const std::function<bool(const std::filesystem::path&)>& file_exists);
 
+/// Whether a Host header names an agency's portal sub-domain `<slug>.<portal_base>` (one label,
+/// lower-case letters, digits and inner hyphens; any port ignored), as the interface decides it.
+bool IsPortalHost(std::string_view host, std::string_view portal_base);
+
 /// The content type for a file name by its extension; `application/octet-stream` otherwise.
 std::string_view ContentTypeFor(std::string_view file_name);
 
