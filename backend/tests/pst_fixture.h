@@ -15,6 +15,8 @@
 
 namespace tavrimo::testing {
 
+// Every block holds its whole value, so keep messages and attachments to a few kilobytes (the
+// format's heaps address at most 64 KiB).
 struct PstAttachment {
   std::string name;
   std::string content_type;

@@ -285,12 +285,25 @@ Status ReadInThisProcess(const std::filesystem::path& file, LimitMeter& meter, i
   return walker.Folder(top, 0);
 }
 
+/// The address space this process maps now, from /proc (0 when unknown).
+rlim_t MappedBytes() {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr) return 0;
+  unsigned long pages = 0;
+  const int read = std::fscanf(statm, "%lu", &pages);
+  std::fclose(statm);
+  const long page_size = ::sysconf(_SC_PAGESIZE);
+  if (read != 1 || page_size <= 0) return 0;
+  return static_cast<rlim_t>(pages) * static_cast<rlim_t>(page_size);
+}
+
 [[noreturn]] void ChildMain(const std::filesystem::path& file, LimitMeter& meter, int fd) {
   ::signal(SIGPIPE, SIG_DFL);
   const rlimit cpu{kReaderCpuSeconds, kReaderCpuSeconds};
   ::setrlimit(RLIMIT_CPU, &cpu);
   if (kCapMemory) {
-    const rlim_t bytes = kReaderBaseMemory + 4 * meter.limits().max_entry_bytes;
+    // On top of what the server's process already maps (the copy starts with all of it).
+    const rlim_t bytes = MappedBytes() + kReaderBaseMemory + 4 * meter.limits().max_entry_bytes;
     const rlimit memory{bytes, bytes};
     ::setrlimit(RLIMIT_AS, &memory);
   }
