@@ -18,6 +18,7 @@ PACKAGES=(
   tesseract-ocr tesseract-ocr-eng libtesseract-dev libleptonica-dev poppler-utils libpoppler-cpp-dev
   # backend background work: virus scans, mail and archive unpacking, agency time zones
   libclamav-dev libgmime-3.0-dev libarchive-dev libhowardhinnant-date-dev ccache
+  libpst-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev wrk
   xvfb xauth dbus dbus-x11 webkit2gtk-driver chromium

@@ -18,14 +18,6 @@ using json = nlohmann::json;
 
 constexpr std::size_t kMaxLabel = 120;
 
-Status EnsureSessionTable(OpEnv& env) {
-  return env.models.db().ExecScript(
-      "CREATE TABLE IF NOT EXISTS device_sessions ("
-      " device_id TEXT PRIMARY KEY, tenant_id TEXT NOT NULL, user_id TEXT NOT NULL,"
-      " session_id TEXT NOT NULL);"
-      "CREATE INDEX IF NOT EXISTS device_sessions_by_session ON device_sessions(session_id);");
-}
-
 struct DeviceSession {
   std::string device_id, user_id, session_id;
 };
@@ -74,7 +66,6 @@ Result<json> RegisterDevice(MemberAccounts& accounts, StagedEnv& env, const json
   if (!*session) return Error::InvalidArgument("a device registers from a signed-in session");
   const std::string session_id = **session;
   return env.transact([&](OpEnv& store) -> Result<json> {
-    if (auto s = EnsureSessionTable(store); !s) return s.error();
     auto known = FindBySession(store, session_id);
     if (!known) return known.error();
     if (*known) {
@@ -142,7 +133,6 @@ Result<json> RevokeDevice(MemberAccounts& accounts, StagedEnv& env, const json& 
     auto device = LoadChangeableDevice(store, id);
     if (!device) return device.error();
     already = device->value("revoked", json(false)) == json(true);
-    if (auto s = EnsureSessionTable(store); !s) return s.error();
     auto found = FindByDevice(store, id);
     if (!found) return found.error();
     session = *found;

@@ -73,7 +73,6 @@ CallContext GuestCaller(const guest::GuestLink& link) {
 /// was revoked).
 Result<std::optional<guest::GuestLink>> LiveLink(OpEnv& env, const std::string& session_id) {
   auto& db = env.models.db();
-  if (auto s = guest::EnsureTables(db); !s) return s.error();
   auto found = guest::FindLink(db, session_id);
   if (!found) return found.error();
   if (!found->has_value()) return std::optional<guest::GuestLink>();
@@ -231,7 +230,6 @@ Result<std::optional<GuestContext>> SessionOf(OpEnv& env, const json& args) {
   if (!links::LooksLikeSecret(token) || !links::LooksLikeSecret(device))
     return std::optional<GuestContext>();
   auto& db = env.models.db();
-  if (auto s = guest::EnsureTables(db); !s) return s.error();
   auto session = guest::FindSession(db, links::Hash(token));
   if (!session) return session.error();
   if (!session->has_value() || (*session)->expires_at <= release::NowSeconds() ||
@@ -456,7 +454,6 @@ Result<json> IssueMagicLink(StagedEnv& env, const json& args) {
     if (!created) return created.error();
     session_id = Field(*created, "id");
     auto& db = store.models.db();
-    if (auto s = guest::EnsureTables(db); !s) return s.error();
     guest::GuestLink link{session_id,          store.caller.tenant_id,
                           appeal_id,           email,
                           links::Hash(secret), release::NowSeconds() + guest::kLinkLifetimeSeconds};
@@ -501,7 +498,6 @@ Result<json> RevokeMagicLink(OpEnv& env, const json& args) {
   auto record = LoadInTenant(env, "MagicLinkSession", id);
   if (!record) return record.error();
   auto& db = env.models.db();
-  if (auto s = guest::EnsureTables(db); !s) return s.error();
   if (auto s = guest::RevokeLink(db, id); !s) return s.error();
   if (Field(*record, "status") == "revoked") return json(true);
   auto updated = env.models.Update(env.Model("MagicLinkSession"), env.caller.tenant_id,

@@ -4,21 +4,6 @@
 
 namespace tavrimo::ops::guest {
 
-Status EnsureTables(db::Database& db) {
-  return db.ExecScript(
-      "CREATE TABLE IF NOT EXISTS guest_links (session_id TEXT PRIMARY KEY, tenant_id TEXT NOT "
-      "NULL, appeal_id TEXT NOT NULL, email TEXT NOT NULL, secret_hash TEXT NOT NULL, expires_at "
-      "INTEGER NOT NULL, revoked INTEGER NOT NULL DEFAULT 0, failed_tries INTEGER NOT NULL "
-      "DEFAULT 0, codes_sent INTEGER NOT NULL DEFAULT 0);"
-      "CREATE TABLE IF NOT EXISTS guest_devices (session_id TEXT NOT NULL, device_hash TEXT NOT "
-      "NULL, PRIMARY KEY (session_id, device_hash));"
-      "CREATE TABLE IF NOT EXISTS guest_sessions (token_hash TEXT PRIMARY KEY, session_id TEXT "
-      "NOT NULL, device_hash TEXT NOT NULL, expires_at INTEGER NOT NULL);"
-      "CREATE TABLE IF NOT EXISTS guest_codes (session_id TEXT NOT NULL, purpose TEXT NOT NULL, "
-      "device_hash TEXT NOT NULL, code_hash TEXT NOT NULL, expires_at INTEGER NOT NULL, tries "
-      "INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (session_id, purpose, device_hash));");
-}
-
 Status SaveLink(db::Database& db, const GuestLink& link) {
   return db.Exec(
       "INSERT INTO guest_links (session_id, tenant_id, appeal_id, email, secret_hash, "

@@ -1,7 +1,8 @@
 #pragma once
 // Server-side state of guest links for outside appeals officers: the link's redeem-secret hash,
 // the browsers it is bound to (device-secret hashes), the sessions it opened and the codes
-// mailed to the guest. Everything secret is kept as a SHA-256 hash only.
+// mailed to the guest. Everything secret is kept as a SHA-256 hash only. The tables are made when
+// the store opens (store/feature_tables.h).
 
 #include <cstdint>
 #include <optional>
@@ -18,8 +19,6 @@ inline constexpr int kMaxCodesPerLink = 10;
 inline constexpr std::int64_t kCodeLifetimeSeconds = 10 * 60;
 inline constexpr std::int64_t kLinkLifetimeSeconds = 14 * 24 * 3600;
 inline constexpr std::int64_t kSessionLifetimeSeconds = 12 * 3600;
-
-Status EnsureTables(db::Database& db);
 
 struct GuestLink {
   std::string session_id;  // the MagicLinkSession record's id

@@ -74,7 +74,6 @@ Result<json> SendReleaseLink(StagedEnv& env, const json& args) {
     const std::int64_t package_ends = EpochOf(Field(*package, "expiresAt"));
     if (package_ends > 0 && package_ends < link.expires_at) link.expires_at = package_ends;
     auto& db = store.models.db();
-    if (auto s = release::EnsureTables(db); !s) return s.error();
     if (auto s = release::SaveLink(db, link, links::Hash(token), email); !s) return s.error();
     AuditEntry entry;
     entry.type = "release.link-issued";
@@ -114,7 +113,6 @@ Result<release::ReleaseLink> RedeemLink(OpEnv& env, const std::string& token,
   if (!links::LooksLikeSecret(token) || !links::LooksLikeSecret(secret))
     return Error::Unauthorized(kUnavailable);
   auto& db = env.models.db();
-  if (auto s = release::EnsureTables(db); !s) return s.error();
   auto found = release::FindLinkByTokenHash(db, links::Hash(token));
   if (!found) return found.error();
   if (!found->has_value()) return Error::Unauthorized(kUnavailable);
@@ -191,7 +189,6 @@ Result<json> RevokeReleasePackage(OpEnv& env, const std::string& release_id) {
                                     {"publishedToLibrary", false}});
   if (!updated) return updated.error();
   auto& db = env.models.db();
-  if (auto s = release::EnsureTables(db); !s) return s.error();
   if (auto s = release::RevokeLinksOf(db, env.caller.tenant_id, release_id); !s) return s.error();
   AuditEntry entry;
   entry.type = "release.revoked";

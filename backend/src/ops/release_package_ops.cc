@@ -132,7 +132,6 @@ Result<json> AssembleReleasePackage(OpEnv& env, const json& args,
   if (!created) return created.error();
   const std::string release_id = Field(*created, "id");
   auto& db = env.models.db();
-  if (auto s = release::EnsureTables(db); !s) return s.error();
   if (auto s = release::SaveFrozenFiles(db, env.caller.tenant_id, release_id, frozen); !s)
     return s.error();
   if (auto s = release::SaveTies(db, env.caller.tenant_id, release_id,
@@ -291,7 +290,6 @@ Status CheckRedactedCopyRecord(OpEnv&, const json& redacted_copy) {
 
 Result<std::vector<FrozenFileNow>> FrozenFilesNow(OpEnv& env, const std::string& release_id) {
   auto& db = env.models.db();
-  if (auto s = release::EnsureTables(db); !s) return s.error();
   auto frozen = release::LoadFrozenFiles(db, env.caller.tenant_id, release_id);
   if (!frozen) return frozen.error();
   std::vector<FrozenFileNow> out;

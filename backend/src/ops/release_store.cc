@@ -12,22 +12,6 @@ std::int64_t NowSeconds() {
       .count();
 }
 
-Status EnsureTables(db::Database& db) {
-  return db.ExecScript(
-      "CREATE TABLE IF NOT EXISTS release_files (tenant_id TEXT NOT NULL, release_id TEXT NOT "
-      "NULL, position INTEGER NOT NULL, file_id TEXT NOT NULL, name TEXT NOT NULL, content_hash "
-      "TEXT NOT NULL, PRIMARY KEY (tenant_id, release_id, file_id));"
-      "CREATE TABLE IF NOT EXISTS release_ties (tenant_id TEXT NOT NULL, release_id TEXT NOT "
-      "NULL, fee_id TEXT NOT NULL, correcting_appeal_id TEXT NOT NULL, corrected_release_of TEXT "
-      "NOT NULL, PRIMARY KEY (tenant_id, release_id));"
-      "CREATE TABLE IF NOT EXISTS release_links (id TEXT PRIMARY KEY, tenant_id TEXT NOT NULL, "
-      "release_id TEXT NOT NULL, token_hash TEXT NOT NULL UNIQUE, secret_hash TEXT NOT NULL, "
-      "email TEXT NOT NULL, created_at INTEGER NOT NULL, expires_at INTEGER NOT NULL, revoked "
-      "INTEGER NOT NULL DEFAULT 0);"
-      "CREATE INDEX IF NOT EXISTS release_links_package ON release_links(tenant_id, "
-      "release_id);");
-}
-
 Status SaveFrozenFiles(db::Database& db, const std::string& tenant, const std::string& release_id,
                        const std::vector<FrozenFile>& files) {
   std::int64_t position = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // What a release package and its links keep beside the ReleasePackage record: the files frozen
 // at assembly (id, name, content hash) and the package's ties (fee line, correcting appeal).
-// These tables are the server's own: no GraphQL field reaches them.
+// These tables are the server's own (made when the store opens, store/feature_tables.h): no
+// GraphQL field reaches them.
 
 #include <cstdint>
 #include <optional>
@@ -12,9 +13,6 @@
 #include "db/sqlite.h"
 
 namespace tavrimo::ops::release {
-
-/// Creates the release tables when missing. Safe inside a running transaction.
-Status EnsureTables(db::Database& db);
 
 struct FrozenFile {
   std::string file_id;

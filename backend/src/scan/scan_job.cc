@@ -71,7 +71,7 @@ class ScanJob : public jobs::JobHandler {
           outcome.verdict == Verdict::kClean || outcome.verdict == Verdict::kSkipped;
       const json container_state = n["containerState"];
       if (kind == unpack::ContainerKind::kArchive || kind == unpack::ContainerKind::kMessage ||
-          kind == unpack::ContainerKind::kMbox) {
+          kind == unpack::ContainerKind::kMbox || kind == unpack::ContainerKind::kPst) {
         // Only a container still waiting (or blocked by an earlier verdict) is unpacked here;
         // one already unpacked is unpacked again only on request.
         const bool waiting = container_state.is_null() || container_state == "pending" ||

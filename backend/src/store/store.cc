@@ -1,6 +1,7 @@
 #include "store/store.h"
 
 #include "jobs/background_tables.h"
+#include "store/feature_tables.h"
 
 namespace tavrimo::store {
 
@@ -17,6 +18,7 @@ Status Store::MigrateOwnTables(db::Database& db) {
        " last INTEGER NOT NULL, PRIMARY KEY (tenant_id, year))"},
   };
   if (auto s = db::Migrate(db, "data", kMigrations); !s) return s;
+  if (auto s = MigrateFeatureTables(db); !s) return s;
   return jobs::MigrateBackgroundTables(db);
 }
 

@@ -35,8 +35,10 @@ ContainerKind ContainerKindOf(std::string_view name, std::string_view content_ty
   if (type == "message/rfc822" || EndsWith(n, ".eml")) return ContainerKind::kMessage;
   if (type == "application/mbox" || EndsWith(n, ".mbox") || EndsWith(n, ".mbx"))
     return ContainerKind::kMbox;
+  // The same content type names single .msg messages, which libpst cannot open.
+  if (EndsWith(n, ".msg")) return ContainerKind::kUnsupported;
   if (type == "application/vnd.ms-outlook" || EndsWith(n, ".pst") || EndsWith(n, ".ost")) {
-    return ContainerKind::kUnsupported;
+    return ContainerKind::kPst;
   }
   static const char* const kArchiveTypes[] = {
       "application/zip",     "application/x-zip-compressed", "application/x-tar",

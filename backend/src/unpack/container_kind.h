@@ -17,7 +17,8 @@ enum class ContainerKind {
   kArchive,     // ZIP, TAR (plain or compressed), 7z, RAR: read with libarchive
   kMessage,     // one RFC 5322 message (.eml, message/rfc822)
   kMbox,        // a Unix mailbox of many messages
-  kUnsupported  // a mailbox format this server cannot open (Outlook PST)
+  kPst,         // Outlook personal folders (.pst, .ost): read with libpst
+  kUnsupported  // a mail format this server cannot open (a single Outlook .msg message)
 };
 
 /// From the file name's extension and the content type (parameters ignored).

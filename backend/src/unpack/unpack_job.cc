@@ -7,6 +7,7 @@
 #include "core/encoding.h"
 #include "unpack/archive_reader.h"
 #include "unpack/mail_reader.h"
+#include "unpack/pst_reader.h"
 
 namespace tavrimo::unpack {
 namespace {
@@ -77,8 +78,9 @@ class UnpackJob : public jobs::JobHandler {
         return Error::Conflict("the claim on this job was lost");
       return Status::Ok();
     };
-    Status read = kind == ContainerKind::kArchive
-                      ? ReadArchive(path, meter, sink)
+    Status read = kind == ContainerKind::kArchive ? ReadArchive(path, meter, sink)
+                  : kind == ContainerKind::kPst
+                      ? ReadPst(path, meter, sink)
                       : ReadMail(path, kind == ContainerKind::kMbox, meter, sink);
     if (!read) {
       if (read.error().code != ErrorCode::kInvalidArgument) return read;  // retried
