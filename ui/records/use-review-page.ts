@@ -15,6 +15,7 @@ import {
 import { priorDecisionsByHash, type PriorDecision } from '../domain/review/prior-decisions';
 import type { WithholdDraft } from './decision-card';
 import * as actions from './review-actions';
+import type { ReviewFlag } from './review-tags';
 import {
   loadDecidedFiles,
   loadReviewData,
@@ -27,7 +28,7 @@ import {
 
 type Running = Record<
   string,
-  { pii?: boolean; exemption?: boolean; rescan?: boolean; reextract?: boolean }
+  { pii?: boolean; exemption?: boolean; rescan?: boolean; reextract?: boolean; tags?: boolean }
 >;
 
 export function useReviewPage(containerId?: string) {
@@ -109,7 +110,7 @@ export function useReviewPage(containerId?: string) {
   const perFile = useCallback(
     async (
       fileId: string,
-      flag: 'pii' | 'exemption' | 'rescan' | 'reextract',
+      flag: 'pii' | 'exemption' | 'rescan' | 'reextract' | 'tags',
       work: () => Promise<void>,
     ) => {
       setRunning((r) => ({ ...r, [fileId]: { ...r[fileId], [flag]: true } }));
@@ -151,6 +152,8 @@ export function useReviewPage(containerId?: string) {
         actions.requestExemptionSuggestion(f.requestId, f.id, data?.options ?? []),
       ),
     rescan: (f: ReviewFile) => perFile(f.id, 'rescan', () => actions.rescan(f.id)),
+    setTag: (f: ReviewFile, flag: ReviewFlag, on: boolean) =>
+      perFile(f.id, 'tags', () => actions.setReviewTag(f.id, flag, on)),
     reextract: (id: string) => perFile(id, 'reextract', () => actions.reextract(id)),
     dismiss: (suggestionId: string) => attempt(() => actions.dismissSuggestion(suggestionId)),
   };
