@@ -17,6 +17,13 @@ import type { WithholdDraft } from './decision-card';
 import * as actions from './review-actions';
 import type { ReviewFlag } from './review-tags';
 import {
+  actionForDisposition,
+  confirmationNeeded,
+  isSharedDevice,
+  type ConfirmationReason,
+  type GuardedAction,
+} from '../workflow/shared-desk/shared-desk';
+import {
   loadDecidedFiles,
   loadReviewData,
   loadViewer,
@@ -25,6 +32,13 @@ import {
   type ReviewFile,
   type Viewer,
 } from './review-data';
+
+/** A decision held back until the person at a shared computer confirms who they are. */
+export interface PendingConfirmation {
+  action: GuardedAction;
+  reasons: ConfirmationReason[];
+  run: () => Promise<void>;
+}
 
 type Running = Record<
   string,
@@ -43,6 +57,22 @@ export function useReviewPage(containerId?: string) {
   const [preview, setPreview] = useState<ReviewFile | null>(null);
   const [withhold, setWithhold] = useState<WithholdDraft | null>(null);
   const [selected, setSelected] = useState<string[]>([]);
+  const [confirmation, setConfirmation] = useState<PendingConfirmation | null>(null);
+
+  /** Runs a decision at once, or after the identity confirmation on a shared computer. */
+  const guarded = useCallback(async (to: string, run: () => Promise<void>) => {
+    const action = actionForDisposition(to);
+    const need = confirmationNeeded(action, isSharedDevice());
+    if (!action || !need.required) return run();
+    setConfirmation({
+      action,
+      reasons: need.reasons,
+      run: async () => {
+        setConfirmation(null);
+        await run();
+      },
+    });
+  }, []);
 
   const reload = useCallback(async () => {
     const [next, decided] = await Promise.all([loadReviewData(containerId), loadDecidedFiles()]);
@@ -79,7 +109,7 @@ export function useReviewPage(containerId?: string) {
     [reload],
   );
 
-  const decide = useCallback(
+  const decideNow = useCallback(
     async (args: SingleDecision) => {
       setBusy(true);
       setError(null);
@@ -92,7 +122,12 @@ export function useReviewPage(containerId?: string) {
     [attempt],
   );
 
-  const bulk = useCallback(
+  const decide = useCallback(
+    (args: SingleDecision) => guarded(args.to, () => decideNow(args)),
+    [guarded, decideNow],
+  );
+
+  const bulkNow = useCallback(
     async (files: readonly ReviewFile[], target: BulkTarget, exemptions: string[]) => {
       setBulkBusy(true);
       setError(null);
@@ -105,6 +140,12 @@ export function useReviewPage(containerId?: string) {
       setBulkBusy(false);
     },
     [reload],
+  );
+
+  const bulk = useCallback(
+    (files: readonly ReviewFile[], target: BulkTarget, exemptions: string[]) =>
+      guarded(target, () => bulkNow(files, target, exemptions)),
+    [guarded, bulkNow],
   );
 
   const perFile = useCallback(
@@ -140,6 +181,8 @@ export function useReviewPage(containerId?: string) {
     setWithhold,
     selected,
     setSelected,
+    confirmation,
+    cancelConfirmation: () => setConfirmation(null),
     fileById,
     reload,
     decide,
