@@ -49,7 +49,12 @@ export function CardFor({
           : null
       }
       busy={page.busy}
-      running={{ pii: !!run.pii, exemption: !!run.exemption, rescan: !!run.rescan }}
+      running={{
+        pii: !!run.pii,
+        exemption: !!run.exemption,
+        rescan: !!run.rescan,
+        tags: !!run.tags,
+      }}
       withhold={page.withhold}
       onWithholdChange={page.setWithhold}
       onDecide={(args) => void page.decide(args)}
@@ -58,6 +63,7 @@ export function CardFor({
       onFindPii={() => void page.findPii(file)}
       onSuggestExemptions={() => void page.suggestExemptions(file)}
       onDismiss={(id) => void page.dismiss(id)}
+      onFlag={(flag, on) => void page.setTag(file, flag, on)}
     />
   );
 }

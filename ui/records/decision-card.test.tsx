@@ -7,8 +7,9 @@ import type { SingleDecision } from '../domain/review/bulk-decisions';
 import { previewTypeSet } from '../domain/review/file-action-gate';
 import type { ReuseOffer } from '../domain/review/prior-decisions';
 import type { ExemptionSuggestion } from '../domain/review/suggestions';
-import { DecisionCard, type WithholdDraft } from './decision-card';
+import { DecisionCard, type CardRunning, type WithholdDraft } from './decision-card';
 import type { ReviewFile } from './review-data';
+import type { ReviewFlag } from './review-tags';
 
 afterEach(cleanup);
 
@@ -27,10 +28,12 @@ function renderCard(
     reuse?: ReuseOffer;
     exemption?: ExemptionSuggestion;
     withhold?: WithholdDraft | null;
+    running?: CardRunning;
   } = {},
 ) {
   const decide = vi.fn<(args: SingleDecision) => void>();
   const withholdChange = vi.fn<(draft: WithholdDraft | null) => void>();
+  const flag = vi.fn<(flag: ReviewFlag, on: boolean) => void>();
   const f: ReviewFile = {
     id: 'f1',
     requestId: 'r1',
@@ -52,7 +55,7 @@ function renderCard(
         exemption={extra.exemption}
         reuse={extra.reuse ?? { kind: 'none' }}
         busy={false}
-        running={{ pii: false, exemption: false, rescan: false }}
+        running={extra.running ?? { pii: false, exemption: false, rescan: false }}
         withhold={extra.withhold ?? null}
         onWithholdChange={withholdChange}
         onDecide={decide}
@@ -61,10 +64,11 @@ function renderCard(
         onFindPii={() => undefined}
         onSuggestExemptions={() => undefined}
         onDismiss={() => undefined}
+        onFlag={flag}
       />
     </MemoryRouter>,
   );
-  return { decide, withholdChange };
+  return { decide, withholdChange, flag };
 }
 
 describe('DecisionCard', () => {
@@ -173,6 +177,52 @@ describe('DecisionCard', () => {
       fileId: 'f1',
       ticked: ['87-2-e-law-enforcement'],
       other: '',
+    });
+  });
+
+  describe('review tags', () => {
+    const tag = (name: string) => screen.queryByRole('button', { name });
+
+    it('toggles one tag of a pending file and shows which are on', () => {
+      const { flag } = renderCard({ piiReview: true, legalReview: null });
+      expect(tag('PII')?.getAttribute('aria-pressed')).toBe('true');
+      expect(tag('Legal')?.getAttribute('aria-pressed')).toBe('false');
+      fireEvent.click(tag('PII')!);
+      fireEvent.click(tag('Legal')!);
+      expect(flag.mock.calls).toEqual([
+        ['piiReview', false],
+        ['legalReview', true],
+      ]);
+    });
+
+    it('is read-only once the file is decided, showing only the tags that are on', () => {
+      const { flag } = renderCard({ state: 'cleared', containsExempt: true, piiReview: false });
+      for (const name of ['PII', 'Legal', 'May be exempt']) expect(tag(name)).toBeNull();
+      expect(screen.getByText('May be exempt')).toBeTruthy();
+      expect(screen.queryByText('PII')).toBeNull();
+      expect(flag).not.toHaveBeenCalled();
+    });
+
+    it('is disabled while a tag change for the file runs', () => {
+      renderCard({}, { running: { pii: false, exemption: false, rescan: false, tags: true } });
+      expect(tag('May be exempt')).toHaveProperty('disabled', true);
+    });
+
+    it.each([
+      ['pending', 'scanning…'],
+      ['clean', 'scan clean'],
+      ['infected', 'INFECTED'],
+      ['error', 'scan error'],
+    ])('shows the %s scan badge as "%s" titled with the scan state', (scanState, text) => {
+      renderCard({ scanState });
+      expect(screen.getByText(text).closest('[title]')?.getAttribute('title')).toBe(
+        `Virus scan: ${scanState}`,
+      );
+    });
+
+    it('shows no scan badge for a skipped scan', () => {
+      renderCard({ scanState: 'skipped' });
+      expect(screen.queryByTitle(/^Virus scan/)).toBeNull();
     });
   });
 });

@@ -19,6 +19,7 @@ import {
   type PiiSuggestion,
 } from '../domain/review/suggestions';
 import type { ReviewFile, Viewer } from './review-data';
+import { ReviewTags, tagsEditable, type ReviewFlag } from './review-tags';
 
 export interface WithholdDraft {
   fileId: string;
@@ -30,6 +31,7 @@ export interface CardRunning {
   pii: boolean;
   exemption: boolean;
   rescan: boolean;
+  tags?: boolean;
 }
 
 export interface DecisionCardProps {
@@ -53,6 +55,7 @@ export interface DecisionCardProps {
   onFindPii: () => void;
   onSuggestExemptions: () => void;
   onDismiss: (suggestionId: string) => void;
+  onFlag: (flag: ReviewFlag, on: boolean) => void;
 }
 
 function GatedButton({
@@ -258,7 +261,13 @@ export function DecisionCard(props: DecisionCardProps) {
           />
         ) : null}
         <h3 className="rv-name">{file.name}</h3>
-        {file.scanState ? <span className="pill pill-sm">scan: {file.scanState}</span> : null}
+        <ReviewTags
+          flags={file}
+          editable={tagsEditable(file.state)}
+          disabled={busy || !!running.tags}
+          onFlag={props.onFlag}
+          scanState={file.scanState}
+        />
         {props.tone ? (
           <span className={`pill pill-sm pill-${props.tone}`}>
             {DEADLINE_PILL_TEXT[props.tone]}

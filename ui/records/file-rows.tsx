@@ -1,28 +1,10 @@
 /** A work order's files with their review state, scan state and review tags. */
 import { Pill } from '../frame/primitives/deadline-instrument';
-import { InfoTip } from '../frame/primitives/info-tip';
 import { fileStatePill, scanNotice } from './assignment-rules';
 import type { AssignmentFile } from './respond-data';
+import { ReviewTags, tagsEditable, type ReviewFlag } from './review-tags';
 
-export type ReviewFlag = 'piiReview' | 'legalReview' | 'containsExempt';
-
-export const REVIEW_TAGS: readonly { flag: ReviewFlag; badge: string; title: string }[] = [
-  {
-    flag: 'piiReview',
-    badge: 'PII',
-    title: 'Likely contains personal information — take a close look before you clear it.',
-  },
-  {
-    flag: 'legalReview',
-    badge: 'Legal',
-    title: 'Worth a look from your attorney before you decide what to do with it.',
-  },
-  {
-    flag: 'containsExempt',
-    badge: 'May be exempt',
-    title: 'Likely contains records the law lets you withhold (POL §87(2)).',
-  },
-];
+export type { ReviewFlag };
 
 export function FileRows({
   files,
@@ -38,7 +20,6 @@ export function FileRows({
       {files.map((file) => {
         const state = fileStatePill(file.state);
         const scan = scanNotice(file.scanState);
-        const editable = file.state === 'internal_pending_review';
         return (
           <li key={file.id}>
             <div className="file-row">
@@ -59,27 +40,13 @@ export function FileRows({
                   }
                 />
               ) : null}
-              {REVIEW_TAGS.map((tag) =>
-                editable ? (
-                  <button
-                    key={tag.flag}
-                    type="button"
-                    className="btn btn-sm tag-toggle"
-                    aria-pressed={file[tag.flag]}
-                    title={tag.title}
-                    disabled={busy}
-                    onClick={() => onFlag(file, tag.flag, !file[tag.flag])}
-                  >
-                    {tag.badge}
-                  </button>
-                ) : file[tag.flag] ? (
-                  <Pill key={tag.flag} state="info" size="sm" label={tag.badge} />
-                ) : null,
-              )}
-              <InfoTip label="What these flags mean">
-                These tags are just a heads-up — they flag a file for a closer look. They never
-                block you or decide anything on their own; the call is always yours.
-              </InfoTip>
+              <ReviewTags
+                flags={file}
+                editable={tagsEditable(file.state)}
+                disabled={busy}
+                onFlag={(flag, on) => onFlag(file, flag, on)}
+                tipLabel="What these flags mean"
+              />
             </div>
             {scan ? <p className="hint">{scan.guidance}</p> : null}
           </li>

@@ -7,9 +7,14 @@ import { query } from '../domain/backend/client';
 import type { SingleDecision } from '../domain/review/bulk-decisions';
 import { exemptionCandidates, type ExemptionEntry } from '../domain/exemption-catalog';
 import { callMutation, checked } from '../workflow/shared/backend-call';
+import type { ReviewFlag } from './review-tags';
 
 export async function decideFile(args: SingleDecision): Promise<void> {
   await callMutation('transitionFileNode', args, 'disposition failed');
+}
+
+export async function setReviewTag(fileId: string, flag: ReviewFlag, on: boolean): Promise<void> {
+  await callMutation('setFileNodeFlags', { fileId, [flag]: on }, 'could not update flags');
 }
 
 export async function requestPiiSuggestion(requestId: string, fileId: string): Promise<void> {

@@ -72,6 +72,9 @@ export interface ReviewFile {
   containerItemKind?: string | null;
   threadMetaJson?: unknown;
   scanState?: string | null;
+  piiReview?: boolean | null;
+  legalReview?: boolean | null;
+  containsExempt?: boolean | null;
 }
 
 export interface ReviewData {

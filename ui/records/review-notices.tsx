@@ -1,5 +1,9 @@
-/** The page's error and bulk-summary notices, and the open preview. */
+/**
+ * The page's error and bulk-summary notices, the open preview, and the identity
+ * confirmation a decision waits for on a shared computer.
+ */
 import { Banner } from '../frame/primitives/banner';
+import { ConfirmIdentityPanel } from '../workflow/shared-desk/confirm-identity-panel';
 import { PreviewModal } from './preview-modal';
 import type { ReviewPage } from './use-review-page';
 
@@ -33,6 +37,14 @@ export function ReviewNotices({ page }: { page: ReviewPage }) {
           fileId={page.preview.id}
           name={page.preview.name}
           onClose={() => page.setPreview(null)}
+        />
+      ) : null}
+      {page.confirmation ? (
+        <ConfirmIdentityPanel
+          action={page.confirmation.action}
+          reasons={page.confirmation.reasons}
+          onContinue={page.confirmation.run}
+          onCancel={page.cancelConfirmation}
         />
       ) : null}
     </>

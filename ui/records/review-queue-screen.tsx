@@ -185,11 +185,16 @@ function BlackOutList({ page, files }: { page: ReviewPage; files: ReviewFile[] }
   );
 }
 
+const CARD_PAGE = 100;
+
 export default function ReviewQueueScreen() {
   const page = useReviewPage();
   const [sort, setSort] = useState<SortState>(DEFAULT_SORT);
   const [filters, setFilters] = useState<Filters>(DEFAULT_FILTERS);
   const [queryText, setQueryText] = useState('');
+  // Cards are drawn a page at a time: thousands of full decision cards at once would hold
+  // the list back for seconds, and a reviewer works from the top.
+  const [cardsShown, setCardsShown] = useState(CARD_PAGE);
   const data = page.data;
   const derived = useMemo(() => {
     if (!data) return null;
@@ -363,7 +368,7 @@ export default function ReviewQueueScreen() {
               body="No files match your search or filters. Try clearing them."
             />
           ) : null}
-          {derived.visible.map((f) => (
+          {derived.visible.slice(0, cardsShown).map((f) => (
             <CardFor
               key={f.id}
               page={page}
@@ -372,6 +377,16 @@ export default function ReviewQueueScreen() {
               tone={deadlineTone(data.ctx.requests.get(f.requestId)?.responseDue, now)}
             />
           ))}
+          {derived.visible.length > cardsShown ? (
+            <button
+              type="button"
+              className="btn btn-sm"
+              onClick={() => setCardsShown((n) => n + CARD_PAGE)}
+            >
+              Show {Math.min(CARD_PAGE, derived.visible.length - cardsShown)} more of{' '}
+              {derived.visible.length - cardsShown} remaining files
+            </button>
+          ) : null}
           <RequestSearch
             requests={requestOptions}
             pendingIds={new Set(derived.pending.map((f) => f.id))}

@@ -15,6 +15,14 @@ import {
 import { priorDecisionsByHash, type PriorDecision } from '../domain/review/prior-decisions';
 import type { WithholdDraft } from './decision-card';
 import * as actions from './review-actions';
+import type { ReviewFlag } from './review-tags';
+import {
+  actionForDisposition,
+  confirmationNeeded,
+  isSharedDevice,
+  type ConfirmationReason,
+  type GuardedAction,
+} from '../workflow/shared-desk/shared-desk';
 import {
   loadDecidedFiles,
   loadReviewData,
@@ -25,9 +33,16 @@ import {
   type Viewer,
 } from './review-data';
 
+/** A decision held back until the person at a shared computer confirms who they are. */
+export interface PendingConfirmation {
+  action: GuardedAction;
+  reasons: ConfirmationReason[];
+  run: () => Promise<void>;
+}
+
 type Running = Record<
   string,
-  { pii?: boolean; exemption?: boolean; rescan?: boolean; reextract?: boolean }
+  { pii?: boolean; exemption?: boolean; rescan?: boolean; reextract?: boolean; tags?: boolean }
 >;
 
 export function useReviewPage(containerId?: string) {
@@ -42,6 +57,22 @@ export function useReviewPage(containerId?: string) {
   const [preview, setPreview] = useState<ReviewFile | null>(null);
   const [withhold, setWithhold] = useState<WithholdDraft | null>(null);
   const [selected, setSelected] = useState<string[]>([]);
+  const [confirmation, setConfirmation] = useState<PendingConfirmation | null>(null);
+
+  /** Runs a decision at once, or after the identity confirmation on a shared computer. */
+  const guarded = useCallback(async (to: string, run: () => Promise<void>) => {
+    const action = actionForDisposition(to);
+    const need = confirmationNeeded(action, isSharedDevice());
+    if (!action || !need.required) return run();
+    setConfirmation({
+      action,
+      reasons: need.reasons,
+      run: async () => {
+        setConfirmation(null);
+        await run();
+      },
+    });
+  }, []);
 
   const reload = useCallback(async () => {
     const [next, decided] = await Promise.all([loadReviewData(containerId), loadDecidedFiles()]);
@@ -78,7 +109,7 @@ export function useReviewPage(containerId?: string) {
     [reload],
   );
 
-  const decide = useCallback(
+  const decideNow = useCallback(
     async (args: SingleDecision) => {
       setBusy(true);
       setError(null);
@@ -91,7 +122,12 @@ export function useReviewPage(containerId?: string) {
     [attempt],
   );
 
-  const bulk = useCallback(
+  const decide = useCallback(
+    (args: SingleDecision) => guarded(args.to, () => decideNow(args)),
+    [guarded, decideNow],
+  );
+
+  const bulkNow = useCallback(
     async (files: readonly ReviewFile[], target: BulkTarget, exemptions: string[]) => {
       setBulkBusy(true);
       setError(null);
@@ -106,10 +142,16 @@ export function useReviewPage(containerId?: string) {
     [reload],
   );
 
+  const bulk = useCallback(
+    (files: readonly ReviewFile[], target: BulkTarget, exemptions: string[]) =>
+      guarded(target, () => bulkNow(files, target, exemptions)),
+    [guarded, bulkNow],
+  );
+
   const perFile = useCallback(
     async (
       fileId: string,
-      flag: 'pii' | 'exemption' | 'rescan' | 'reextract',
+      flag: 'pii' | 'exemption' | 'rescan' | 'reextract' | 'tags',
       work: () => Promise<void>,
     ) => {
       setRunning((r) => ({ ...r, [fileId]: { ...r[fileId], [flag]: true } }));
@@ -139,6 +181,8 @@ export function useReviewPage(containerId?: string) {
     setWithhold,
     selected,
     setSelected,
+    confirmation,
+    cancelConfirmation: () => setConfirmation(null),
     fileById,
     reload,
     decide,
@@ -151,6 +195,8 @@ export function useReviewPage(containerId?: string) {
         actions.requestExemptionSuggestion(f.requestId, f.id, data?.options ?? []),
       ),
     rescan: (f: ReviewFile) => perFile(f.id, 'rescan', () => actions.rescan(f.id)),
+    setTag: (f: ReviewFile, flag: ReviewFlag, on: boolean) =>
+      perFile(f.id, 'tags', () => actions.setReviewTag(f.id, flag, on)),
     reextract: (id: string) => perFile(id, 'reextract', () => actions.reextract(id)),
     dismiss: (suggestionId: string) => attempt(() => actions.dismissSuggestion(suggestionId)),
   };
