@@ -36,6 +36,7 @@ import { RequestSearch } from './request-search';
 import type { ReviewFile } from './review-data';
 import { ReviewNotices } from './review-notices';
 import { useReviewPage, type ReviewPage } from './use-review-page';
+import { BlackOutDialog, type OpenBlackOut } from './redaction/black-out-dialog';
 import './records.css';
 
 const SORT_LABELS: Readonly<Record<SortKey, string>> = {
@@ -125,8 +126,16 @@ function Containers({ page }: { page: ReviewPage }) {
 }
 
 function BlackOutList({ page, files }: { page: ReviewPage; files: ReviewFile[] }) {
+  const [editing, setEditing] = useState<OpenBlackOut | null>(null);
   if (files.length === 0) return null;
   const label = requestLabelOf(page);
+  const open = (f: ReviewFile, editor: OpenBlackOut['editor']) =>
+    setEditing({
+      editor,
+      fileNodeId: f.id,
+      fileName: f.name ?? '',
+      contentType: f.contentType ?? '',
+    });
   return (
     <section id="rv-redact" aria-labelledby="rv-redact-title">
       <h2 id="rv-redact-title">Waiting to be blacked out</h2>
@@ -161,19 +170,16 @@ function BlackOutList({ page, files }: { page: ReviewPage; files: ReviewFile[] }
                 it private.
               </p>
             ) : action.kind === 'editor' ? (
-              <p className="rv-gated">
-                <button type="button" className="btn btn-sm" disabled>
+              <p>
+                <button type="button" className="btn btn-sm" onClick={() => open(f, action.editor)}>
                   {action.label}
                 </button>
-                <span className="rv-reason">
-                  the blacking-out editor is not part of this build yet
-                </span>
               </p>
             ) : (
               <p className="rv-note">
                 This file can&apos;t be blacked out here. Download it, black it out in another
                 program, then upload the result back.{' '}
-                <button type="button" className="btn btn-sm" onClick={() => page.setPreview(f)}>
+                <button type="button" className="btn btn-sm" onClick={() => open(f, 'external')}>
                   Black out in another program
                 </button>
               </p>
@@ -181,6 +187,14 @@ function BlackOutList({ page, files }: { page: ReviewPage; files: ReviewFile[] }
           </article>
         );
       })}
+      {editing ? (
+        <BlackOutDialog
+          open={editing}
+          exemptionOptions={page.data?.options ?? []}
+          onClose={() => setEditing(null)}
+          onSaved={() => void page.reload().catch(() => undefined)}
+        />
+      ) : null}
     </section>
   );
 }

@@ -7,23 +7,9 @@
  */
 import exifr from 'exifr';
 
-export type Risk = 'gps' | 'hidden' | 'identity' | 'info';
+import type { MetadataSurface, Risk } from './metadata-types';
 
-export interface MetadataField {
-  id: string;
-  group: string;
-  label: string;
-  value?: string;
-  risk: Risk;
-  forcedStrip: boolean;
-}
-
-export interface MetadataSurface {
-  kind: 'image' | 'pdf' | 'office' | 'email' | 'unknown';
-  fields: MetadataField[];
-  hasGps: boolean;
-  hasHidden: boolean;
-}
+export type { MetadataField, MetadataSurface, Risk } from './metadata-types';
 
 const IDENTITY = /author|artist|owner|byline|creator|copyright|credit|caption|headline|source/i;
 

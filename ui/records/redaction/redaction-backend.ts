@@ -72,7 +72,8 @@ export interface RedactedCopy {
   originalId: string;
   bytes: Uint8Array;
   name: string;
-  contentType: 'application/pdf' | 'image/png';
+  /** The server accepts a PDF of page pictures or a PNG. */
+  contentType: string;
   disposition: Record<string, unknown>;
 }
 

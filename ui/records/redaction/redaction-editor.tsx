@@ -1,7 +1,9 @@
 /**
- * The blacking-out dialog for PDFs and pictures: one page shown at a time
- * on the shared box surface, with page navigation, zoom, undo and redo, a
- * legal reason per box, and a save that rebuilds the copy page by page.
+ * The blacking-out dialog for PDFs, pictures, e-mail and Office text: one
+ * page shown at a time on the shared box surface, with page navigation,
+ * zoom, undo and redo, a legal reason per box, and a save that rebuilds the
+ * copy page by page. E-mail bodies and Office text are drawn as one tall
+ * picture first, so the copy is a PNG without any of the original's text.
  */
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { PDFDocumentProxy } from 'pdfjs-dist';
@@ -22,13 +24,24 @@ import { burnIn, toRasterBox, type Box, type PagePicture, type PageSize } from '
 import { domSurface, pdfPageSource, PDF_RASTER_SCALE } from './pdf-page-source';
 import { encodePng } from './png-encode';
 import { buildRedactedPdf } from './redacted-pdf';
+import { buildDisposition } from './copy-disposition';
 import {
   defaultRedactionOps,
   fetchRedactionSource,
   saveRedactedCopy,
   type RedactionOps,
 } from './redaction-backend';
+import { drawTextPage, layoutText, officeBlocksText, canvasMeasure } from './text-page';
 import { friendlyError } from '../../domain/backend/errors';
+import { HiddenInfoPanel } from '../metadata/hidden-info-panel';
+import {
+  defaultDecisions,
+  readMetadataSurface,
+  type Decisions,
+} from '../metadata/metadata-surface';
+import type { MetadataSurface } from '../metadata/metadata-types';
+import { decodeEmail, splitEmail } from '../metadata/email-metadata';
+import { extractOfficeText, type OfficeKind } from '../metadata/office-text';
 import './redaction.css';
 
 export interface ExemptionOption {
@@ -38,7 +51,7 @@ export interface ExemptionOption {
 }
 
 export interface RedactionEditorProps {
-  kind: 'pdf' | 'image';
+  kind: 'pdf' | 'image' | 'email' | 'office';
   fileNodeId: string;
   fileName: string;
   exemptionOptions: readonly ExemptionOption[];
@@ -49,7 +62,46 @@ export interface RedactionEditorProps {
 
 type Loaded =
   | { kind: 'pdf'; doc: PDFDocumentProxy; pages: PageSize[] }
-  | { kind: 'image'; picture: PagePicture; pages: PageSize[] };
+  | { kind: 'image'; picture: PagePicture; pages: PageSize[] }
+  | {
+      kind: 'text';
+      picture: PagePicture | null;
+      pages: PageSize[];
+      truncated: boolean;
+      officeKind: OfficeKind;
+    };
+
+/** The e-mail body or Office text laid out and drawn as one page. */
+function loadTextPage(kind: 'email' | 'office', bytes: Uint8Array): Loaded {
+  let text: string;
+  let officeKind: OfficeKind = 'unknown';
+  if (kind === 'email') {
+    text = splitEmail(decodeEmail(bytes)).body;
+  } else {
+    const office = extractOfficeText(bytes);
+    officeKind = office.kind;
+    if (office.kind === 'unknown' || office.blocks.every((b) => b.trim() === '')) {
+      return { kind: 'text', picture: null, pages: [], truncated: false, officeKind };
+    }
+    text = officeBlocksText(office.blocks);
+  }
+  const layout = layoutText(text, canvasMeasure());
+  const picture = drawTextPage(layout.lines);
+  return {
+    kind: 'text',
+    picture,
+    pages: [picture],
+    truncated: kind === 'office' && layout.truncated,
+    officeKind,
+  };
+}
+
+const TITLES = {
+  pdf: 'Black out',
+  image: 'Black out picture',
+  email: 'Black out email',
+  office: 'Black out document',
+} as const;
 
 const ZOOMS = [0.5, 0.75, 1, 1.25, 1.5, 2];
 
@@ -109,6 +161,8 @@ export function RedactionEditor(props: RedactionEditorProps) {
   const [pageIndex, setPageIndex] = useState(0);
   const [zoom, setZoom] = useState(1);
   const [progress, setProgress] = useState<string | null>(null);
+  const [surface, setSurface] = useState<MetadataSurface | null>(null);
+  const [decisions, setDecisions] = useState<Decisions>({});
   const canvas = useRef<HTMLCanvasElement>(null);
   const boxes = currentBoxes(history);
 
@@ -118,7 +172,17 @@ export function RedactionEditor(props: RedactionEditorProps) {
     (async () => {
       try {
         const source = await fetchRedactionSource(fileNodeId, ops);
-        if (kind === 'pdf') {
+        if (kind === 'pdf' || kind === 'image') {
+          const found = await readMetadataSurface(source.bytes, kind, source.contentType);
+          if (!cancelled) {
+            setSurface(found);
+            setDecisions(defaultDecisions(found));
+          }
+        }
+        if (kind === 'email' || kind === 'office') {
+          const text = loadTextPage(kind, source.bytes);
+          if (!cancelled) setLoaded(text);
+        } else if (kind === 'pdf') {
           const { openPdf } = await import('./pdf-renderer');
           doc = await openPdf(source.bytes);
           const pages: PageSize[] = [];
@@ -161,7 +225,8 @@ export function RedactionEditor(props: RedactionEditorProps) {
     const context = target.getContext('2d');
     if (!context) return;
     let cancelled = false;
-    if (loaded.kind === 'image') {
+    if (loaded.kind !== 'pdf') {
+      if (!loaded.picture) return;
       target.width = loaded.picture.width;
       target.height = loaded.picture.height;
       context.putImageData(
@@ -226,7 +291,6 @@ export function RedactionEditor(props: RedactionEditorProps) {
     try {
       const kept = boxes.filter((b) => b.width > 0 && b.height > 0);
       const redactions = redactionEntries(loaded.pages, kept, exemptionOptions);
-      const manifest = { v: 2, kind, hadGps: false, hadHidden: false, decisions: [] as unknown[] };
       let bytes: Uint8Array;
       let disposition: Record<string, unknown>;
       if (loaded.kind === 'pdf') {
@@ -235,23 +299,26 @@ export function RedactionEditor(props: RedactionEditorProps) {
             'no redaction boxes drawn — draw at least one box (or clear the file as-is instead of redacting it)',
           );
         }
+        if (loaded.pages.length === 0)
+          throw new Error('cannot redact: the source rasterized to zero pages');
         const built = await buildRedactedPdf(
           pdfPageSource(loaded.doc, domSurface),
           kept,
           (done, total) => setProgress(`Page ${done} of ${total}`),
         );
         bytes = built.bytes;
-        disposition = {
-          ...manifest,
-          method: 'pdf-rebuild-image',
+        disposition = buildDisposition({
+          kind: 'pdf',
+          surface,
+          decisions,
           redactedPages: built.redactedPages,
           redactedPixels: built.redactedPixels,
           redactions,
-        };
+        });
       } else {
         const picture = loaded.picture;
-        const rects = kept.flatMap((b) => toRasterBox(picture, b) ?? []);
-        if (rects.length === 0) {
+        const rects = picture ? kept.flatMap((b) => toRasterBox(picture, b) ?? []) : [];
+        if (!picture || rects.length === 0) {
           throw new Error(
             'no redaction boxes drawn — draw at least one box (a metadata-only strip is a distinct disposition, not a zero-box redaction)',
           );
@@ -259,14 +326,21 @@ export function RedactionEditor(props: RedactionEditorProps) {
         const rgba = new Uint8ClampedArray(picture.rgba);
         const redactedPixels = burnIn(rgba, picture.width, picture.height, rects);
         bytes = encodePng(rgba, picture.width, picture.height);
-        disposition = { ...manifest, method: 'image-rebuild-png', redactedPixels, redactions };
+        disposition = buildDisposition({
+          kind,
+          surface,
+          decisions,
+          ...(loaded.kind === 'text' ? { officeKind: loaded.officeKind } : {}),
+          redactedPixels,
+          redactions,
+        });
       }
       setProgress('Uploading the copy…');
       await saveRedactedCopy(
         {
           originalId: fileNodeId,
           bytes,
-          name: redactedCopyName(fileName, kind === 'image'),
+          name: redactedCopyName(fileName, kind !== 'pdf'),
           contentType: kind === 'pdf' ? 'application/pdf' : 'image/png',
           disposition,
         },
@@ -282,7 +356,7 @@ export function RedactionEditor(props: RedactionEditorProps) {
     }
   };
 
-  const title = kind === 'pdf' ? `Black out · ${fileName}` : `Black out picture · ${fileName}`;
+  const title = `${TITLES[kind]} · ${fileName}`;
   const pageCount = loaded?.pages.length ?? 0;
   const selectedBox = selected === null ? null : (boxes[selected] ?? null);
   const unreasoned = exemptionOptions.length > 0 && boxes.some((b) => !b.exemptionId);
@@ -300,20 +374,48 @@ export function RedactionEditor(props: RedactionEditorProps) {
           <h2 id="redaction-title">{title}</h2>
           <span
             className="pill pill-over"
-            title="The boxed parts are removed for good. The original is kept safe; only the copy can be released. Opening this view is recorded."
+            title={`The boxed parts are removed for good. The original is kept safe; only the copy can be released. Opening this view is recorded.${
+              kind === 'email'
+                ? " The email's from/to/date are handled separately."
+                : kind === 'office'
+                  ? ' The layout is not kept (use another program if you need it).'
+                  : ''
+            }`}
           >
             Permanently removed
           </span>
         </header>
         <p className="redaction-note">
-          Drag to draw boxes over anything you want removed. Click a box to select it — then resize
-          it from its corners, give it a legal reason, or remove it. Undo and redo are always
-          available.
+          {kind === 'email'
+            ? 'Drag to draw boxes over any text you want removed.'
+            : 'Drag to draw boxes over anything you want removed.'}{' '}
+          Click a box to select it — then resize it from its corners, give it a legal reason, or
+          remove it. Undo and redo are always available.
         </p>
         {error && (
           <div className="banner banner-error" role="alert">
             <strong>Something went wrong</strong> {error}
           </div>
+        )}
+        {loaded?.kind === 'text' && loaded.truncated && (
+          <div className="banner banner-warn" role="note">
+            <strong>This document is very large</strong> Only the first part is shown here. If
+            something further down needs blacking out, use another program instead.
+          </div>
+        )}
+        {loaded?.kind === 'text' && !loaded.picture && (
+          <div className="banner banner-warn" role="note">
+            <strong>This document can&apos;t be shown here</strong> Cancel and use another program —
+            download the original, black it out, then upload the result back.
+          </div>
+        )}
+        {surface && (kind === 'image' || (kind === 'pdf' && surface.fields.length > 0)) && (
+          <HiddenInfoPanel
+            surface={surface}
+            decisions={decisions}
+            onChange={setDecisions}
+            readOnly={phase !== 'editing'}
+          />
         )}
         {phase === 'opening' && <p role="status">Opening the file…</p>}
         {loaded && page && (
