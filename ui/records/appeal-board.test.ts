@@ -4,6 +4,7 @@ import {
   reopenedText,
   requeueFailureText,
   splitAppeals,
+  stateCopyAddress,
   stateCopyMailto,
 } from './appeal-board';
 
@@ -73,5 +74,16 @@ describe('texts', () => {
     expect(body).toContain('copy of the appeal determination');
     expect(body).toContain('Contests: Fees');
     expect(body).toContain('Determination: reversed (2026-04-08)');
+  });
+});
+
+describe('stateCopyAddress', () => {
+  it.each([
+    [null, 'coog@dos.ny.gov'],
+    [{ stateCopyEmail: null }, 'coog@dos.ny.gov'],
+    [{ stateCopyEmail: '   ' }, 'coog@dos.ny.gov'],
+    [{ stateCopyEmail: ' open@state.example ' }, 'open@state.example'],
+  ])('%o goes to %s', (tenant, expected) => {
+    expect(stateCopyAddress(tenant)).toBe(expected);
   });
 });

@@ -125,3 +125,12 @@ export function stateCopyMailto(
   lines.push('', '[attach the document before sending]');
   return `mailto:${committeeEmail}?subject=${encodeURIComponent(subject)}&body=${encodeURIComponent(lines.join('\n'))}`;
 }
+
+/** The Committee's published address, offered until the agency sets its own. */
+export const DEFAULT_STATE_COPY_EMAIL = 'coog@dos.ny.gov';
+
+/** Where the state copies go: the agency's own setting, else the published address. */
+export function stateCopyAddress(tenant: { stateCopyEmail?: string | null } | null): string {
+  const own = tenant?.stateCopyEmail?.trim();
+  return own || DEFAULT_STATE_COPY_EMAIL;
+}

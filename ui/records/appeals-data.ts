@@ -99,3 +99,8 @@ export async function inviteGuest(appealId: string, email: string) {
     'invite failed',
   );
 }
+
+/** Sets the agency's state copy address; blank goes back to the published one. */
+export async function setStateCopyAddress(email: string) {
+  fail((await mutation('setStateCopyAddress')({ email: email.trim() })).errors, 'setting failed');
+}

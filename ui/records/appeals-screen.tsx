@@ -1,7 +1,7 @@
 /** "Appeals": decide each appeal on time, reopen files it wins, and track the state copies. */
 import { useCallback, useEffect, useState } from 'react';
 import { Link } from 'react-router-dom';
-import { loadTenant } from '../domain/backend/tenant-context';
+import { invalidateTenant, loadTenant } from '../domain/backend/tenant-context';
 import { localToday } from '../domain/calendar-date';
 import { readClockState } from '../domain/clock-types';
 import { deadlineLight } from '../domain/deadline-light';
@@ -11,6 +11,8 @@ import type { Tenant } from '../domain/records';
 import { Banner } from '../frame/primitives/banner';
 import { Pill } from '../frame/primitives/deadline-instrument';
 import { EmptyState, StepHeader } from '../frame/primitives/page-parts';
+import { readSession } from '../frame/session/read-session';
+import { ConfirmDialog } from '../workflow/detail/confirm-dialog';
 import { recordClockEvent } from '../workflow/detail/request-writes';
 import {
   APPEAL_STATUS_LABELS,
@@ -22,6 +24,7 @@ import {
   reopenedText,
   requeueFailureText,
   splitAppeals,
+  stateCopyAddress,
   stateCopyMailto,
   type BoardAppeal,
 } from './appeal-board';
@@ -30,13 +33,20 @@ import {
   loadAppeals,
   requeueFile,
   revokeGuestLink,
+  setStateCopyAddress,
   updateAppeal,
   type AppealsData,
 } from './appeals-data';
 import './release.css';
 
-/** Where the state copies go; agencies may be told another address by the Committee. */
-const COMMITTEE_EMAIL = 'coog@dos.ny.gov';
+/** A change that waits for the user's yes in the app's own dialog. */
+interface PendingConfirm {
+  title: string;
+  question: string;
+  confirmLabel: string;
+  action: () => Promise<void>;
+}
+
 const PILL: Readonly<Record<string, string>> = {
   ok: 'ON TRACK',
   warn: 'DUE SOON',
@@ -53,6 +63,9 @@ export default function AppealsScreen() {
   const [form, setForm] = useState({ kind: '', reason: '', date: '' });
   const [reopened, setReopened] = useState<Record<string, string[]>>({});
   const [invite, setInvite] = useState<Record<string, string>>({});
+  const [confirming, setConfirming] = useState<PendingConfirm | null>(null);
+  const [isAdmin, setIsAdmin] = useState(false);
+  const [addressDraft, setAddressDraft] = useState<string | null>(null);
 
   const reload = useCallback(async () => {
     try {
@@ -69,7 +82,10 @@ export default function AppealsScreen() {
       (e: unknown) => live && setError(e instanceof Error ? e.message : 'list failed'),
     );
     loadTenant()
-      .then((t) => setTenant(t))
+      .then((t) => live && setTenant(t))
+      .catch(() => undefined);
+    readSession()
+      .then((session) => live && setIsAdmin(session.roles.includes('tenant-admin')))
       .catch(() => undefined);
     return () => {
       live = false;
@@ -80,6 +96,7 @@ export default function AppealsScreen() {
   const zone = tenantTimeZone(tenant);
   const today = localToday();
   const tenantToday = instantDate(new Date().toISOString(), zone);
+  const committeeEmail = stateCopyAddress(tenant);
 
   const act = async (work: () => Promise<string | null>) => {
     setBusy(true);
@@ -349,18 +366,14 @@ export default function AppealsScreen() {
                     type="button"
                     className="btn btn-sm"
                     disabled={busy}
-                    onClick={() => {
-                      if (
-                        window.confirm(
-                          `Revoke the guest review link for ${l.email ?? ''}? The link stops working immediately and cannot be reactivated — issue a fresh one if access is still needed.`,
-                        )
-                      ) {
-                        void act(async () => {
-                          await revokeGuestLink(l.id);
-                          return null;
-                        });
-                      }
-                    }}
+                    onClick={() =>
+                      setConfirming({
+                        title: 'Revoke guest review link',
+                        question: `Revoke the guest review link for ${l.email ?? ''}? The link stops working immediately and cannot be reactivated — issue a fresh one if access is still needed.`,
+                        confirmLabel: 'Revoke',
+                        action: () => revokeGuestLink(l.id),
+                      })
+                    }
                   >
                     Revoke
                   </button>
@@ -412,18 +425,14 @@ export default function AppealsScreen() {
                       type="button"
                       className="btn btn-sm"
                       disabled={busy}
-                      onClick={() => {
-                        if (
-                          window.confirm(
-                            `Mark the ${noun} copy to the Committee on Open Government as NOT sent? This clears the recorded "sent" date so the checklist shows it still owed.`,
-                          )
-                        ) {
-                          void act(async () => {
-                            await updateAppeal({ id: appeal.id, [field]: null });
-                            return null;
-                          });
-                        }
-                      }}
+                      onClick={() =>
+                        setConfirming({
+                          title: 'Mark copy not sent',
+                          question: `Mark the ${noun} copy to the Committee on Open Government as NOT sent? This clears the recorded "sent" date so the checklist shows it still owed.`,
+                          confirmLabel: 'Mark not sent',
+                          action: () => updateAppeal({ id: appeal.id, [field]: null }),
+                        })
+                      }
                     >
                       Undo / mark not sent
                     </button>
@@ -431,7 +440,7 @@ export default function AppealsScreen() {
                 ) : (
                   <>
                     ☐ {noun} copy not sent{' '}
-                    <a href={stateCopyMailto(COMMITTEE_EMAIL, which, displayId, appeal)}>
+                    <a href={stateCopyMailto(committeeEmail, which, displayId, appeal)}>
                       Write the email
                     </a>{' '}
                     <button
@@ -472,6 +481,22 @@ export default function AppealsScreen() {
           {error}
         </Banner>
       ) : null}
+      <StateCopyAddress
+        address={committeeEmail}
+        canChange={isAdmin}
+        draft={addressDraft}
+        busy={busy}
+        onDraft={setAddressDraft}
+        onSave={(value) =>
+          void act(async () => {
+            await setStateCopyAddress(value);
+            invalidateTenant();
+            setTenant(await loadTenant());
+            setAddressDraft(null);
+            return null;
+          })
+        }
+      />
       {data.appeals.length === 0 ? (
         <EmptyState
           title="No appeals yet"
@@ -485,6 +510,92 @@ export default function AppealsScreen() {
           {decided.map(card)}
         </>
       )}
+      {confirming ? (
+        <ConfirmDialog
+          title={confirming.title}
+          question={confirming.question}
+          confirmLabel={confirming.confirmLabel}
+          onCancel={() => setConfirming(null)}
+          onConfirm={() => {
+            const { action } = confirming;
+            setConfirming(null);
+            void act(async () => {
+              await action();
+              return null;
+            });
+          }}
+        />
+      ) : null}
     </div>
+  );
+}
+
+interface StateCopyAddressProps {
+  address: string;
+  canChange: boolean;
+  /** The address being edited, or null when not editing. */
+  draft: string | null;
+  busy: boolean;
+  onDraft: (draft: string | null) => void;
+  onSave: (value: string) => void;
+}
+
+/** Where the required state copies go, changed here by the agency's administrator. */
+function StateCopyAddress({
+  address,
+  canChange,
+  draft,
+  busy,
+  onDraft,
+  onSave,
+}: StateCopyAddressProps) {
+  if (draft === null) {
+    return (
+      <p className="appeal-state-address">
+        Copies to the Committee on Open Government go to <span className="mono">{address}</span>.{' '}
+        {canChange ? (
+          <button
+            type="button"
+            className="btn btn-sm"
+            disabled={busy}
+            onClick={() => onDraft(address)}
+          >
+            Change address
+          </button>
+        ) : null}
+      </p>
+    );
+  }
+  return (
+    <form
+      className="appeal-state-address"
+      aria-label="State copy address"
+      noValidate
+      onSubmit={(e) => {
+        e.preventDefault();
+        onSave(draft);
+      }}
+    >
+      <label htmlFor="state-copy-address">Committee on Open Government email</label>
+      <input
+        id="state-copy-address"
+        type="email"
+        className="input"
+        value={draft}
+        aria-describedby="state-copy-address-hint"
+        onChange={(e) => onDraft(e.target.value)}
+      />
+      <p id="state-copy-address-hint">
+        Leave it blank to use the Committee&apos;s published address.
+      </p>
+      <div className="release-dialog-actions">
+        <button type="submit" className="btn btn-primary btn-sm" disabled={busy}>
+          Save address
+        </button>
+        <button type="button" className="btn btn-sm" disabled={busy} onClick={() => onDraft(null)}>
+          Cancel
+        </button>
+      </div>
+    </form>
   );
 }

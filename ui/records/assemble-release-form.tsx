@@ -23,6 +23,13 @@ interface AssembleReleaseFormProps {
   data: AssembleData;
   defaultDeliveredTo: string;
   onAssembled: (releaseId: string, deliveredTo: string) => void;
+  /** Set by a host that shares the delivered-to text with its other actions. */
+  deliveredTo?: string;
+  onDeliveredToChange?: (value: string) => void;
+  /** What to say when nothing may be released yet. */
+  emptyText?: string;
+  /** The host's own action is running. */
+  disabled?: boolean;
 }
 
 export function AssembleReleaseForm({
@@ -30,11 +37,17 @@ export function AssembleReleaseForm({
   data,
   defaultDeliveredTo,
   onAssembled,
+  deliveredTo: sharedDeliveredTo,
+  onDeliveredToChange,
+  emptyText = NO_RELEASABLE,
+  disabled = false,
 }: AssembleReleaseFormProps) {
   const id = useId();
   const files = data.files.filter(isReleasable).sort((a, b) => a.name.localeCompare(b.name));
   const [selected, setSelected] = useState<ReadonlySet<string>>(new Set());
-  const [deliveredTo, setDeliveredTo] = useState(defaultDeliveredTo);
+  const [ownDeliveredTo, setOwnDeliveredTo] = useState(defaultDeliveredTo);
+  const deliveredTo = sharedDeliveredTo ?? ownDeliveredTo;
+  const setDeliveredTo = onDeliveredToChange ?? setOwnDeliveredTo;
   const [feeId, setFeeId] = useState('');
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
@@ -84,7 +97,7 @@ export function AssembleReleaseForm({
     >
       <p>{ASSEMBLE_NOTE}</p>
       {files.length === 0 ? (
-        <p>{NO_RELEASABLE}</p>
+        <p>{emptyText}</p>
       ) : (
         <fieldset>
           <legend>Releasable files</legend>
@@ -150,7 +163,11 @@ export function AssembleReleaseForm({
           {error}
         </p>
       ) : null}
-      <button type="submit" className="btn btn-primary" disabled={busy || selected.size === 0}>
+      <button
+        type="submit"
+        className="btn btn-primary"
+        disabled={busy || disabled || selected.size === 0}
+      >
         {busy ? 'Assembling…' : `Assemble release (${selected.size})`}
       </button>
     </form>

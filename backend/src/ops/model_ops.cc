@@ -43,7 +43,7 @@ const std::set<std::string>& GuardedFields(const std::string& model) {
       // are recorded, and roles and devices follow the server's membership and session rules.
       {"Tenant",
        {"timezone", "businessHoursOpen", "businessHoursClose", "closureDays", "holidayTogglesJson",
-        "statutePackId", "statutePackVersion", "legalHold", "viewAsConsentJson"}},
+        "statutePackId", "statutePackVersion", "legalHold", "viewAsConsentJson", "stateCopyEmail"}},
       {"Membership", {"roles", "deptScope"}},
       {"Device", {"revoked", "revokedAt", "revokedBy", "registeredBy"}},
   };

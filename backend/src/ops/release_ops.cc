@@ -1,5 +1,6 @@
 #include "ops/release_ops.h"
 
+#include "ops/appeal_settings_ops.h"
 #include "ops/feature_ops.h"
 
 namespace tavrimo::ops {
@@ -10,6 +11,7 @@ void RegisterReleaseOps(OpRegistry& registry) {
   RegisterReleaseLinkOps(registry);
   RegisterAppealOps(registry);
   RegisterGuestLinkOps(registry);
+  RegisterAppealSettingsOps(registry);
 }
 
 }  // namespace tavrimo::ops

@@ -366,6 +366,7 @@ export type CreateTenantInput = {
   setupProgressJson?: InputMaybe<Scalars['AWSJSON']['input']>;
   siblingReadRestricted?: InputMaybe<Scalars['Boolean']['input']>;
   slug?: InputMaybe<Scalars['String']['input']>;
+  stateCopyEmail?: InputMaybe<Scalars['String']['input']>;
   statutePackId?: InputMaybe<Scalars['String']['input']>;
   statutePackVersion?: InputMaybe<Scalars['String']['input']>;
   supportedPreviewTypesJson?: InputMaybe<Scalars['AWSJSON']['input']>;
@@ -1565,6 +1566,7 @@ export type ModelSubscriptionTenantFilterInput = {
   setupProgressJson?: InputMaybe<ModelSubscriptionStringInput>;
   siblingReadRestricted?: InputMaybe<ModelSubscriptionBooleanInput>;
   slug?: InputMaybe<ModelSubscriptionStringInput>;
+  stateCopyEmail?: InputMaybe<ModelSubscriptionStringInput>;
   statutePackId?: InputMaybe<ModelSubscriptionStringInput>;
   statutePackVersion?: InputMaybe<ModelSubscriptionStringInput>;
   supportedPreviewTypesJson?: InputMaybe<ModelSubscriptionStringInput>;
@@ -1660,6 +1662,7 @@ export type ModelTenantFilterInput = {
   setupProgressJson?: InputMaybe<ModelStringInput>;
   siblingReadRestricted?: InputMaybe<ModelBooleanInput>;
   slug?: InputMaybe<ModelStringInput>;
+  stateCopyEmail?: InputMaybe<ModelStringInput>;
   statutePackId?: InputMaybe<ModelStringInput>;
   statutePackVersion?: InputMaybe<ModelStringInput>;
   supportedPreviewTypesJson?: InputMaybe<ModelStringInput>;
@@ -1789,6 +1792,7 @@ export type Mutation = {
   setFileNodeLegalHold?: Maybe<Scalars['Boolean']['output']>;
   setMembership?: Maybe<Scalars['Boolean']['output']>;
   setRequestLegalHold?: Maybe<Scalars['Boolean']['output']>;
+  setStateCopyAddress?: Maybe<Scalars['Boolean']['output']>;
   setTenantLegalHold?: Maybe<Scalars['Boolean']['output']>;
   submitDepartment?: Maybe<Scalars['Boolean']['output']>;
   submitPublicRequest?: Maybe<PublicSubmitResult>;
@@ -2409,6 +2413,11 @@ export type MutationSetMembershipArgs = {
 export type MutationSetRequestLegalHoldArgs = {
   hold: Scalars['Boolean']['input'];
   requestId: Scalars['ID']['input'];
+};
+
+
+export type MutationSetStateCopyAddressArgs = {
+  email?: InputMaybe<Scalars['String']['input']>;
 };
 
 
@@ -3168,6 +3177,7 @@ export type Tenant = {
   setupProgressJson?: Maybe<Scalars['AWSJSON']['output']>;
   siblingReadRestricted?: Maybe<Scalars['Boolean']['output']>;
   slug?: Maybe<Scalars['String']['output']>;
+  stateCopyEmail?: Maybe<Scalars['String']['output']>;
   statutePackId?: Maybe<Scalars['String']['output']>;
   statutePackVersion?: Maybe<Scalars['String']['output']>;
   supportedPreviewTypesJson?: Maybe<Scalars['AWSJSON']['output']>;
@@ -3470,6 +3480,7 @@ export type UpdateTenantInput = {
   setupProgressJson?: InputMaybe<Scalars['AWSJSON']['input']>;
   siblingReadRestricted?: InputMaybe<Scalars['Boolean']['input']>;
   slug?: InputMaybe<Scalars['String']['input']>;
+  stateCopyEmail?: InputMaybe<Scalars['String']['input']>;
   statutePackId?: InputMaybe<Scalars['String']['input']>;
   statutePackVersion?: InputMaybe<Scalars['String']['input']>;
   supportedPreviewTypesJson?: InputMaybe<Scalars['AWSJSON']['input']>;
@@ -3517,7 +3528,7 @@ export type WorkOrder = {
 export type Models = {
   Tenant: {
     record: Tenant;
-    fields: 'id' | 'name' | 'slug' | 'timezone' | 'businessHoursOpen' | 'businessHoursClose' | 'closureDays' | 'holidayTogglesJson' | 'statutePackId' | 'statutePackVersion' | 'custodyMode' | 'retentionDays' | 'legalHold' | 'siblingReadRestricted' | 'reviewEverythingDefault' | 'requesterStatusPageEnabled' | 'requireMfa' | 'reminderApproachingDays' | 'escalationChainJson' | 'intakeFieldsJson' | 'feeScheduleJson' | 'letterheadJson' | 'letterheadLogoJson' | 'portalBrandingJson' | 'supportedPreviewTypesJson' | 'aiConfigJson' | 'setupProgressJson' | 'entraSsoJson' | 'entraConnectionStatus' | 'entraIdpProviderName' | 'entraConnectionCheckedAt' | 'entraSecretExpiresAt' | 'byoBucket' | 'byoBucketRegion' | 'byoRoleArn' | 'byoExternalId' | 'byoTavrimoAccountId' | 'byoConnectionStatus' | 'byoConnectionCheckedAt' | 'customDomainStateJson' | 'viewAsConsentJson' | 'createdAt' | 'updatedAt';
+    fields: 'id' | 'name' | 'slug' | 'timezone' | 'businessHoursOpen' | 'businessHoursClose' | 'closureDays' | 'holidayTogglesJson' | 'statutePackId' | 'statutePackVersion' | 'custodyMode' | 'retentionDays' | 'legalHold' | 'siblingReadRestricted' | 'reviewEverythingDefault' | 'requesterStatusPageEnabled' | 'requireMfa' | 'reminderApproachingDays' | 'escalationChainJson' | 'intakeFieldsJson' | 'feeScheduleJson' | 'letterheadJson' | 'letterheadLogoJson' | 'portalBrandingJson' | 'supportedPreviewTypesJson' | 'aiConfigJson' | 'setupProgressJson' | 'entraSsoJson' | 'entraConnectionStatus' | 'entraIdpProviderName' | 'entraConnectionCheckedAt' | 'entraSecretExpiresAt' | 'byoBucket' | 'byoBucketRegion' | 'byoRoleArn' | 'byoExternalId' | 'byoTavrimoAccountId' | 'byoConnectionStatus' | 'byoConnectionCheckedAt' | 'customDomainStateJson' | 'viewAsConsentJson' | 'stateCopyEmail' | 'createdAt' | 'updatedAt';
     create: CreateTenantInput;
     update: UpdateTenantInput;
     filter: ModelTenantFilterInput;
@@ -3775,6 +3786,7 @@ export type MutationOperations = {
   requestCustomDomain: { args: MutationRequestCustomDomainArgs; result: Mutation['requestCustomDomain'] };
   verifyCustomDomain: { args: Record<string, never>; result: Mutation['verifyCustomDomain'] };
   grantViewAsConsent: { args: MutationGrantViewAsConsentArgs; result: Mutation['grantViewAsConsent'] };
+  setStateCopyAddress: { args: MutationSetStateCopyAddressArgs; result: Mutation['setStateCopyAddress'] };
   updateBusinessCalendar: { args: MutationUpdateBusinessCalendarArgs; result: Mutation['updateBusinessCalendar'] };
   submitPublicRequest: { args: MutationSubmitPublicRequestArgs; result: Mutation['submitPublicRequest'] };
   getPublicReleaseDownload: { args: MutationGetPublicReleaseDownloadArgs; result: Mutation['getPublicReleaseDownload'] };

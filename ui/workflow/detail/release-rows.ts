@@ -3,6 +3,7 @@
  * released and the packages already assembled.
  */
 import { RELEASE_STATUS_LABELS, vocabularyLabel } from '../../domain/vocabularies';
+import type { AssembleData } from '../../records/release-data';
 
 export interface ReleasableSource {
   id: string;
@@ -91,3 +92,69 @@ export function packageRow(
 
 export const NO_RELEASABLE_FILES =
   "No releasable files yet — mark records OK to release or black them out in Review first. An external link you add above also appears here once it's OK to release.";
+
+export type PackageAction = 'send' | 'mark-sent' | 'download' | 'publish' | 'unpublish' | 'revoke';
+
+export interface PackageActionRights {
+  /** May assemble, deliver and publish packages. */
+  release: boolean;
+  /** May revoke a package and its links. */
+  revoke: boolean;
+}
+
+/**
+ * What a package offers on the request page: a revoked package nothing; a
+ * prepared one delivery and "Mark sent"; a delivered one delivery again,
+ * its download links and the reading room.
+ */
+export function packageActions(pkg: PackageSource, rights: PackageActionRights): PackageAction[] {
+  if (pkg.status === 'revoked') return [];
+  const delivered = pkg.status === 'sent' || pkg.status === 'downloaded';
+  const actions: PackageAction[] = [];
+  if (rights.release) {
+    actions.push('send');
+    if (pkg.status === 'assembled') actions.push('mark-sent');
+    if (delivered) {
+      actions.push('download');
+      actions.push(pkg.publishedToLibrary ? 'unpublish' : 'publish');
+    }
+  }
+  if (rights.revoke) actions.push('revoke');
+  return actions;
+}
+
+export const REVOKE_QUESTION =
+  'Revoke this release package? Its download links stop working at once and cannot be turned back on — assemble a new package if the records should still go out.';
+
+interface AssembleSources {
+  files: readonly ReleasableSource[];
+  fees: readonly { id: string; amountCents?: number | null; status?: string | null }[];
+  appeals: readonly { id: string; status?: string | null; determinationKind?: string | null }[];
+  packages: readonly PackageSource[];
+}
+
+/** The request page's lists in the shape the assembling form reads. */
+export function assembleDataOf(sources: AssembleSources): AssembleData {
+  return {
+    files: sources.files.map((f) => ({
+      id: f.id,
+      name: f.name ?? '',
+      state: f.state ?? '',
+      legalHold: f.legalHold === true,
+      reopenedByAppealId: f.reopenedByAppealId ?? null,
+      channel: f.channel ?? null,
+      pairedRedactedId: f.pairedRedactedId ?? null,
+    })),
+    fees: sources.fees.map((f) => ({
+      id: f.id,
+      amountCents: f.amountCents ?? 0,
+      status: f.status ?? '',
+    })),
+    appeals: sources.appeals.map((a) => ({
+      id: a.id,
+      status: a.status ?? null,
+      determinationKind: a.determinationKind ?? null,
+    })),
+    packages: sources.packages.map((p) => ({ id: p.id, status: p.status ?? null })),
+  };
+}

@@ -58,6 +58,8 @@ export interface RequestBundle {
   files: ReleasableSource[];
   packages: PackageSource[];
   events: ActivityEvent[];
+  /** When these lists were read: a package counts as expired by this moment. */
+  loadedAt: Date;
 }
 
 type StoredRequest = Request & RelatedLists<'Request'>;
@@ -150,6 +152,7 @@ export async function loadRequestBundle(id: string): Promise<RequestBundle | nul
     ),
   ]);
   return {
+    loadedAt: new Date(),
     request,
     workOrders: sortBranches(workOrders),
     appeals: [...appeals].sort((a, b) => (a.receivedAt ?? '').localeCompare(b.receivedAt ?? '')),

@@ -266,6 +266,125 @@ describe('RequestDetailScreen', () => {
     },
   );
 
+  describe('release section', () => {
+    beforeEach(() => {
+      backend.handlers['FileNode.list'] = () => ({
+        data: [
+          { id: 'f1', name: 'minutes.pdf', state: 'cleared', reopenedByAppealId: 'a1' },
+          { id: 'f2', name: 'budget.pdf', state: 'redacted' },
+          { id: 'f3', name: 'original.pdf', state: 'locked_internal', pairedRedactedId: 'f2' },
+          { id: 'f4', name: 'draft.pdf', state: 'internal_pending_review' },
+        ],
+      });
+      backend.handlers['Appeal.list'] = () => ({
+        data: [{ id: 'a1', status: 'determined', determinationKind: 'partial' }],
+      });
+      backend.handlers['Fee.listFeesByRequest'] = () => ({
+        data: [{ id: 'fee1', amountCents: 1250, status: 'demanded' }],
+      });
+      backend.handlers['ReleasePackage.listReleasesByRequest'] = () => ({
+        data: [
+          { id: 'p-old', status: 'sent', fileCount: 2, sentAt: '2026-03-12T15:00:00Z' },
+          { id: 'p-new', status: 'assembled', fileCount: 1 },
+          { id: 'p-gone', status: 'revoked', fileCount: 1, sentAt: '2026-03-11T15:00:00Z' },
+        ],
+      });
+      backend.handlers.assembleReleasePackage = () => ({ data: JSON.stringify({ id: 'p-3' }) });
+      backend.handlers.markReleaseSent = () => ({ data: true });
+      backend.handlers.revokeMagicLink = () => ({ data: true });
+    });
+
+    const section = async () => {
+      await loaded();
+      const found = document.getElementById('rd-release') as HTMLElement;
+      await waitFor(() =>
+        expect(within(found).getAllByRole('button', { name: 'Revoke' }).length).toBe(2),
+      );
+      return found;
+    };
+
+    it('assembles a correcting package from the chosen files and fee, then reloads', async () => {
+      renderDetail();
+      const release = await section();
+      const form = within(release).getByRole('form', {
+        name: 'Select files for a new release package',
+      });
+      // Only releasable files are offered: never the locked original or a pending file.
+      expect(within(form).queryByLabelText(/original\.pdf/)).toBeNull();
+      expect(within(form).queryByLabelText(/draft\.pdf/)).toBeNull();
+      fireEvent.click(within(form).getByLabelText(/minutes\.pdf/));
+      fireEvent.change(within(form).getByLabelText('Fee line (optional)'), {
+        target: { value: 'fee1' },
+      });
+      fireEvent.change(within(form).getByLabelText('Delivered to (email/address)'), {
+        target: { value: '  bo@news.example  ' },
+      });
+      const before = gets();
+      fireEvent.click(within(form).getByRole('button', { name: 'Assemble release (1)' }));
+      await waitFor(() => expect(gets()).toBe(before + 1));
+      expect(backend.calls.find((c) => c.op === 'assembleReleasePackage')?.args).toEqual({
+        requestId: 'r1',
+        fileIds: ['f1'],
+        feeId: 'fee1',
+        deliveredTo: 'bo@news.example',
+        correctingAppealId: 'a1',
+        correctedReleaseOf: 'p-old',
+      });
+      // The selection is cleared for the next package.
+      await waitFor(() =>
+        expect(within(release).getByRole('button', { name: 'Assemble release (0)' })).toBeTruthy(),
+      );
+    });
+
+    it('marks a prepared package sent to the section address, and revokes only after a yes', async () => {
+      renderDetail();
+      const release = await section();
+      const row = (status: string) =>
+        within(release)
+          .getAllByRole('row')
+          .find((r) => r.querySelectorAll('td')[1]?.textContent === status) as HTMLElement;
+      const prepared = row('Prepared');
+      fireEvent.click(within(prepared).getByRole('button', { name: 'Mark sent' }));
+      await waitFor(() =>
+        expect(backend.calls.find((c) => c.op === 'markReleaseSent')?.args).toEqual({
+          releaseId: 'p-new',
+          deliveredTo: 'bo@example.org',
+        }),
+      );
+      // A revoked package offers nothing.
+      const revoked = row('Revoked');
+      expect(within(revoked).queryAllByRole('button')).toEqual([]);
+
+      const sent = row('Sent');
+      await waitFor(() =>
+        expect(
+          (within(sent).getByRole('button', { name: 'Revoke' }) as HTMLButtonElement).disabled,
+        ).toBe(false),
+      );
+      fireEvent.click(within(sent).getByRole('button', { name: 'Revoke' }));
+      fireEvent.click(within(screen.getByRole('dialog')).getByRole('button', { name: 'Cancel' }));
+      expect(backend.calls.some((c) => c.op === 'revokeMagicLink')).toBe(false);
+      fireEvent.click(within(sent).getByRole('button', { name: 'Revoke' }));
+      fireEvent.click(within(screen.getByRole('dialog')).getByRole('button', { name: 'Revoke' }));
+      await waitFor(() =>
+        expect(backend.calls.find((c) => c.op === 'revokeMagicLink')?.args).toEqual({
+          op: 'revoke-release',
+          sessionId: 'p-old',
+        }),
+      );
+    });
+
+    it('offers no release actions to a read-only role', async () => {
+      backend.roles = ['auditor'];
+      renderDetail();
+      await loaded();
+      await waitFor(() => expect(backend.calls.some((c) => c.op === 'Exemption.list')).toBe(true));
+      const release = document.getElementById('rd-release') as HTMLElement;
+      expect(within(release).queryAllByRole('button')).toEqual([]);
+      expect(within(release).getByText('minutes.pdf')).toBeTruthy();
+    });
+  });
+
   it('says so when the request is missing', async () => {
     backend.handlers['Request.get'] = () => ({ data: null });
     renderDetail();

@@ -36,7 +36,8 @@ import { ReleaseSection } from './release-section';
 import type { RequestBundle } from './request-data';
 import { deadlinePanel } from './request-summary';
 import { RequestTop } from './request-top';
-import { mayRecordLegalActions } from './role-gates';
+import { capabilitiesOf } from '../../frame/session/roles';
+import { mayRecordLegalActions, mayRevokeRelease } from './role-gates';
 import {
   advanceToAssembling,
   createAppeal,
@@ -103,6 +104,7 @@ function RequestDetail({ id }: { id: string }) {
       busy={page.busy}
       error={page.error}
       run={page.run}
+      refresh={page.refresh}
       prefill={prefill}
       prefillId={location.key}
     />
@@ -115,11 +117,21 @@ interface RequestPageProps {
   busy: boolean;
   error: string | null;
   run: (action: () => Promise<void>) => Promise<boolean>;
+  refresh: () => void;
   prefill: LetterComposition | null;
   prefillId: string;
 }
 
-function RequestPage({ bundle, context, busy, error, run, prefill, prefillId }: RequestPageProps) {
+function RequestPage({
+  bundle,
+  context,
+  busy,
+  error,
+  run,
+  refresh,
+  prefill,
+  prefillId,
+}: RequestPageProps) {
   const { request } = bundle;
   const [letterOutcome, setLetterOutcome] = useState<SendOutcome | null>(null);
   const today = localToday();
@@ -254,10 +266,19 @@ function RequestPage({ bundle, context, busy, error, run, prefill, prefillId }: 
         onCreate={createFeeFrom}
       />
       <ReleaseSection
+        requestId={request.id}
         packages={bundle.packages}
         files={bundle.files}
+        fees={bundle.fees}
+        appeals={bundle.appeals}
+        requesterEmail={request.requesterEmail ?? ''}
         zone={context.zone}
-        now={new Date()}
+        now={bundle.loadedAt}
+        disabled={disabled}
+        canRelease={capabilitiesOf(context.roles).canRelease}
+        canRevoke={mayRevokeRelease(context.roles)}
+        run={run}
+        refresh={refresh}
       />
       <LetterSection
         prefill={prefill}

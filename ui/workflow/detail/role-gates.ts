@@ -30,6 +30,11 @@ export function mayDownloadCourtPacket(roles: readonly string[]): boolean {
   return hasAny(roles, ['appeals-officer', 'supervisor', 'rao', 'tenant-admin']);
 }
 
+/** Revoke a release package and its links: records officer, administrator. */
+export function mayRevokeRelease(roles: readonly string[]): boolean {
+  return hasAny(roles, ['rao', 'tenant-admin']);
+}
+
 const READ_ONLY_ROLES = ['supervisor', 'auditor'];
 
 /**

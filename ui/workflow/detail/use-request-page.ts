@@ -136,5 +136,10 @@ export function useRequestPage(requestId: string) {
     [reload],
   );
 
-  return { load, context, busy, error, run };
+  /** Reloads after a widget that acted on its own (its errors stay with it). */
+  const refresh = useCallback(() => {
+    reload().catch((e: unknown) => setError(friendlyError(e)));
+  }, [reload]);
+
+  return { load, context, busy, error, run, refresh };
 }
