@@ -3,6 +3,7 @@ import { useCallback, useState } from 'react';
 import { friendlyError } from '../domain/backend/errors';
 import { Banner } from '../frame/primitives/banner';
 import { CalendarSection } from './calendar-section';
+import { DepartmentsSection } from './departments-section';
 import { DevicesSection } from './devices-section';
 import { UsersSection } from './users-section';
 
@@ -19,6 +20,8 @@ const SECTIONS = [
 ] as const;
 
 type SectionId = (typeof SECTIONS)[number][0];
+
+const BUILT = new Set<SectionId>(['users', 'devices', 'settings', 'departments']);
 
 export interface AdminMessages {
   setError: (error: unknown) => void;
@@ -64,10 +67,9 @@ export default function AdminScreen() {
       <section aria-label={SECTIONS.find(([id]) => id === section)?.[1]}>
         {section === 'users' ? <UsersSection messages={messages} /> : null}
         {section === 'devices' ? <DevicesSection messages={messages} /> : null}
+        {section === 'departments' ? <DepartmentsSection messages={messages} /> : null}
         {section === 'settings' ? <CalendarSection messages={messages} /> : null}
-        {section !== 'users' && section !== 'devices' && section !== 'settings' ? (
-          <p>This section is on its way.</p>
-        ) : null}
+        {!BUILT.has(section) ? <p>This section is on its way.</p> : null}
       </section>
     </div>
   );
