@@ -226,3 +226,16 @@ export async function deleteInventoryEntry(id: string): Promise<void> {
   const answer = await model('DeptRecord').delete({ id });
   failIfErrors(answer.errors, 'delete failed');
 }
+
+/** The agency's Tenant record as stored, for the policy draft. */
+export async function loadTenantRecord(): Promise<Record<string, unknown>> {
+  const tenants = await listAll((o) => model('Tenant').list(o));
+  const t = tenants[0];
+  if (!t) throw new Error('no tenant on session');
+  return { ...t };
+}
+
+export async function saveTenantPolicy(payload: Record<string, unknown>): Promise<void> {
+  const answer = await model('Tenant').update(payload as { id: string });
+  failIfErrors(answer.errors, 'update failed');
+}

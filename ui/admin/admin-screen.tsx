@@ -1,10 +1,10 @@
 /** The agency's administration page: a rail of sections and the section shown. */
-import { useCallback, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { friendlyError } from '../domain/backend/errors';
 import { Banner } from '../frame/primitives/banner';
-import { CalendarSection } from './calendar-section';
 import { DepartmentsSection } from './departments-section';
 import { DevicesSection } from './devices-section';
+import { SettingsSection } from './settings-section';
 import { UsersSection } from './users-section';
 
 const SECTIONS = [
@@ -36,6 +36,13 @@ export default function AdminScreen() {
     setErrorText(e === null ? null : friendlyError(e));
   }, []);
   const messages: AdminMessages = { setError, setNotice };
+  const [settingsDirty, setSettingsDirty] = useState(false);
+  useEffect(() => {
+    if (!settingsDirty) return;
+    const warn = (e: BeforeUnloadEvent) => e.preventDefault();
+    window.addEventListener('beforeunload', warn);
+    return () => window.removeEventListener('beforeunload', warn);
+  }, [settingsDirty]);
   return (
     <div className="admin-page">
       <h1>Administration</h1>
@@ -47,6 +54,15 @@ export default function AdminScreen() {
                 type="button"
                 aria-current={section === id ? 'page' : undefined}
                 onClick={() => {
+                  if (
+                    settingsDirty &&
+                    id !== section &&
+                    !window.confirm(
+                      'You have unsaved settings changes. Leave this section and discard them?',
+                    )
+                  )
+                    return;
+                  setSettingsDirty(false);
                   setSection(id);
                   setErrorText(null);
                   setNotice(null);
@@ -68,7 +84,9 @@ export default function AdminScreen() {
         {section === 'users' ? <UsersSection messages={messages} /> : null}
         {section === 'devices' ? <DevicesSection messages={messages} /> : null}
         {section === 'departments' ? <DepartmentsSection messages={messages} /> : null}
-        {section === 'settings' ? <CalendarSection messages={messages} /> : null}
+        {section === 'settings' ? (
+          <SettingsSection messages={messages} onDirtyChange={setSettingsDirty} />
+        ) : null}
         {!BUILT.has(section) ? <p>This section is on its way.</p> : null}
       </section>
     </div>
