@@ -113,10 +113,7 @@ describe('row checks', () => {
 
 describe('column matching', () => {
   it('guesses from headers, the first matching column winning', () => {
-    const m = importColumns(
-      ['Ref', 'Name', 'Date', 'Date Received', 'Details', 'Type'],
-      null,
-    );
+    const m = importColumns(['Ref', 'Name', 'Date', 'Date Received', 'Details', 'Type'], null);
     expect(m).toMatchObject({
       requesterName: 1,
       arrivalDate: 2,
