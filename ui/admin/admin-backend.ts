@@ -239,3 +239,34 @@ export async function saveTenantPolicy(payload: Record<string, unknown>): Promis
   const answer = await model('Tenant').update(payload as { id: string });
   failIfErrors(answer.errors, 'update failed');
 }
+
+export interface CoverageRow {
+  id: string;
+  userId: string;
+  designeeUserId: string;
+  fromDate: string;
+  toDate: string;
+}
+
+export async function loadCoverage(): Promise<CoverageRow[]> {
+  const rows = await listAll((o) => model('CoverageRule').list(o));
+  return rows
+    .map((r) => ({
+      id: r.id,
+      userId: r.userId,
+      designeeUserId: r.designeeUserId,
+      fromDate: r.fromDate ?? '',
+      toDate: r.toDate ?? '',
+    }))
+    .sort((a, b) => a.fromDate.localeCompare(b.fromDate));
+}
+
+export async function createCoverage(tenantId: string, rule: Omit<CoverageRow, 'id'>) {
+  const answer = await model('CoverageRule').create({ tenantId, ...rule });
+  failIfErrors(answer.errors, 'create failed');
+}
+
+export async function deleteCoverage(id: string) {
+  const answer = await model('CoverageRule').delete({ id });
+  failIfErrors(answer.errors, 'delete failed');
+}

@@ -2,8 +2,10 @@
 import { useCallback, useEffect, useState } from 'react';
 import { friendlyError } from '../domain/backend/errors';
 import { Banner } from '../frame/primitives/banner';
+import { CoverageSection } from './coverage-section';
 import { DepartmentsSection } from './departments-section';
 import { DevicesSection } from './devices-section';
+import { LawUpdatesSection } from './law-updates-section';
 import { SettingsSection } from './settings-section';
 import { UsersSection } from './users-section';
 
@@ -21,7 +23,14 @@ const SECTIONS = [
 
 type SectionId = (typeof SECTIONS)[number][0];
 
-const BUILT = new Set<SectionId>(['users', 'devices', 'settings', 'departments']);
+const BUILT = new Set<SectionId>([
+  'users',
+  'devices',
+  'settings',
+  'departments',
+  'coverage',
+  'statute',
+]);
 
 export interface AdminMessages {
   setError: (error: unknown) => void;
@@ -84,6 +93,8 @@ export default function AdminScreen() {
         {section === 'users' ? <UsersSection messages={messages} /> : null}
         {section === 'devices' ? <DevicesSection messages={messages} /> : null}
         {section === 'departments' ? <DepartmentsSection messages={messages} /> : null}
+        {section === 'coverage' ? <CoverageSection messages={messages} /> : null}
+        {section === 'statute' ? <LawUpdatesSection messages={messages} /> : null}
         {section === 'settings' ? (
           <SettingsSection messages={messages} onDirtyChange={setSettingsDirty} />
         ) : null}
