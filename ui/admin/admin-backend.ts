@@ -125,3 +125,148 @@ export async function changeCalendar(
   failIfErrors(answer.errors, 'calendar update failed');
   return readCalendarChange(answer.data);
 }
+
+export interface DepartmentRow {
+  id: string;
+  name: string;
+  slug: string;
+  intakeEmail: string | null;
+}
+
+export interface InventoryRow {
+  id: string;
+  deptId: string;
+  name: string;
+  system: string | null;
+  retention: string | null;
+  keywords: string[];
+}
+
+export async function loadDepartments(): Promise<DepartmentRow[]> {
+  const rows = await listAll((o) => model('Department').list(o));
+  return rows
+    .map((d) => ({
+      id: d.id,
+      name: d.name,
+      slug: d.slug ?? '',
+      intakeEmail: d.intakeEmail ?? null,
+    }))
+    .sort((a, b) => a.name.localeCompare(b.name));
+}
+
+export async function loadInventory(): Promise<InventoryRow[]> {
+  const rows = await listAll((o) => model('DeptRecord').list(o));
+  return rows
+    .map((r) => ({
+      id: r.id,
+      deptId: r.deptId,
+      name: r.name,
+      system: r.system ?? null,
+      retention: r.retention ?? null,
+      keywords: texts(r.keywords),
+    }))
+    .sort((a, b) => a.name.localeCompare(b.name));
+}
+
+/** The agency's id, from its one visible Tenant record. */
+export async function ownTenantId(): Promise<string> {
+  const tenants = await listAll((o) => model('Tenant').list(o));
+  const id = tenants[0]?.id;
+  if (!id) throw new Error('no tenant on session');
+  return id;
+}
+
+export async function submitDepartment(name: string, slug: string): Promise<void> {
+  const answer = await mutation('submitDepartment')({ name, slug });
+  failIfErrors(answer.errors, 'create failed');
+}
+
+export async function updateDepartment(row: DepartmentRow): Promise<void> {
+  const answer = await model('Department').update({
+    id: row.id,
+    name: row.name,
+    slug: row.slug,
+    intakeEmail: row.intakeEmail,
+  });
+  failIfErrors(answer.errors, 'update failed');
+}
+
+export async function countWorkOrders(deptId: string): Promise<number> {
+  const rows = await listAll((o) =>
+    model('WorkOrder').list({
+      ...o,
+      filter: { deptId: { eq: deptId } },
+      selectionSet: ['id'] as const,
+    }),
+  );
+  return rows.length;
+}
+
+export async function deleteDepartment(id: string): Promise<void> {
+  const answer = await model('Department').delete({ id });
+  failIfErrors(answer.errors, 'delete failed');
+}
+
+export async function createInventoryEntry(
+  tenantId: string,
+  entry: { deptId: string; name: string; system: string; retention: string; keywords: string[] },
+): Promise<void> {
+  const answer = await model('DeptRecord').create({
+    tenantId,
+    deptId: entry.deptId,
+    name: entry.name,
+    ...(entry.system.trim() ? { system: entry.system.trim() } : {}),
+    ...(entry.retention.trim() ? { retention: entry.retention.trim() } : {}),
+    keywords: entry.keywords,
+  });
+  failIfErrors(answer.errors, 'create failed');
+}
+
+export async function deleteInventoryEntry(id: string): Promise<void> {
+  const answer = await model('DeptRecord').delete({ id });
+  failIfErrors(answer.errors, 'delete failed');
+}
+
+/** The agency's Tenant record as stored, for the policy draft. */
+export async function loadTenantRecord(): Promise<Record<string, unknown>> {
+  const tenants = await listAll((o) => model('Tenant').list(o));
+  const t = tenants[0];
+  if (!t) throw new Error('no tenant on session');
+  return { ...t };
+}
+
+export async function saveTenantPolicy(payload: Record<string, unknown>): Promise<void> {
+  const answer = await model('Tenant').update(payload as { id: string });
+  failIfErrors(answer.errors, 'update failed');
+}
+
+export interface CoverageRow {
+  id: string;
+  userId: string;
+  designeeUserId: string;
+  fromDate: string;
+  toDate: string;
+}
+
+export async function loadCoverage(): Promise<CoverageRow[]> {
+  const rows = await listAll((o) => model('CoverageRule').list(o));
+  return rows
+    .map((r) => ({
+      id: r.id,
+      userId: r.userId,
+      designeeUserId: r.designeeUserId,
+      fromDate: r.fromDate ?? '',
+      toDate: r.toDate ?? '',
+    }))
+    .sort((a, b) => a.fromDate.localeCompare(b.fromDate));
+}
+
+export async function createCoverage(tenantId: string, rule: Omit<CoverageRow, 'id'>) {
+  const answer = await model('CoverageRule').create({ tenantId, ...rule });
+  failIfErrors(answer.errors, 'create failed');
+}
+
+export async function deleteCoverage(id: string) {
+  const answer = await model('CoverageRule').delete({ id });
+  failIfErrors(answer.errors, 'delete failed');
+}

@@ -1,9 +1,12 @@
 /** The agency's administration page: a rail of sections and the section shown. */
-import { useCallback, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { friendlyError } from '../domain/backend/errors';
 import { Banner } from '../frame/primitives/banner';
-import { CalendarSection } from './calendar-section';
+import { CoverageSection } from './coverage-section';
+import { DepartmentsSection } from './departments-section';
 import { DevicesSection } from './devices-section';
+import { LawUpdatesSection } from './law-updates-section';
+import { SettingsSection } from './settings-section';
 import { UsersSection } from './users-section';
 
 const SECTIONS = [
@@ -20,6 +23,15 @@ const SECTIONS = [
 
 type SectionId = (typeof SECTIONS)[number][0];
 
+const BUILT = new Set<SectionId>([
+  'users',
+  'devices',
+  'settings',
+  'departments',
+  'coverage',
+  'statute',
+]);
+
 export interface AdminMessages {
   setError: (error: unknown) => void;
   setNotice: (notice: string | null) => void;
@@ -33,6 +45,13 @@ export default function AdminScreen() {
     setErrorText(e === null ? null : friendlyError(e));
   }, []);
   const messages: AdminMessages = { setError, setNotice };
+  const [settingsDirty, setSettingsDirty] = useState(false);
+  useEffect(() => {
+    if (!settingsDirty) return;
+    const warn = (e: BeforeUnloadEvent) => e.preventDefault();
+    window.addEventListener('beforeunload', warn);
+    return () => window.removeEventListener('beforeunload', warn);
+  }, [settingsDirty]);
   return (
     <div className="admin-page">
       <h1>Administration</h1>
@@ -44,6 +63,15 @@ export default function AdminScreen() {
                 type="button"
                 aria-current={section === id ? 'page' : undefined}
                 onClick={() => {
+                  if (
+                    settingsDirty &&
+                    id !== section &&
+                    !window.confirm(
+                      'You have unsaved settings changes. Leave this section and discard them?',
+                    )
+                  )
+                    return;
+                  setSettingsDirty(false);
                   setSection(id);
                   setErrorText(null);
                   setNotice(null);
@@ -64,10 +92,13 @@ export default function AdminScreen() {
       <section aria-label={SECTIONS.find(([id]) => id === section)?.[1]}>
         {section === 'users' ? <UsersSection messages={messages} /> : null}
         {section === 'devices' ? <DevicesSection messages={messages} /> : null}
-        {section === 'settings' ? <CalendarSection messages={messages} /> : null}
-        {section !== 'users' && section !== 'devices' && section !== 'settings' ? (
-          <p>This section is on its way.</p>
+        {section === 'departments' ? <DepartmentsSection messages={messages} /> : null}
+        {section === 'coverage' ? <CoverageSection messages={messages} /> : null}
+        {section === 'statute' ? <LawUpdatesSection messages={messages} /> : null}
+        {section === 'settings' ? (
+          <SettingsSection messages={messages} onDirtyChange={setSettingsDirty} />
         ) : null}
+        {!BUILT.has(section) ? <p>This section is on its way.</p> : null}
       </section>
     </div>
   );

@@ -20,7 +20,7 @@ export const WORKSPACE_ROUTES: readonly WorkspaceRoute[] = [
   { path: '/', redirect: '/dashboard' },
   { path: '/dashboard', screen: lazy(() => import('../../workflow/dashboard/dashboard-screen')) },
   { path: '/intake', screen: lazy(() => import('../../workflow/intake/intake-screen')) },
-  { path: '/import', screen: null },
+  { path: '/import', screen: lazy(() => import('../../workflow/import/import-screen')) },
   { path: '/triage', screen: lazy(() => import('../../records/triage-screen')) },
   { path: '/campaigns', screen: null },
   {

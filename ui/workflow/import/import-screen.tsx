@@ -1,0 +1,407 @@
+/** "Bring in requests from a spreadsheet": read, match, check, fix, run, summary. */
+import { useMemo, useState } from 'react';
+import { Banner } from '../../frame/primitives/banner';
+import { importRequest, loadExistingKeys, loadTenantZone } from './import-backend';
+import {
+  IMPORT_FIELDS,
+  PRESETS,
+  importColumns,
+  missingImportFields,
+  planImport,
+  statusLabel,
+  tallyImport,
+  tallyLine,
+  templateCsv,
+  type ImportField,
+  type ImportMapping,
+  type PlannedRow,
+  type RowFixes,
+} from './request-import';
+import {
+  columnLabel,
+  firstSheetWithRows,
+  readSpreadsheet,
+  sheetChoiceLabel,
+  type WorkbookSheet,
+} from './spreadsheet';
+
+const TYPES = ['citizen', 'media', 'attorney', 'commercial', 'campaign', 'other'];
+const CHANNELS = ['email', 'mail', 'phone', 'walk_in', 'portal'];
+
+interface Outcome {
+  imported: number;
+  failed: { row: number; displayId: string | null; error: string }[];
+}
+
+function downloadTemplate() {
+  const url = URL.createObjectURL(new Blob([templateCsv()], { type: 'text/csv' }));
+  const a = document.createElement('a');
+  a.href = url;
+  a.download = 'tavrimo-import-template.csv';
+  a.click();
+  URL.revokeObjectURL(url);
+}
+
+export default function ImportScreen() {
+  const [sheets, setSheets] = useState<WorkbookSheet[]>([]);
+  const [chosen, setChosen] = useState(-1);
+  const [preset, setPreset] = useState<string | null>(null);
+  const [mapping, setMapping] = useState<ImportMapping | null>(null);
+  const [fixes, setFixes] = useState<RowFixes>({});
+  const [existing, setExisting] = useState<Set<string>>(new Set());
+  const [readError, setReadError] = useState<string | null>(null);
+  const [runError, setRunError] = useState<string | null>(null);
+  const [progress, setProgress] = useState<{ done: number; total: number } | null>(null);
+  const [outcome, setOutcome] = useState<Outcome | null>(null);
+
+  const sheet = sheets[chosen]?.sheet ?? null;
+  const plan = useMemo(
+    () => (sheet && mapping ? planImport(sheet, mapping, fixes, existing) : []),
+    [sheet, mapping, fixes, existing],
+  );
+  const tally = tallyImport(plan);
+  const missing = mapping ? missingImportFields(mapping) : [];
+  const running = progress !== null && outcome === null;
+
+  const choose = (list: WorkbookSheet[], index: number, presetId: string | null) => {
+    setChosen(index);
+    setMapping(importColumns(list[index]?.sheet?.headers ?? [], presetId));
+    setFixes({});
+    setOutcome(null);
+    setProgress(null);
+  };
+
+  const readFile = async (file: File) => {
+    setReadError(null);
+    setSheets([]);
+    setMapping(null);
+    try {
+      const list = await readSpreadsheet(file);
+      const first = firstSheetWithRows(list);
+      setSheets(list);
+      choose(list, first, preset);
+      // A failed read of the held requests only turns the already-imported check off.
+      loadTenantZone()
+        .then(loadExistingKeys)
+        .then(setExisting, () => setExisting(new Set()));
+    } catch (e) {
+      setReadError(e instanceof Error ? e.message : String(e));
+    }
+  };
+
+  const remap = (field: ImportField, value: number | null) => {
+    if (!mapping) return;
+    setMapping({ ...mapping, [field]: value });
+    setFixes((all) => {
+      const kept: RowFixes = {};
+      for (const [i, f] of Object.entries(all)) {
+        const copy = { ...f };
+        delete copy[field];
+        kept[Number(i)] = copy;
+      }
+      return kept;
+    });
+  };
+
+  const fix = (p: PlannedRow, field: ImportField, value: string) =>
+    setFixes((all) => ({ ...all, [p.index]: { ...all[p.index], [field]: value } }));
+
+  const run = async () => {
+    setRunError(null);
+    const ready = plan.filter((p) => p.status.kind === 'ready' && p.value);
+    setProgress({ done: 0, total: ready.length });
+    try {
+      const zone = await loadTenantZone();
+      const failed: Outcome['failed'] = [];
+      let imported = 0;
+      for (const [i, p] of ready.entries()) {
+        try {
+          if (p.value) await importRequest(p.value, zone);
+          imported += 1;
+        } catch (e) {
+          failed.push({
+            row: p.row,
+            displayId: p.value?.displayId ?? null,
+            error: e instanceof Error && e.message ? e.message : 'create failed',
+          });
+        }
+        setProgress({ done: i + 1, total: ready.length });
+      }
+      setOutcome({ imported, failed });
+    } catch (e) {
+      setProgress(null);
+      setRunError(e instanceof Error ? e.message : String(e));
+    }
+  };
+
+  const canRun = sheet !== null && missing.length === 0 && tally.ready > 0 && progress === null;
+
+  return (
+    <div className="import-page">
+      <h1>Bring in requests from a spreadsheet</h1>
+      <p>
+        <button type="button" className="link-button" onClick={downloadTemplate}>
+          Download example CSV
+        </button>{' '}
+        to see the expected format and fill it in.
+      </p>
+      <div
+        className="drop-zone"
+        onDragOver={(e) => e.preventDefault()}
+        onDrop={(e) => {
+          e.preventDefault();
+          const file = e.dataTransfer.files[0];
+          if (file) void readFile(file);
+        }}
+      >
+        <label>
+          Drop a CSV or Excel workbook here, or choose a file{' '}
+          <input
+            type="file"
+            accept=".csv,text/csv,.xlsx,application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"
+            onChange={(e) => {
+              const file = e.target.files?.[0];
+              if (file) void readFile(file);
+              e.target.value = '';
+            }}
+          />
+        </label>
+      </div>
+      {readError ? (
+        <Banner tone="over" title="We couldn't read that file">
+          {readError}
+        </Banner>
+      ) : null}
+      {sheets.length > 1 ? (
+        <>
+          <Banner tone="warn" title="This file has more than one tab">
+            We found {sheets.length} worksheets. Only the tab you pick below is imported — choose
+            the one with your requests so none of your data is left behind.
+          </Banner>
+          <label className="field">
+            <span className="field-label">Which worksheet do you want to import?</span>
+            <select
+              value={chosen}
+              disabled={running}
+              onChange={(e) => choose(sheets, Number(e.target.value), preset)}
+            >
+              {sheets.map((s, i) => (
+                <option key={i} value={i} disabled={!s.sheet || s.sheet.rows.length === 0}>
+                  {sheetChoiceLabel(s)}
+                </option>
+              ))}
+            </select>
+          </label>
+        </>
+      ) : null}
+      {sheet && mapping ? (
+        <>
+          <h2>Match your columns</h2>
+          <label className="field">
+            <span className="field-label">Start from a preset</span>
+            <select
+              value={preset ?? ''}
+              disabled={running}
+              onChange={(e) => {
+                const id = e.target.value === '' ? null : e.target.value;
+                setPreset(id);
+                setMapping(importColumns(sheet.headers, id));
+                setFixes({});
+              }}
+            >
+              <option value="">Match columns automatically</option>
+              {PRESETS.map((p) => (
+                <option key={p.id} value={p.id}>
+                  {p.label}
+                </option>
+              ))}
+            </select>
+          </label>
+          <div className="import-mapping">
+            {IMPORT_FIELDS.map((f) => (
+              <label className="field" key={f.id}>
+                <span className="field-label">
+                  {f.label}
+                  {f.required ? ' *' : ''}
+                </span>
+                <select
+                  value={mapping[f.id] ?? ''}
+                  disabled={running}
+                  onChange={(e) =>
+                    remap(f.id, e.target.value === '' ? null : Number(e.target.value))
+                  }
+                >
+                  <option value="">— not mapped —</option>
+                  {sheet.headers.map((_, i) => (
+                    <option key={i} value={i}>
+                      {columnLabel(sheet.headers, i)}
+                    </option>
+                  ))}
+                </select>
+              </label>
+            ))}
+          </div>
+          {missing.length > 0 ? (
+            <p role="alert">Match these required fields to continue: {missing.join(', ')}</p>
+          ) : null}
+          <h2>Preview</h2>
+          <p>{tallyLine(tally)}</p>
+          {tally.timeAssumed > 0 ? (
+            <Banner tone="warn" title="Some rows had no arrival time">
+              {tally.timeAssumed} {tally.timeAssumed === 1 ? 'row' : 'rows'} had a date but no time,
+              so we assumed 09:00 (start of the business day). The arrival time sets the legal
+              deadline clock — the rows below are flagged so you can correct any that are wrong
+              before importing.
+            </Banner>
+          ) : null}
+          <table className="import-preview">
+            <thead>
+              <tr>
+                {['Row', 'Existing #', 'Requester', 'Arrived', 'Status'].map((h) => (
+                  <th scope="col" key={h}>
+                    {h}
+                  </th>
+                ))}
+              </tr>
+            </thead>
+            <tbody>
+              {plan.map((p) => (
+                <PreviewRow
+                  key={p.index}
+                  p={p}
+                  typed={fixes[p.index] ?? {}}
+                  mapping={mapping}
+                  onFix={fix}
+                  disabled={running}
+                />
+              ))}
+            </tbody>
+          </table>
+          <p>
+            Row numbers match your spreadsheet (the header is row 1). Fix a row here and it comes in
+            without editing your file; rows already in Tavrimo or repeated in this file are skipped.
+          </p>
+          <button type="button" disabled={!canRun} onClick={() => void run()}>
+            {running
+              ? `Importing… (${progress.done}/${progress.total})`
+              : `Import ${tally.ready} ${tally.ready === 1 ? 'request' : 'requests'}`}
+          </button>
+          {running ? (
+            <p role="status">
+              <progress value={progress.done} max={progress.total} /> {progress.done} of{' '}
+              {progress.total} processed
+            </p>
+          ) : null}
+        </>
+      ) : null}
+      {runError ? (
+        <Banner tone="over" title="The import ran into a problem">
+          {runError}
+        </Banner>
+      ) : null}
+      {outcome ? (
+        <Banner tone="ok" title="Import complete">
+          {outcome.imported} imported, {outcome.failed.length} failed. Imported rows keep your
+          existing request number, and their deadlines are now running.
+        </Banner>
+      ) : null}
+      {outcome && outcome.failed.length > 0 ? (
+        <table>
+          <caption>Rows that failed</caption>
+          <thead>
+            <tr>
+              <th scope="col">Row</th>
+              <th scope="col">Existing #</th>
+              <th scope="col">Error</th>
+            </tr>
+          </thead>
+          <tbody>
+            {outcome.failed.map((f) => (
+              <tr key={f.row}>
+                <td>{f.row}</td>
+                <td>{f.displayId ?? '(new)'}</td>
+                <td>{f.error}</td>
+              </tr>
+            ))}
+          </tbody>
+        </table>
+      ) : null}
+    </div>
+  );
+}
+
+function PreviewRow({
+  p,
+  typed,
+  mapping,
+  onFix,
+  disabled,
+}: {
+  p: PlannedRow;
+  typed: Partial<Record<ImportField, string>>;
+  mapping: ImportMapping;
+  onFix: (p: PlannedRow, field: ImportField, value: string) => void;
+  disabled: boolean;
+}) {
+  const problem = p.status.kind === 'invalid';
+  const showFix = problem || p.fixed;
+  const assumed = p.value?.arrivalTimeDefaulted === true;
+  return (
+    <>
+      <tr className={problem ? 'row-problem' : undefined}>
+        <td>{p.row}</td>
+        <td>{p.cells.displayId || '(new)'}</td>
+        <td>{p.cells.requesterName}</td>
+        <td>
+          {p.value ? `${p.value.arrivalDate} ${p.value.arrivalTime}` : p.cells.arrivalDate}
+          {assumed ? <span title="Time not provided — defaulted to 09:00"> (assumed)</span> : null}
+        </td>
+        <td>{statusLabel(p)}</td>
+      </tr>
+      {showFix ? (
+        <tr>
+          <td colSpan={5}>
+            <fieldset>
+              <legend>Fix row {p.row}</legend>
+              <p>Fix the values below to bring this row in — no need to edit your spreadsheet.</p>
+              {IMPORT_FIELDS.filter((f) => mapping[f.id] !== null).map((f) => {
+                const edited = p.cells[f.id] !== p.original[f.id];
+                const value = typed[f.id] ?? p.original[f.id];
+                const options =
+                  f.id === 'requesterType' ? TYPES : f.id === 'channel' ? CHANNELS : null;
+                return (
+                  <label className="field" key={f.id}>
+                    <span className="field-label">
+                      {f.label}
+                      {edited ? ' (edited)' : ''}
+                    </span>
+                    {options ? (
+                      <select
+                        value={value}
+                        disabled={disabled}
+                        onChange={(e) => onFix(p, f.id, e.target.value)}
+                      >
+                        {options.includes(value) ? null : <option value={value}>{value}</option>}
+                        {options.map((o) => (
+                          <option key={o} value={o}>
+                            {o}
+                          </option>
+                        ))}
+                      </select>
+                    ) : (
+                      <input
+                        value={value}
+                        disabled={disabled}
+                        onChange={(e) => onFix(p, f.id, e.target.value)}
+                      />
+                    )}
+                  </label>
+                );
+              })}
+            </fieldset>
+          </td>
+        </tr>
+      ) : null}
+    </>
+  );
+}
