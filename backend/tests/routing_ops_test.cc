@@ -416,6 +416,44 @@ TEST_F(RoutingOpsTest, ReviewTagsByResponderOnlyOnOwnPendingFiles) {
   Ok(alice_, kFlags, "setFileNodeFlags", {{"f", mine}, {"e", true}});  // reviewers still may
 }
 
+// Tags go through setFileNodeFlags only: roles outside its row are refused there, and nobody
+// reaches the same fields through the plain record update that wider roles may call.
+TEST_F(RoutingOpsTest, ReviewTagsChangeOnlyThroughTheirOperationForTaggingRoles) {
+  const std::string request = Request("Records");
+  const std::string file = AddFile(alice_, request, Route(request, police_), "file.pdf");
+  struct Case {
+    std::vector<std::string> roles;
+    bool may_tag;
+  };
+  const std::vector<Case> cases = {{{"reviewer"}, true},      {{"rao"}, true},
+                                   {{"intake-clerk"}, false}, {{"appeals-officer"}, false},
+                                   {{"supervisor"}, false},   {{"auditor"}, false},
+                                   {{"tenant-admin"}, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.roles[0]);
+    ops::CallContext caller = alice_;
+    caller.roles = c.roles;
+    const json answer = Run(caller, kFlags, {{"f", file}, {"l", c.may_tag}});
+    EXPECT_EQ(FirstError(answer).empty(), c.may_tag) << answer.dump();
+  }
+  auto stored = Ok(alice_, "query ($id: ID!) { getFileNode(id: $id) { legalReview } }",
+                   "getFileNode", {{"id", file}});
+  EXPECT_EQ(stored["legalReview"], true);  // the refused callers' `false` never landed
+  for (const char* flag : {"piiReview", "legalReview", "containsExempt"}) {
+    SCOPED_TRACE(flag);
+    ops::CallContext clerk = alice_;
+    clerk.roles = {"intake-clerk"};
+    const std::string update = std::string("mutation ($f: ID!) { updateFileNode(input: {id: $f, ") +
+                               flag + ": false}) { id } }";
+    EXPECT_NE(FirstError(Run(clerk, update, {{"f", file}})).find("only through its own operation"),
+              std::string::npos);
+    EXPECT_NE(FirstError(Run(responder_, update, {{"f", file}})), "");
+  }
+  EXPECT_EQ(Ok(alice_, "query ($id: ID!) { getFileNode(id: $id) { legalReview } }", "getFileNode",
+               {{"id", file}})["legalReview"],
+            true);
+}
+
 TEST_F(RoutingOpsTest, ExternalEvidenceLinks) {
   const std::string request = Request("Body camera footage");
   const std::string order = Route(request, police_);

@@ -34,11 +34,15 @@ const std::map<std::string, std::string>& LinkFields() {
 /// Fields moved only by their own operations: the compare-and-set status moves, and the hold
 /// operations (a hold lifted by a plain update would let a held file be deleted; a pairing or
 /// hash changed by one would let unchecked bytes stand in for a verified blacked-out copy).
+/// Review tags go through setFileNodeFlags, which holds the roles and department scope that
+/// may change them.
 const std::set<std::string>& GuardedFields(const std::string& model) {
   static const std::map<std::string, std::set<std::string>> guarded = {
       {"Request", {"status", "clockVersion", "clockStateJson", "clockEventsJson"}},
       {"WorkOrder", {"status"}},
-      {"FileNode", {"state", "legalHold", "pairedRedactedId", "pairedOriginalId", "contentHash"}},
+      {"FileNode",
+       {"state", "legalHold", "pairedRedactedId", "pairedOriginalId", "contentHash", "piiReview",
+        "legalReview", "containsExempt"}},
       // Administration: calendar changes recompute open deadlines, holds and support access
       // are recorded, and roles and devices follow the server's membership and session rules.
       {"Tenant",
