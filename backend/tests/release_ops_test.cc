@@ -9,7 +9,9 @@
 
 #include <regex>
 
+#include "app/stored_object_reader.h"
 #include "desk_services_fixture.h"
+#include "redacted_copy_bytes.h"
 
 namespace tavrimo::testing {
 namespace {
@@ -59,6 +61,8 @@ class ReleaseOpsTest : public DeskServicesFixture {
     DeskServicesFixture::SetUp();
     app::OptionalServices optional{&letters_, ocr_.get(), nullptr};
     optional.link_base_url = "https://records.example.gov";
+    stored_ = std::make_unique<app::ObjectStoreReader>(objects_);
+    optional.stored_objects = stored_.get();
     service_ = std::make_unique<app::DataService>(*store_, reads_, desk_, optional);
     request_ = Seed("tenant-a", "Request",
                     {{"displayId", "REQ-2026-0001"},
@@ -70,6 +74,16 @@ class ReleaseOpsTest : public DeskServicesFixture {
     cleared_ = File(request_, "minutes.pdf", "cleared");
     redacted_ =
         File(request_, "report-redacted.pdf", "redacted", {{"pairedOriginalId", "original-1"}});
+    StoreCopyBytes(redacted_, BuildPdf(PictureOnlyObjects()));
+  }
+
+  /// Stores `bytes` as the copy's content and records their SHA-256 on it, as a paired copy has.
+  void StoreCopyBytes(const std::string& copy_id, const std::string& bytes) {
+    ASSERT_TRUE(objects_
+                    ->Put("tenant-a", "requests/" + request_ + "/files/" + copy_id, bytes,
+                          "application/pdf")
+                    .ok());
+    Patch("tenant-a", "FileNode", {{"id", copy_id}, {"contentHash", Sha256Hex(bytes)}});
   }
 
   std::string Seed(const std::string& tenant, const std::string& model, json record) {
@@ -159,6 +173,7 @@ class ReleaseOpsTest : public DeskServicesFixture {
   }
 
   ReadingUploads reads_;
+  std::unique_ptr<app::ObjectStoreReader> stored_;
   std::string request_, other_request_, cleared_, redacted_;
 };
 
@@ -228,19 +243,24 @@ TEST_F(ReleaseOpsTest, FeeAndCorrectionMustBelongToTheRequest) {
 TEST_F(ReleaseOpsTest, RedactedCopiesPassTheCopyCheckAtEveryAssembly) {
   ops::OpRegistry registry;
   int asked = 0;
-  ops::RegisterReleasePackageOps(registry, [&](ops::OpEnv&, const json& copy) -> Status {
-    ++asked;
-    if (copy.value("name", "") == "report-redacted.pdf")
-      return Error::InvalidArgument("black-out areas still carry text");
-    return Status::Ok();
-  });
+  ops::RegisterReleasePackageOps(
+      registry, [&](ops::OpEnv&, ops::StoredObjectReader*, const json& copy) -> Status {
+        ++asked;
+        if (copy.value("name", "") == "report-redacted.pdf")
+          return Error::InvalidArgument("black-out areas still carry text");
+        return Status::Ok();
+      });
+  ops::OpServices services{reads_, letters_, *ocr_};
   auto run = [&](const std::vector<std::string>& files) {
-    return store_->With([&](store::ModelStore& models) -> Result<json> {
-      std::vector<json> desk;
-      ops::OpEnv env{models, alice_, reads_, desk};
-      return registry.Find("assembleReleasePackage")
-          ->op(env, {{"requestId", request_}, {"fileIds", files}});
-    });
+    ops::StagedEnv env{alice_, services, [&](const ops::StoreStep& step) {
+                         return store_->With([&](store::ModelStore& models) -> Result<json> {
+                           std::vector<json> desk;
+                           ops::OpEnv op{models, alice_, reads_, desk};
+                           return step(op);
+                         });
+                       }};
+    return registry.Find("assembleReleasePackage")
+        ->staged(env, {{"requestId", request_}, {"fileIds", files}});
   };
   auto refused = run({cleared_, redacted_});
   ASSERT_FALSE(refused.ok());

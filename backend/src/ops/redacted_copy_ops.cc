@@ -9,6 +9,8 @@
 
 #include <openssl/evp.h>
 
+#include <cctype>
+
 #include "core/encoding.h"
 #include "objects/object_http.h"
 #include "ops/audit.h"
@@ -239,6 +241,30 @@ Result<json> CreateRedactedArtifact(StagedEnv& env, const json& args) {
   // 4. Pair.
   return env.transact([&](OpEnv& op) { return PairCopy(op, original, copy, *ask); });
 }
+
+}  // namespace
+
+Status VerifyStoredRedactedCopy(OpEnv& env, StoredObjectReader* stored, const json& redacted_copy) {
+  if (Text(redacted_copy, "pairedOriginalId").empty())
+    return Error::InvalidArgument("it does not name the original it was made from");
+  const std::string recorded_hash = Text(redacted_copy, "contentHash");
+  if (recorded_hash.empty()) return Error::InvalidArgument("it has no stored content");
+  if (stored == nullptr)
+    return Error::InvalidArgument("its stored bytes cannot be read to check them");
+  auto bytes = stored->ReadObject(env.caller.tenant_id, CopyObjectKey(redacted_copy));
+  if (!bytes && bytes.error().code == ErrorCode::kNotFound)
+    return Error::InvalidArgument("its stored bytes are missing");
+  if (!bytes) return bytes.error();
+  std::string lower_hash = recorded_hash;
+  for (auto& c : lower_hash) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (Sha256Hex(*bytes) != lower_hash)
+    return Error::InvalidArgument("its stored bytes no longer match the SHA-256 recorded for it");
+  std::string type = Text(redacted_copy, "contentType");
+  if (type.empty()) type = std::string(redaction::kPdfType);
+  return redaction::VerifyRedactedCopy(*bytes, type);
+}
+
+namespace {
 
 Result<json> GetRedactionSourceUrl(OpEnv& env, const json& args) {
   const std::string id = TextArg(args, "fileNodeId");

@@ -16,6 +16,13 @@ inline constexpr const char* kRedactionPendingState = "redaction_pending";
 /// blacked out again), not discarded, withheld, held or already paired, and readable (scan).
 Status CheckRedactable(const nlohmann::json& node);
 
+/// The release check of a blacked-out copy (a RedactedCopyCheck): besides naming its original,
+/// the copy's stored bytes must still have the SHA-256 recorded for it and must pass
+/// redaction::VerifyRedactedCopy. Runs at every package assembly, so a copy whose bytes were
+/// replaced, or that a stricter verifier now refuses, never leaves the agency.
+Status VerifyStoredRedactedCopy(OpEnv& env, StoredObjectReader* stored,
+                                const nlohmann::json& redacted_copy);
+
 void RegisterRedactedCopyOps(OpRegistry& registry);
 
 }  // namespace tavrimo::ops

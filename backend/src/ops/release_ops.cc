@@ -2,12 +2,13 @@
 
 #include "ops/appeal_settings_ops.h"
 #include "ops/feature_ops.h"
+#include "ops/redacted_copy_ops.h"
 
 namespace tavrimo::ops {
 
 void RegisterReleaseOps(OpRegistry& registry) {
-  // A stronger check of redacted copies replaces CheckRedactedCopyRecord here.
-  RegisterReleasePackageOps(registry, CheckRedactedCopyRecord);
+  // Every redacted copy is verified again from its stored bytes at each assembly.
+  RegisterReleasePackageOps(registry, VerifyStoredRedactedCopy);
   RegisterReleaseLinkOps(registry);
   RegisterAppealOps(registry);
   RegisterGuestLinkOps(registry);

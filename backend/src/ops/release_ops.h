@@ -15,11 +15,14 @@ namespace tavrimo::ops {
 /// Asked about every redacted copy before it enters a release package: Ok when the stored copy
 /// may go to the requester (its blacked-out areas really are gone), the reason otherwise.
 /// Assembly calls it again at every assembly, so a copy that fails a later check never leaves.
-using RedactedCopyCheck = std::function<Status(OpEnv& env, const nlohmann::json& redacted_copy)>;
+/// `stored` reads stored bytes (null where no object store is configured).
+using RedactedCopyCheck = std::function<Status(OpEnv& env, StoredObjectReader* stored,
+                                               const nlohmann::json& redacted_copy)>;
 
 /// The check used until a deeper verifier of redacted copies is plugged in: the copy must name
 /// the original it was made from and have stored bytes.
-Status CheckRedactedCopyRecord(OpEnv& env, const nlohmann::json& redacted_copy);
+Status CheckRedactedCopyRecord(OpEnv& env, StoredObjectReader* stored,
+                               const nlohmann::json& redacted_copy);
 
 /// Whether a FileNode may be released at all: cleared or redacted, and not an original that a
 /// redacted copy stands in for.

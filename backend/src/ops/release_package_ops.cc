@@ -70,7 +70,7 @@ Status CheckCorrection(OpEnv& env, const std::string& request_id, const std::str
   return Status::Ok();
 }
 
-Result<json> AssembleReleasePackage(OpEnv& env, const json& args,
+Result<json> AssembleReleasePackage(OpEnv& env, const json& args, StoredObjectReader* stored,
                                     const RedactedCopyCheck& check_redacted_copy) {
   const std::string request_id = TextArg(args, "requestId");
   auto request = LoadInTenant(env, "Request", request_id);
@@ -104,7 +104,7 @@ Result<json> AssembleReleasePackage(OpEnv& env, const json& args,
     if (hash.empty() && !external)
       return Error::InvalidArgument("file " + name + " has no stored content");
     if (Field(*file, "state") == "redacted") {
-      if (auto s = check_redacted_copy(env, *file); !s)
+      if (auto s = check_redacted_copy(env, stored, *file); !s)
         return Error::InvalidArgument("redacted copy " + name +
                                       " cannot be released: " + s.error().message);
     }
@@ -280,7 +280,7 @@ bool IsReleasableState(const json& file_node) {
   return Field(file_node, "pairedRedactedId").empty();
 }
 
-Status CheckRedactedCopyRecord(OpEnv&, const json& redacted_copy) {
+Status CheckRedactedCopyRecord(OpEnv&, StoredObjectReader*, const json& redacted_copy) {
   if (Field(redacted_copy, "pairedOriginalId").empty())
     return Error::InvalidArgument("it does not name the original it was made from");
   if (Field(redacted_copy, "contentHash").empty())
@@ -313,10 +313,13 @@ Result<std::vector<FrozenFileNow>> FrozenFilesNow(OpEnv& env, const std::string&
 }
 
 void RegisterReleasePackageOps(OpRegistry& registry, RedactedCopyCheck check_redacted_copy) {
-  registry.Add("assembleReleasePackage",
-               [check = std::move(check_redacted_copy)](OpEnv& env, const json& args) {
-                 return AssembleReleasePackage(env, args, check);
-               });
+  // Staged only to reach the object store: the whole assembly is still one store step.
+  registry.AddStaged("assembleReleasePackage", [check = std::move(check_redacted_copy)](
+                                                   StagedEnv& env, const json& args) {
+    return env.transact([&](OpEnv& op) {
+      return AssembleReleasePackage(op, args, env.services.stored_objects, check);
+    });
+  });
   registry.AddStaged("markReleaseSent", MarkReleaseSent);
   registry.Add("getReleaseDownloadUrl", GetReleaseDownloadUrl);
   registry.Add("publishToLibrary", PublishToLibrary);

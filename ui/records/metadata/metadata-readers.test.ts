@@ -249,3 +249,22 @@ describe('kind detection, malformed input and the manifest', () => {
     expect(manifest.method).toBe('pdf-rebuild-image');
   });
 });
+
+describe('PDF information decoded by the renderer', () => {
+  it('adds keys the byte scan missed, keeps scanned values, and notes an XMP stream', async () => {
+    const { withRendererInfo } = await import('./pdf-metadata');
+    const scanned = readPdfMetadata(bytes('%PDF /Author (Pat)'));
+    const merged = withRendererInfo(
+      scanned,
+      { Author: 'Other', Producer: ' pdf writer ', Title: '', Custom: 'x', IsXFAPresent: false },
+      true,
+    );
+    expect(merged.fields.map((f) => [f.id, f.value])).toEqual([
+      ['pdf-docinfo:Author', 'Pat'],
+      ['pdf-docinfo:Producer', 'pdf writer'],
+      ['pdf-xmp:packet', undefined],
+    ]);
+    expect(merged.hasHidden).toBe(true);
+    expect(withRendererInfo(scanned, null, false)).toEqual(scanned);
+  });
+});

@@ -162,3 +162,48 @@ export function readPdfMetadata(bytes: Uint8Array): MetadataSurface {
   }
   return surface;
 }
+
+/**
+ * Adds what the PDF renderer reports (document information it decoded, also
+ * from compressed objects the byte scan cannot see) to a scanned surface.
+ * Keys already found keep their scanned value.
+ */
+export function withRendererInfo(
+  surface: MetadataSurface,
+  info: unknown,
+  xmpPresent: boolean,
+): MetadataSurface {
+  if (surface.kind !== 'pdf') return surface;
+  const fields = [...surface.fields];
+  const seen = new Set(fields.map((f) => f.id));
+  const record = typeof info === 'object' && info !== null ? (info as Record<string, unknown>) : {};
+  const docinfo: MetadataField[] = [];
+  for (const key of KEYS) {
+    const raw = record[key];
+    const value = typeof raw === 'string' ? raw.trim() : '';
+    const id = `pdf-docinfo:${key}`;
+    if (!value || seen.has(id)) continue;
+    docinfo.push({
+      id,
+      group: 'pdf-docinfo',
+      label: key,
+      value: cap(value, 300),
+      risk: IDENTITY_KEYS.has(key) ? 'identity' : 'info',
+      forcedStrip: true,
+    });
+  }
+  const firstXmp = fields.findIndex((f) => f.group === 'pdf-xmp');
+  fields.splice(firstXmp < 0 ? fields.length : firstXmp, 0, ...docinfo);
+  let hasHidden = surface.hasHidden;
+  if (xmpPresent && !seen.has('pdf-xmp:packet')) {
+    fields.push({
+      id: 'pdf-xmp:packet',
+      group: 'pdf-xmp',
+      label: 'XMP metadata stream',
+      risk: 'identity',
+      forcedStrip: true,
+    });
+    hasHidden = true;
+  }
+  return { ...surface, fields, hasHidden };
+}

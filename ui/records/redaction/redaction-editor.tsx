@@ -42,6 +42,7 @@ import {
 import type { MetadataSurface } from '../metadata/metadata-types';
 import { decodeEmail, splitEmail } from '../metadata/email-metadata';
 import { extractOfficeText, type OfficeKind } from '../metadata/office-text';
+import { withRendererInfo } from '../metadata/pdf-metadata';
 import './redaction.css';
 
 export interface ExemptionOption {
@@ -185,6 +186,15 @@ export function RedactionEditor(props: RedactionEditorProps) {
         } else if (kind === 'pdf') {
           const { openPdf } = await import('./pdf-renderer');
           doc = await openPdf(source.bytes);
+          const { info, metadata } = await doc.getMetadata().catch(() => ({
+            info: null,
+            metadata: null,
+          }));
+          if (!cancelled) {
+            setSurface((found) =>
+              found ? withRendererInfo(found, info, metadata !== null) : found,
+            );
+          }
           const pages: PageSize[] = [];
           for (let n = 1; n <= doc.numPages; n += 1) {
             const page = await doc.getPage(n);
