@@ -203,7 +203,7 @@ describe('release and appeals', () => {
       await expectAccessible(page, 'request page release section');
       await keepScreenshot(page, 'request-release-section');
       await sent.getByRole('button', { name: 'Send to requester' }).click();
-      expect(await sent.getByLabel(/^Portal magic link/).isChecked()).toBe(true);
+      expect(await sent.getByRole('radio', { name: /Portal magic link/ }).isChecked()).toBe(true);
       await sent.getByRole('button', { name: 'Send', exact: true }).click();
       await sent.getByText('The records were delivered to the requester.').waitFor();
 
