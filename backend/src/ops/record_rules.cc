@@ -3,6 +3,7 @@
 #include <set>
 
 #include "ops/roles.h"
+#include "ops/tenant_policy_rules.h"
 
 namespace tavrimo::ops {
 namespace {
@@ -76,6 +77,7 @@ Status CheckRecordRules(const CallContext& caller, const graphql::ModelInfo& mod
   if (model.name == "Requester") return RequesterRules(caller, kind, input, field);
   if (model.name == "Membership") return MembershipRules(kind, input);
   if (model.name == "Fee") return FeeRules(kind, input);
+  if (model.name == "Tenant" && kind != RootFieldKind::kDelete) return CheckTenantPolicy(input);
   return Status::Ok();
 }
 
