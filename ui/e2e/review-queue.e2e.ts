@@ -138,10 +138,9 @@ describe('review queue', () => {
     expect((await fileRow(session, budget)).state).toBe('cleared');
 
     const search = page.getByRole('region', { name: /Search this request/ });
+    // Other specs may leave files of other requests waiting too: search the one these came to.
     if ((await search.getByLabel('Request').count()) > 0) {
-      await search.getByLabel('Request').selectOption({
-        label: (await page.getByRole('link', { name: /REQ-/ }).first().textContent()) ?? '',
-      });
+      await search.getByLabel('Request').selectOption({ value: REQUEST });
     }
     await search.getByLabel('Words to find').fill(name);
     await expect
