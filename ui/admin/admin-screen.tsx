@@ -2,6 +2,7 @@
 import { useCallback, useEffect, useState } from 'react';
 import { friendlyError } from '../domain/backend/errors';
 import { Banner } from '../frame/primitives/banner';
+import { useConfirm } from '../frame/primitives/confirm-dialog';
 import { CoverageSection } from './coverage-section';
 import { DepartmentsSection } from './departments-section';
 import { DevicesSection } from './devices-section';
@@ -46,6 +47,7 @@ export default function AdminScreen() {
   }, []);
   const messages: AdminMessages = { setError, setNotice };
   const [settingsDirty, setSettingsDirty] = useState(false);
+  const { dialog, ask } = useConfirm();
   useEffect(() => {
     if (!settingsDirty) return;
     const warn = (e: BeforeUnloadEvent) => e.preventDefault();
@@ -54,6 +56,7 @@ export default function AdminScreen() {
   }, [settingsDirty]);
   return (
     <div className="admin-page">
+      {dialog}
       <h1>Administration</h1>
       <nav aria-label="Administration sections">
         <ul className="admin-rail">
@@ -62,13 +65,16 @@ export default function AdminScreen() {
               <button
                 type="button"
                 aria-current={section === id ? 'page' : undefined}
-                onClick={() => {
+                onClick={async () => {
                   if (
                     settingsDirty &&
                     id !== section &&
-                    !window.confirm(
-                      'You have unsaved settings changes. Leave this section and discard them?',
-                    )
+                    !(await ask({
+                      title: 'Discard unsaved changes?',
+                      question:
+                        'You have unsaved settings changes. Leave this section and discard them?',
+                      confirmLabel: 'Leave and discard',
+                    }))
                   )
                     return;
                   setSettingsDirty(false);

@@ -1,5 +1,6 @@
 /** Departments: the parts of the agency requests are routed to, and what each one keeps. */
 import { Fragment, useCallback, useEffect, useState } from 'react';
+import { useConfirm } from '../frame/primitives/confirm-dialog';
 import type { AdminMessages } from './admin-screen';
 import {
   countWorkOrders,
@@ -35,6 +36,7 @@ const EMPTY_DRAFT: Draft = { name: '', system: '', retention: '', keywords: [], 
 
 export function DepartmentsSection({ messages }: { messages: AdminMessages }) {
   const { setError, setNotice } = messages;
+  const { dialog, ask } = useConfirm();
   const [departments, setDepartments] = useState<DepartmentRow[]>([]);
   const [inventory, setInventory] = useState<InventoryRow[]>([]);
   const [busy, setBusy] = useState(0);
@@ -102,7 +104,12 @@ export function DepartmentsSection({ messages }: { messages: AdminMessages }) {
       const refusal = deleteRefusal(d.name, await countWorkOrders(d.id));
       if (refusal) throw new Error(refusal);
       const entries = entriesOf(d.id);
-      if (!window.confirm(deleteQuestion(d.name, entries.length))) return null;
+      const sure = await ask({
+        title: 'Delete this department?',
+        question: deleteQuestion(d.name, entries.length),
+        confirmLabel: 'Delete department',
+      });
+      if (!sure) return null;
       for (const e of entries) await deleteInventoryEntry(e.id);
       await deleteDepartment(d.id);
       if (editing?.id === d.id) setEditing(null);
@@ -128,6 +135,7 @@ export function DepartmentsSection({ messages }: { messages: AdminMessages }) {
 
   return (
     <div>
+      {dialog}
       <h2>Departments</h2>
       <p>The parts of your agency that handle requests, and what each one keeps on file.</p>
       {departments.length === 0 ? (

@@ -1,5 +1,6 @@
 /** Devices: the signed-in computers and apps, and signing one out. */
 import { useCallback, useEffect, useState } from 'react';
+import { useConfirm } from '../frame/primitives/confirm-dialog';
 import type { AdminMessages } from './admin-screen';
 import { loadDevices, revokeDevice, type DeviceRow } from './admin-backend';
 
@@ -7,18 +8,19 @@ export function DevicesSection({ messages }: { messages: AdminMessages }) {
   const [devices, setDevices] = useState<DeviceRow[]>([]);
   const [busy, setBusy] = useState(false);
   const { setError, setNotice } = messages;
+  const { dialog, ask } = useConfirm();
   const reload = useCallback(() => {
     loadDevices().then(setDevices, setError);
   }, [setError]);
   useEffect(reload, [reload]);
 
   const signOut = async (device: DeviceRow) => {
-    if (
-      !window.confirm(
-        `Sign out "${device.label}"? It loses access within about an hour and can be set up again later.`,
-      )
-    )
-      return;
+    const sure = await ask({
+      title: 'Sign out this device?',
+      question: `Sign out "${device.label}"? It loses access within about an hour and can be set up again later.`,
+      confirmLabel: 'Sign out',
+    });
+    if (!sure) return;
     setBusy(true);
     setError(null);
     try {
@@ -34,6 +36,7 @@ export function DevicesSection({ messages }: { messages: AdminMessages }) {
 
   return (
     <div>
+      {dialog}
       <h2>Devices</h2>
       <p>Computers and apps that are signed in to your account.</p>
       {devices.length === 0 ? (

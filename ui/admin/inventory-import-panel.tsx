@@ -5,9 +5,9 @@ import {
   columnLabel,
   firstSheetWithRows,
   readSpreadsheet,
-  sheetChoiceLabel,
   type WorkbookSheet,
 } from '../workflow/import/spreadsheet';
+import { SpreadsheetFileField } from '../workflow/import/spreadsheet-file-field';
 import { createInventoryEntry, ownTenantId, type DepartmentRow } from './admin-backend';
 import {
   INVENTORY_FIELDS,
@@ -128,57 +128,23 @@ export function InventoryImportPanel({
         </Banner>
       ) : null}
       <h4>Step 1 · Choose your file</h4>
-      <div
-        className="drop-zone"
-        onDragOver={(e) => e.preventDefault()}
-        onDrop={(e) => {
-          e.preventDefault();
-          const file = e.dataTransfer.files[0];
-          if (file && departments.length > 0) void readFile(file);
-        }}
-      >
-        <label>
-          Drag a spreadsheet here, or choose a file{' '}
-          <input
-            type="file"
-            accept=".csv,text/csv,.xlsx,application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"
-            disabled={departments.length === 0}
-            onChange={(e) => {
-              const file = e.target.files?.[0];
-              if (file) void readFile(file);
-              e.target.value = '';
-            }}
-          />
-        </label>
-      </div>
-      {readError ? (
-        <Banner tone="over" title="We couldn't read that file">
-          {readError}
-        </Banner>
-      ) : null}
-      {fileName && sheet ? (
-        <p>
-          {fileName} · {sheet.rows.length} data rows
-        </p>
-      ) : null}
-      {sheets.length > 1 ? (
-        <>
-          <Banner tone="warn" title="This file has more than one tab">
-            We found {sheets.length} worksheets. Only the tab you pick below is imported — choose
-            the one with your records inventory.
-          </Banner>
-          <label className="field">
-            <span className="field-label">Which worksheet do you want to import?</span>
-            <select value={chosen} onChange={(e) => choose(sheets, Number(e.target.value))}>
-              {sheets.map((s, i) => (
-                <option key={i} value={i} disabled={!s.sheet || s.sheet.rows.length === 0}>
-                  {sheetChoiceLabel(s)}
-                </option>
-              ))}
-            </select>
-          </label>
-        </>
-      ) : null}
+      <SpreadsheetFileField
+        prompt="Drag a spreadsheet here, or choose a file"
+        fileDisabled={departments.length === 0}
+        onFile={(file) => void readFile(file)}
+        readError={readError}
+        summary={
+          fileName && sheet ? (
+            <p>
+              {fileName} · {sheet.rows.length} data rows
+            </p>
+          ) : null
+        }
+        sheets={sheets}
+        chosen={chosen}
+        onChoose={(index) => choose(sheets, index)}
+        tabHint="choose the one with your records inventory."
+      />
       {sheet && mapping ? (
         <>
           <h4>Step 2 · Match your columns</h4>

@@ -1,11 +1,16 @@
-import { createHash } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { builtInPack } from '../domain/built-in-pack';
 import { computeClock } from '../domain/clock';
 import { instantToLocal } from '../domain/time-zone';
 import { expectAccessible } from './support/accessibility';
-import { apiSignIn, graphql, readOwnTenant, type ApiSession } from './support/backend-api';
+import {
+  apiSignIn,
+  graphql,
+  readOwnTenant,
+  uploadRequestFile,
+  type ApiSession,
+} from './support/backend-api';
 import { E2E_DEMO_PASSWORD } from './support/backend';
 import { launchBrowser } from './support/browser';
 import { agencyClockSetting, deskRowOf, openWholeDesk } from './support/desk';
@@ -201,26 +206,12 @@ describe('public portal', () => {
     const reviewer = await session(baseUrl, 'reviewer@millbrook.example');
     const stored = await findRequest(staff, displayId);
     const bytes = Buffer.from('%PDF-1.4\n% minutes\n');
-    const node = await graphql<{ createFileNode: { id: string } }>(
-      staff,
-      'mutation ($r: ID!, $n: String!, $s: Int!, $h: String) { createFileNode(requestId: $r, name: $n, contentType: "application/pdf", size: $s, contentHash: $h) { id } }',
-      {
-        r: stored.id,
-        n: 'actas-enero.pdf',
-        s: bytes.length,
-        h: createHash('sha256').update(bytes).digest('hex'),
-      },
-    );
-    const fileId = node.createFileNode.id;
-    const grant = await graphql<{ getFileUploadUrl: string }>(
-      staff,
-      'mutation ($id: ID!) { getFileUploadUrl(fileNodeId: $id) }',
-      { id: fileId },
-    );
-    const upload = JSON.parse(grant.getFileUploadUrl) as { url: string; checksumSha256?: string };
-    const headers: Record<string, string> = { 'Content-Type': 'application/pdf' };
-    if (upload.checksumSha256) headers['x-amz-checksum-sha256'] = upload.checksumSha256;
-    expect((await fetch(upload.url, { method: 'PUT', body: bytes, headers })).ok).toBe(true);
+    const fileId = await uploadRequestFile(staff, {
+      requestId: stored.id,
+      name: 'actas-enero.pdf',
+      bytes,
+      contentType: 'application/pdf',
+    });
     await expect
       .poll(
         async () => {

@@ -1,12 +1,11 @@
 // Blacking out a PDF: a reviewer opens the editor from the review queue, draws a box over a
 // name, and saves. The server verifies the copy, pairs it with the original and locks the
 // original; the copy alone is releasable. The editor is checked with axe.
-import { createHash } from 'node:crypto';
 import { PDFDocument, StandardFonts } from 'pdf-lib';
 import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import type { Browser } from 'playwright-core';
 import { expectAccessible } from './support/accessibility';
-import { apiSignIn, graphql, type ApiSession } from './support/backend-api';
+import { apiSignIn, graphql, uploadRequestFile, type ApiSession } from './support/backend-api';
 import { E2E_DEMO_PASSWORD } from './support/backend';
 import { launchBrowser } from './support/browser';
 import { keepScreenshot } from './support/screenshots';
@@ -34,38 +33,13 @@ async function letterNamingSomeone(name: string): Promise<Uint8Array> {
   return doc.save();
 }
 
-async function upload(
+function upload(
   session: ApiSession,
   name: string,
   bytes: Uint8Array,
   contentType = 'application/pdf',
-) {
-  const created = await graphql<{ createFileNode: { id: string } }>(
-    session,
-    'mutation ($r: ID!, $n: String!, $t: String, $s: Int!, $h: String) { createFileNode(requestId: $r, name: $n, contentType: $t, size: $s, contentHash: $h) { id } }',
-    {
-      r: REQUEST,
-      n: name,
-      t: contentType,
-      s: bytes.length,
-      h: createHash('sha256').update(bytes).digest('hex'),
-    },
-  );
-  const id = created.createFileNode.id;
-  const grant = await graphql<{ getFileUploadUrl: string }>(
-    session,
-    'mutation ($f: ID!) { getFileUploadUrl(fileNodeId: $f) }',
-    { f: id },
-  );
-  const { url, checksumSha256 } = JSON.parse(grant.getFileUploadUrl) as {
-    url: string;
-    checksumSha256?: string;
-  };
-  const headers: Record<string, string> = { 'content-type': contentType };
-  if (checksumSha256) headers['x-amz-checksum-sha256'] = checksumSha256;
-  const stored = await fetch(url, { method: 'PUT', body: Buffer.from(bytes), headers });
-  expect(stored.status).toBe(200);
-  return id;
+): Promise<string> {
+  return uploadRequestFile(session, { requestId: REQUEST, name, bytes, contentType });
 }
 
 async function readyForBlackingOut(session: ApiSession, id: string) {

@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { expectAccessible } from './support/accessibility';
-import { apiSignIn, graphql, type ApiSession } from './support/backend-api';
+import { apiSignIn, graphql, uploadRequestFile, type ApiSession } from './support/backend-api';
 import { E2E_DEMO_PASSWORD } from './support/backend';
 import { launchBrowser } from './support/browser';
 import { keepScreenshot } from './support/screenshots';
@@ -63,23 +63,12 @@ async function uploadCleared(
   name: string,
   bytes: Buffer,
 ): Promise<string> {
-  const node = await graphql<{ createFileNode: { id: string } }>(
-    staff,
-    'mutation ($r: ID!, $n: String!, $s: Int!, $h: String) { createFileNode(requestId: $r, name: $n, contentType: "application/pdf", size: $s, contentHash: $h) { id } }',
-    { r: requestId, n: name, s: bytes.length, h: sha256(bytes) },
-  );
-  const id = node.createFileNode.id;
-  const grant = await graphql<{ getFileUploadUrl: string }>(
-    staff,
-    'mutation ($id: ID!) { getFileUploadUrl(fileNodeId: $id) }',
-    { id },
-  );
-  const upload = JSON.parse(grant.getFileUploadUrl) as { url: string; checksumSha256?: string };
-  const headers: Record<string, string> = { 'Content-Type': 'application/pdf' };
-  if (upload.checksumSha256) headers['x-amz-checksum-sha256'] = upload.checksumSha256;
-  expect(
-    (await fetch(upload.url, { method: 'PUT', body: new Uint8Array(bytes), headers })).ok,
-  ).toBe(true);
+  const id = await uploadRequestFile(staff, {
+    requestId,
+    name,
+    bytes,
+    contentType: 'application/pdf',
+  });
   await expect
     .poll(
       async () =>

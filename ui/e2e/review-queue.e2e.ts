@@ -1,11 +1,10 @@
 // Review at the desk: a reviewer clears two files in bulk, finds a name across one request's
 // files with the full-text search and keeps every matching file private in one action, and works
 // through an unpacked mailbox. Each screen is checked with axe.
-import { createHash } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { expectAccessible } from './support/accessibility';
-import { apiSignIn, graphql, type ApiSession } from './support/backend-api';
+import { apiSignIn, graphql, uploadRequestFile, type ApiSession } from './support/backend-api';
 import { E2E_DEMO_PASSWORD } from './support/backend';
 import { launchBrowser } from './support/browser';
 import { signIn } from './support/sign-in';
@@ -21,35 +20,18 @@ interface FileRow {
   containerState: string | null;
 }
 
-async function upload(session: ApiSession, name: string, contentType: string, text: string) {
-  const bytes = Buffer.from(text);
-  const created = await graphql<{ createFileNode: { id: string } }>(
-    session,
-    'mutation ($r: ID!, $n: String!, $t: String, $s: Int!, $h: String) { createFileNode(requestId: $r, name: $n, contentType: $t, size: $s, contentHash: $h) { id } }',
-    {
-      r: REQUEST,
-      n: name,
-      t: contentType,
-      s: bytes.length,
-      h: createHash('sha256').update(bytes).digest('hex'),
-    },
-  );
-  const id = created.createFileNode.id;
-  const grant = await graphql<{ getFileUploadUrl: string }>(
-    session,
-    'mutation ($f: ID!) { getFileUploadUrl(fileNodeId: $f) }',
-    { f: id },
-  );
-  const { url, checksumSha256 } = JSON.parse(grant.getFileUploadUrl) as {
-    url: string;
-    checksumSha256?: string;
-  };
-  const headers: Record<string, string> = { 'content-type': contentType };
-  // The store wants the checksum header exactly as the grant names it.
-  if (checksumSha256) headers['x-amz-checksum-sha256'] = checksumSha256;
-  const stored = await fetch(url, { method: 'PUT', body: bytes, headers });
-  expect(stored.status).toBe(200);
-  return id;
+function upload(
+  session: ApiSession,
+  name: string,
+  contentType: string,
+  text: string,
+): Promise<string> {
+  return uploadRequestFile(session, {
+    requestId: REQUEST,
+    name,
+    bytes: Buffer.from(text),
+    contentType,
+  });
 }
 
 async function fileRow(session: ApiSession, id: string): Promise<FileRow> {

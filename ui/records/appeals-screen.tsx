@@ -12,7 +12,7 @@ import { Banner } from '../frame/primitives/banner';
 import { Pill } from '../frame/primitives/deadline-instrument';
 import { EmptyState, StepHeader } from '../frame/primitives/page-parts';
 import { readSession } from '../frame/session/read-session';
-import { ConfirmDialog } from '../workflow/detail/confirm-dialog';
+import { ConfirmDialog } from '../frame/primitives/confirm-dialog';
 import { recordClockEvent } from '../workflow/detail/request-writes';
 import {
   APPEAL_STATUS_LABELS,

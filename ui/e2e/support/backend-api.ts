@@ -69,3 +69,41 @@ export async function readOwnTenant(session: ApiSession): Promise<Record<string,
   if (!tenant) throw new Error('no tenant visible');
   return tenant;
 }
+
+/**
+ * Adds a file to a request the way the desk does: the file's record with its SHA-256, then its
+ * bytes through the presigned address the server grants. Answers the new file's id.
+ */
+export async function uploadRequestFile(
+  session: ApiSession,
+  file: { requestId: string; name: string; bytes: Uint8Array; contentType: string },
+): Promise<string> {
+  const { createHash } = await import('node:crypto');
+  const created = await graphql<{ createFileNode: { id: string } }>(
+    session,
+    'mutation ($r: ID!, $n: String!, $t: String, $s: Int!, $h: String) { createFileNode(requestId: $r, name: $n, contentType: $t, size: $s, contentHash: $h) { id } }',
+    {
+      r: file.requestId,
+      n: file.name,
+      t: file.contentType,
+      s: file.bytes.length,
+      h: createHash('sha256').update(file.bytes).digest('hex'),
+    },
+  );
+  const id = created.createFileNode.id;
+  const grant = await graphql<{ getFileUploadUrl: string }>(
+    session,
+    'mutation ($f: ID!) { getFileUploadUrl(fileNodeId: $f) }',
+    { f: id },
+  );
+  const { url, checksumSha256 } = JSON.parse(grant.getFileUploadUrl) as {
+    url: string;
+    checksumSha256?: string;
+  };
+  const headers: Record<string, string> = { 'content-type': file.contentType };
+  // The store wants the checksum header exactly as the grant names it.
+  if (checksumSha256) headers['x-amz-checksum-sha256'] = checksumSha256;
+  const stored = await fetch(url, { method: 'PUT', body: new Uint8Array(file.bytes), headers });
+  if (stored.status !== 200) throw new Error(`storing ${file.name} answered ${stored.status}`);
+  return id;
+}

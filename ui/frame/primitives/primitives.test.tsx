@@ -1,9 +1,10 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { useState } from 'react';
 import { MemoryRouter } from 'react-router-dom';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { Banner } from './banner';
+import { useConfirm } from './confirm-dialog';
 import { Field } from './field';
 import { InfoTip } from './info-tip';
 import { Modal } from './modal';
@@ -147,4 +148,40 @@ it('InfoTip toggles on click and describes the trigger while open', () => {
   expect(trigger.getAttribute('aria-describedby')).toBe(screen.getByRole('note').id);
   fireEvent.keyDown(document, { key: 'Escape' });
   expect(screen.queryByRole('note')).toBeNull();
+});
+
+describe('useConfirm', () => {
+  function Host({ onAnswer }: { onAnswer: (ok: boolean) => void }) {
+    const { dialog, ask } = useConfirm();
+    return (
+      <>
+        {dialog}
+        <button
+          onClick={() =>
+            void ask({ title: 'Delete it?', question: 'Really?', confirmLabel: 'Delete' }).then(
+              onAnswer,
+            )
+          }
+        >
+          Start
+        </button>
+      </>
+    );
+  }
+
+  it.each([
+    ['Delete', true],
+    ['Cancel', false],
+    ['Close', false],
+  ])('answers the question when %s is pressed and closes the dialog', async (button, answer) => {
+    const onAnswer = vi.fn();
+    render(<Host onAnswer={onAnswer} />);
+    expect(screen.queryByRole('dialog')).toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: 'Start' }));
+    const dialog = await screen.findByRole('dialog', { name: 'Delete it?' });
+    expect(dialog.textContent).toContain('Really?');
+    fireEvent.click(screen.getByRole('button', { name: button }));
+    await waitFor(() => expect(onAnswer).toHaveBeenCalledWith(answer));
+    expect(screen.queryByRole('dialog')).toBeNull();
+  });
 });

@@ -17,7 +17,7 @@ import {
 import { Pill } from '../../frame/primitives/deadline-instrument';
 import { ScrollRegion } from '../../frame/primitives/page-parts';
 import { timeOfDayText } from '../shared/time-text';
-import { ConfirmDialog } from './confirm-dialog';
+import { ConfirmDialog } from '../../frame/primitives/confirm-dialog';
 import { clockEventDetail } from './legal-actions';
 import { calculationNote, clockDetailRows } from './page-rows';
 import type { ActivityEvent, RequestRecord } from './request-data';

@@ -15,7 +15,7 @@ import {
 import { SendToRequester } from '../../records/send-to-requester';
 import '../../records/release.css';
 import { timeOfDayText } from '../shared/time-text';
-import { ConfirmDialog } from './confirm-dialog';
+import { ConfirmDialog } from '../../frame/primitives/confirm-dialog';
 import {
   NO_RELEASABLE_FILES,
   REVOKE_QUESTION,

@@ -16,7 +16,7 @@ import { Banner } from '../../frame/primitives/banner';
 import { DeadlineInstrument, Pill } from '../../frame/primitives/deadline-instrument';
 import { Breadcrumb } from '../../frame/primitives/page-parts';
 import type { IntakeField } from '../intake/agency-fields-local';
-import { ConfirmDialog } from './confirm-dialog';
+import { ConfirmDialog } from '../../frame/primitives/confirm-dialog';
 import { submissionDetails } from './page-rows';
 import type { RequestBundle } from './request-data';
 import { legalHoldBanner, sectionLinks, summaryLine, type DeadlinePanel } from './request-summary';

@@ -21,9 +21,9 @@ import {
   columnLabel,
   firstSheetWithRows,
   readSpreadsheet,
-  sheetChoiceLabel,
   type WorkbookSheet,
 } from './spreadsheet';
+import { SpreadsheetFileField } from './spreadsheet-file-field';
 
 const TYPES = ['citizen', 'media', 'attorney', 'commercial', 'campaign', 'other'];
 const CHANNELS = ['email', 'mail', 'phone', 'walk_in', 'portal'];
@@ -145,55 +145,16 @@ export default function ImportScreen() {
         </button>{' '}
         to see the expected format and fill it in.
       </p>
-      <div
-        className="drop-zone"
-        onDragOver={(e) => e.preventDefault()}
-        onDrop={(e) => {
-          e.preventDefault();
-          const file = e.dataTransfer.files[0];
-          if (file) void readFile(file);
-        }}
-      >
-        <label>
-          Drop a CSV or Excel workbook here, or choose a file{' '}
-          <input
-            type="file"
-            accept=".csv,text/csv,.xlsx,application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"
-            onChange={(e) => {
-              const file = e.target.files?.[0];
-              if (file) void readFile(file);
-              e.target.value = '';
-            }}
-          />
-        </label>
-      </div>
-      {readError ? (
-        <Banner tone="over" title="We couldn't read that file">
-          {readError}
-        </Banner>
-      ) : null}
-      {sheets.length > 1 ? (
-        <>
-          <Banner tone="warn" title="This file has more than one tab">
-            We found {sheets.length} worksheets. Only the tab you pick below is imported — choose
-            the one with your requests so none of your data is left behind.
-          </Banner>
-          <label className="field">
-            <span className="field-label">Which worksheet do you want to import?</span>
-            <select
-              value={chosen}
-              disabled={running}
-              onChange={(e) => choose(sheets, Number(e.target.value), preset)}
-            >
-              {sheets.map((s, i) => (
-                <option key={i} value={i} disabled={!s.sheet || s.sheet.rows.length === 0}>
-                  {sheetChoiceLabel(s)}
-                </option>
-              ))}
-            </select>
-          </label>
-        </>
-      ) : null}
+      <SpreadsheetFileField
+        prompt="Drop a CSV or Excel workbook here, or choose a file"
+        sheetDisabled={running}
+        onFile={(file) => void readFile(file)}
+        readError={readError}
+        sheets={sheets}
+        chosen={chosen}
+        onChoose={(index) => choose(sheets, index, preset)}
+        tabHint="choose the one with your requests so none of your data is left behind."
+      />
       {sheet && mapping ? (
         <>
           <h2>Match your columns</h2>
