@@ -1,6 +1,6 @@
 // Administration end to end: an invitation goes out through the outbox and the new member signs
 // in with its temporary password; departments, settings and a spreadsheet import with rows
-// fixed in place. The agency is the spec's own, and every setting changed is put back.
+// fixed in place. The agency is made for this file alone, and every setting changed is put back.
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, inject, it, onTestFailed } from 'vitest';

@@ -9,6 +9,7 @@ import {
   graphql,
   readOwnTenant,
   uploadRequestFile,
+  waitForCleanScan,
   type ApiSession,
 } from './support/backend-api';
 import { E2E_DEMO_PASSWORD } from './support/backend';
@@ -212,19 +213,7 @@ describe('public portal', () => {
       bytes,
       contentType: 'application/pdf',
     });
-    await expect
-      .poll(
-        async () => {
-          const data = await graphql<{ getFileNode: { scanState: string | null } }>(
-            staff,
-            'query ($id: ID!) { getFileNode(id: $id) { scanState } }',
-            { id: fileId },
-          );
-          return data.getFileNode.scanState;
-        },
-        { timeout: 30_000 },
-      )
-      .toMatch(/^(clean|skipped)$/);
+    await waitForCleanScan(staff, fileId);
     await graphql(
       reviewer,
       'mutation ($id: ID!) { transitionFileNode(fileId: $id, expectedState: "internal_pending_review", to: "cleared") }',

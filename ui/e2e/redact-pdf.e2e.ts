@@ -5,7 +5,13 @@ import { PDFDocument, StandardFonts } from 'pdf-lib';
 import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import type { Browser } from 'playwright-core';
 import { expectAccessible } from './support/accessibility';
-import { apiSignIn, graphql, uploadRequestFile, type ApiSession } from './support/backend-api';
+import {
+  apiSignIn,
+  graphql,
+  uploadRequestFile,
+  waitForCleanScan,
+  type ApiSession,
+} from './support/backend-api';
 import { E2E_DEMO_PASSWORD } from './support/backend';
 import { launchBrowser } from './support/browser';
 import { keepScreenshot } from './support/screenshots';
@@ -43,9 +49,7 @@ function upload(
 }
 
 async function readyForBlackingOut(session: ApiSession, id: string) {
-  await expect
-    .poll(async () => (await fileRow(session, id)).scanState, { timeout: 60_000, interval: 500 })
-    .toMatch(/^(clean|skipped)$/);
+  await waitForCleanScan(session, id);
   await graphql(
     session,
     'mutation ($f: ID!) { transitionFileNode(fileId: $f, expectedState: "internal_pending_review", to: "needs_redaction") }',

@@ -9,7 +9,13 @@ import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { expectAccessible } from './support/accessibility';
-import { apiSignIn, graphql, uploadRequestFile, type ApiSession } from './support/backend-api';
+import {
+  apiSignIn,
+  graphql,
+  uploadRequestFile,
+  waitForCleanScan,
+  type ApiSession,
+} from './support/backend-api';
 import { E2E_DEMO_PASSWORD } from './support/backend';
 import { launchBrowser } from './support/browser';
 import { keepScreenshot } from './support/screenshots';
@@ -69,19 +75,7 @@ async function uploadCleared(
     bytes,
     contentType: 'application/pdf',
   });
-  await expect
-    .poll(
-      async () =>
-        (
-          await graphql<{ getFileNode: { scanState: string | null } }>(
-            staff,
-            'query ($id: ID!) { getFileNode(id: $id) { scanState } }',
-            { id },
-          )
-        ).getFileNode.scanState,
-      { timeout: 30_000 },
-    )
-    .toMatch(/^(clean|skipped)$/);
+  await waitForCleanScan(staff, id);
   await graphql(
     reviewer,
     'mutation ($id: ID!) { transitionFileNode(fileId: $id, expectedState: "internal_pending_review", to: "cleared") }',

@@ -4,7 +4,13 @@
 import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { expectAccessible } from './support/accessibility';
-import { apiSignIn, graphql, uploadRequestFile, type ApiSession } from './support/backend-api';
+import {
+  apiSignIn,
+  graphql,
+  uploadRequestFile,
+  waitForCleanScan,
+  type ApiSession,
+} from './support/backend-api';
 import { E2E_DEMO_PASSWORD } from './support/backend';
 import { launchBrowser } from './support/browser';
 import { signIn } from './support/sign-in';
@@ -41,12 +47,6 @@ async function fileRow(session: ApiSession, id: string): Promise<FileRow> {
     { id },
   );
   return data.getFileNode;
-}
-
-async function settled(session: ApiSession, id: string): Promise<void> {
-  await expect
-    .poll(async () => (await fileRow(session, id)).scanState, { timeout: 60_000, interval: 500 })
-    .toMatch(/^(clean|skipped)$/);
 }
 
 async function cardOf(page: Page, name: string) {
@@ -95,7 +95,7 @@ describe('review queue', () => {
       'text/plain',
       `Call ${name} back.\n`,
     );
-    for (const id of [minutes, budget, first, second]) await settled(session, id);
+    for (const id of [minutes, budget, first, second]) await waitForCleanScan(session, id);
 
     const context = await browser.newContext();
     const page = await context.newPage();

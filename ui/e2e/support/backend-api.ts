@@ -2,6 +2,7 @@
  * Direct calls to the backend for test set-up and checks: a password sign-in against the
  * user-pool endpoint and GraphQL requests with the access token it returns.
  */
+import { expect } from 'vitest';
 
 export interface ApiSession {
   baseUrl: string;
@@ -106,4 +107,21 @@ export async function uploadRequestFile(
   const stored = await fetch(url, { method: 'PUT', body: new Uint8Array(file.bytes), headers });
   if (stored.status !== 200) throw new Error(`storing ${file.name} answered ${stored.status}`);
   return id;
+}
+
+/** Waits until the virus scan of a file has finished without finding anything. */
+export async function waitForCleanScan(session: ApiSession, fileId: string): Promise<void> {
+  await expect
+    .poll(
+      async () =>
+        (
+          await graphql<{ getFileNode: { scanState: string | null } }>(
+            session,
+            'query ($id: ID!) { getFileNode(id: $id) { scanState } }',
+            { id: fileId },
+          )
+        ).getFileNode.scanState,
+      { timeout: 60_000, interval: 500 },
+    )
+    .toMatch(/^(clean|skipped)$/);
 }
