@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import {
+  appealDeterminedEvent,
   filesToRequeue,
   reopenedText,
   requeueFailureText,
@@ -85,5 +86,23 @@ describe('stateCopyAddress', () => {
     [{ stateCopyEmail: ' open@state.example ' }, 'open@state.example'],
   ])('%o goes to %s', (tenant, expected) => {
     expect(stateCopyAddress(tenant)).toBe(expected);
+  });
+});
+
+describe('appealDeterminedEvent', () => {
+  const stored = JSON.stringify([
+    { type: 'appeal-received', date: '2026-04-01' },
+    { type: 'appeal-determined', date: '2026-03-10', determinationKind: 'affirmed' },
+  ]);
+  it.each([
+    ['a first decision', '[]', '2026-04-01', true],
+    ['a decision on the day an appeal was received', stored, '2026-04-01', true],
+    ['a second decision on the same day', stored, '2026-03-10', false],
+    ['unreadable stored events', 'not json', '2026-04-01', true],
+  ])('%s', (_name, events, date, appended) => {
+    const event = appealDeterminedEvent(events, date, 'partial');
+    expect(event).toEqual(
+      appended ? { type: 'appeal-determined', date, determinationKind: 'partial' } : undefined,
+    );
   });
 });

@@ -1,7 +1,9 @@
 /**
  * The appeals screen's pure parts: which appeals are open, which files a
- * won appeal sends back to review, the state-copy e-mail, and the texts.
+ * won appeal sends back to review, the state-copy e-mail, the decision's
+ * clock event, and the texts.
  */
+import { readClockEvents, type ClockEvent } from '../domain/clock-types';
 
 export interface BoardAppeal {
   id: string;
@@ -133,4 +135,21 @@ export const DEFAULT_STATE_COPY_EMAIL = 'coog@dos.ny.gov';
 export function stateCopyAddress(tenant: { stateCopyEmail?: string | null } | null): string {
   const own = tenant?.stateCopyEmail?.trim();
   return own || DEFAULT_STATE_COPY_EMAIL;
+}
+
+/**
+ * The appeal-determined clock event a decision appends, or undefined when one
+ * with that date is already recorded (deciding twice on one day adds one event).
+ * Only a determination's own date counts: an appeal received that day, or a
+ * determination on another day, does not.
+ */
+export function appealDeterminedEvent(
+  storedEvents: unknown,
+  date: string,
+  determinationKind: string,
+): ClockEvent | undefined {
+  const recorded = readClockEvents(storedEvents).some(
+    (e) => e.type === 'appeal-determined' && e.date === date,
+  );
+  return recorded ? undefined : { type: 'appeal-determined', date, determinationKind };
 }

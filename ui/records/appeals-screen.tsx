@@ -19,6 +19,7 @@ import {
   CONTESTED_LABELS,
   DETERMINATION_LABELS,
   FILE_DECISION_LABELS,
+  appealDeterminedEvent,
   filesToRequeue,
   label,
   reopenedText,
@@ -120,16 +121,8 @@ export default function AppealsScreen() {
         throw new Error('The law requires you to explain your decision in writing.');
       const request = data?.requests.find((r) => r.id === appeal.requestId);
       if (!request) throw new Error('request not found');
-      const events = JSON.stringify(request.clockEventsJson ?? '');
-      const already = events.includes('appeal-determined') && events.includes(form.date);
-      if (!already) {
-        await recordClockEvent(
-          request.id,
-          request,
-          { type: 'appeal-determined', date: form.date, determinationKind: form.kind },
-          { calendar, zone },
-        );
-      }
+      const determined = appealDeterminedEvent(request.clockEventsJson, form.date, form.kind);
+      if (determined) await recordClockEvent(request.id, request, determined, { calendar, zone });
       await updateAppeal({
         id: appeal.id,
         status: 'determined',
