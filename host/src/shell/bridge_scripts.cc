@@ -45,6 +45,12 @@ std::string_view command_channel_script() {
 })();)JS";
 }
 
+std::string_view shared_desk_script() {
+  // Storage that refuses the write (quota, privacy settings) leaves the page unmarked; the
+  // interface then treats the computer as a personal one, as it would in a browser.
+  return R"JS(try { window.sessionStorage.setItem('tavrimo.kioskShared', '1'); } catch (error) {})JS";
+}
+
 std::string_view opener_script() {
   return R"JS((() => {
   'use strict';

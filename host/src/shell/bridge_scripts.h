@@ -19,6 +19,10 @@ std::string_view command_channel_script();
 /// Hands clicks on external links (target _blank, or Ctrl/Shift held) to the host's opener.
 std::string_view opener_script();
 
+/// Marks the page's session as one on a shared front-desk computer (the session storage flag
+/// the interface reads before guarded actions).
+std::string_view shared_desk_script();
+
 /// JavaScript that delivers `event` with `payload` to the page's listeners.
 std::string event_dispatch_script(std::string_view event, const nlohmann::json& payload);
 

@@ -4,6 +4,7 @@
 
 #include "shell/app_icon.h"
 #include "shell/asset_scheme.h"
+#include "shell/bridge_scripts.h"
 #include "shell/main_loop.h"
 #include "shell/main_window.h"
 #include "shell/tray.h"
@@ -119,6 +120,7 @@ void Host::open_main_window() {
   register_asset_scheme(web_context_.get(), context_.assets);
   auto content = GObjectRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   channel_ = std::make_unique<WebChannel>(content.get(), dispatcher_);
+  if (options_.shared_desk) add_document_start_script(content.get(), shared_desk_script());
   MainWindow window = create_main_window(app_.get(), web_context_.get(), content.get(),
                                          options_.automation, options_.console);
   web_view_ = window.view;

@@ -27,6 +27,8 @@ struct RunOptions {
   bool automation = false;
   /// --console: the page's console messages go to standard output (diagnostics, tests).
   bool console = false;
+  /// A shared front-desk computer (--shared-desk, or the machine-wide marker of shared_desk.h).
+  bool shared_desk = false;
 };
 
 class Host {

@@ -7,6 +7,7 @@
 #include "shell/commands.h"
 #include "shell/facilities.h"
 #include "shell/host.h"
+#include "shell/shared_desk.h"
 
 namespace tavrimo::shell {
 namespace {
@@ -17,7 +18,9 @@ RunOptions parse_options(int argc, char** argv) {
     const std::string_view flag(argv[i]);
     if (flag == "--automation") options.automation = true;
     if (flag == "--console") options.console = true;
+    if (flag == "--shared-desk") options.shared_desk = true;
   }
+  options.shared_desk = options.shared_desk || shared_desk_marked(system_config_dirs(), kAppId);
   return options;
 }
 

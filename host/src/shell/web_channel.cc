@@ -17,7 +17,9 @@ struct ReplyDeleter {
 };
 using ReplyRef = std::shared_ptr<WebKitScriptMessageReply>;
 
-void add_script(WebKitUserContentManager* content, std::string_view source) {
+}  // namespace
+
+void add_document_start_script(WebKitUserContentManager* content, std::string_view source) {
   const std::string text(source);
   WebKitUserScript* script =
       webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -26,12 +28,10 @@ void add_script(WebKitUserContentManager* content, std::string_view source) {
   webkit_user_script_unref(script);
 }
 
-}  // namespace
-
 WebChannel::WebChannel(WebKitUserContentManager* content, const CommandDispatcher& dispatcher)
     : content_(GObjectRef<WebKitUserContentManager>::retain(content)), dispatcher_(dispatcher) {
-  add_script(content, command_channel_script());
-  add_script(content, opener_script());
+  add_document_start_script(content, command_channel_script());
+  add_document_start_script(content, opener_script());
   compat::register_reply_handler(content, kChannelHandlerName);
   const std::string signal =
       std::string("script-message-with-reply-received::") + kChannelHandlerName;

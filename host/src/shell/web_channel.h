@@ -14,6 +14,9 @@
 
 namespace tavrimo::shell {
 
+/// Runs `source` in the main frame of every page `content` serves, before the page's own scripts.
+void add_document_start_script(WebKitUserContentManager* content, std::string_view source);
+
 class WebChannel {
  public:
   /// Injects the channel and opener scripts into `content` and registers the handler.

@@ -216,17 +216,45 @@ def test_directory_picker(session):
     check('picker title must be text', answer.get('ok') is False and 'title' in answer.get('error', ''), answer)
 
 
+SHARED_FLAG = "return window.sessionStorage.getItem('tavrimo.kioskShared');"
+
+
+def test_personal_computer(session):
+    check('a computer not marked as shared leaves the session flag unset', session.execute(SHARED_FLAG) is None,
+          session.execute(SHARED_FLAG))
+
+
+def test_shared_desk(driver_url):
+    """A run marked as a shared front-desk computer flags every page's session before the
+    interface's own scripts run, including after a reload at a deep path."""
+    session = Session(driver_url, {'webkitgtk:browserOptions': {
+        'binary': SHELL, 'args': ['--automation', '--shared-desk']}})
+    try:
+        wait_for(lambda: session.execute("return !!document.querySelector('#root > *');"))
+        check('--shared-desk flags the session as shared', session.execute(SHARED_FLAG) == '1',
+              session.execute(SHARED_FLAG))
+        session.navigate('tavrimo://localhost/review')
+        wait_for(lambda: session.execute("return !!document.querySelector('#root > *');"))
+        check('the flag holds after a reload', session.execute(SHARED_FLAG) == '1', session.execute(SHARED_FLAG))
+    finally:
+        session.close()
+
+
 def main():
     session = Session(sys.argv[1], {'webkitgtk:browserOptions': {'binary': SHELL, 'args': ['--automation']}})
     try:
-        for test in (test_loading, test_dispatcher, test_notify_and_tray, test_glance, test_watched_folder,
-                     test_directory_picker):
+        for test in (test_loading, test_personal_computer, test_dispatcher, test_notify_and_tray, test_glance,
+                     test_watched_folder, test_directory_picker):
             try:
                 test(session)
             except Exception as error:  # noqa: BLE001 - report and go on with the next group
                 check(f'{test.__name__} ran', False, repr(error))
     finally:
         session.close()
+    try:
+        test_shared_desk(sys.argv[1])
+    except Exception as error:  # noqa: BLE001
+        check('test_shared_desk ran', False, repr(error))
     print(f'{len(failures)} failure(s)')
     return 1 if failures else 0
 
