@@ -31,6 +31,23 @@ export interface RedactedPdf {
 
 export type Progress = (done: number, total: number) => void;
 
+/** The stages one page goes through, for profiling a save. */
+export type SaveStage = 'render' | 'paint' | 'encode' | 'embed' | 'write';
+/** Called with each stage's time in milliseconds as it ends. */
+export type StageTimer = (stage: SaveStage, milliseconds: number) => void;
+
+async function timed<T>(
+  onStage: StageTimer | undefined,
+  stage: SaveStage,
+  run: () => T | Promise<T>,
+): Promise<T> {
+  if (!onStage) return run();
+  const started = performance.now();
+  const result = await run();
+  onStage(stage, performance.now() - started);
+  return result;
+}
+
 /** The raster boxes of one page. */
 export function rasterBoxesOf(page: PagePicture, boxes: readonly Box[], pageIndex: number): Rect[] {
   const out: Rect[] = [];
@@ -57,6 +74,7 @@ export async function buildRedactedPdf(
   source: PageSource,
   boxes: readonly Box[],
   onProgress?: Progress,
+  onStage?: StageTimer,
 ): Promise<RedactedPdf> {
   if (source.pageCount <= 0)
     throw new RedactionError('cannot build a redacted PDF with zero pages');
@@ -65,17 +83,25 @@ export async function buildRedactedPdf(
   let redactedPixels = 0;
   let redactedPages = 0;
   for (let index = 0; index < source.pageCount; index += 1) {
-    const picture = await source.renderPage(index);
+    const picture = await timed(onStage, 'render', () => source.renderPage(index));
     if (index === 0) {
       dpi = picture.dpi ?? 150;
       if (!(Number.isFinite(dpi) && dpi > 0)) throw new RedactionError(`invalid dpi ${dpi}`);
     }
     const rects = rasterBoxesOf(picture, boxes, index);
     if (rects.length > 0) redactedPages += 1;
-    redactedPixels += burnIn(picture.rgba, picture.width, picture.height, rects);
-    const image = await doc.embedPng(encodePng(picture.rgba, picture.width, picture.height));
-    // Embed now rather than at save, so this page's pixels can be let go.
-    await image.embed();
+    redactedPixels += await timed(onStage, 'paint', () =>
+      burnIn(picture.rgba, picture.width, picture.height, rects),
+    );
+    const png = await timed(onStage, 'encode', () =>
+      encodePng(picture.rgba, picture.width, picture.height),
+    );
+    const image = await timed(onStage, 'embed', async () => {
+      const embedded = await doc.embedPng(png);
+      // Embed now rather than at save, so this page's pixels can be let go.
+      await embedded.embed();
+      return embedded;
+    });
     const width = (picture.width * 72) / dpi;
     const height = (picture.height * 72) / dpi;
     const page = doc.addPage([width, height]);
@@ -84,6 +110,6 @@ export async function buildRedactedPdf(
     onProgress?.(index + 1, source.pageCount);
   }
   // Plain objects only: compressed object streams would hide objects from the server's check.
-  const bytes = await doc.save({ useObjectStreams: false });
+  const bytes = await timed(onStage, 'write', () => doc.save({ useObjectStreams: false }));
   return { bytes, redactedPixels, redactedPages };
 }
