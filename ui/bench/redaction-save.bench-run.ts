@@ -2,7 +2,8 @@
  * Saving a blacked-out copy of a long PDF: one box on each page of a
  * generated 50-page document, rebuilt page by page at scale 2 (pdf.js with
  * its Node canvas), as the editor's save does. Prints the time to save and
- * the peak resident memory seen while saving.
+ * the peak resident memory seen while saving, then where the time went. Pages
+ * are packed on this thread here; the editor packs them in a worker.
  */
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
@@ -63,16 +64,18 @@ it('saves a 50-page blacked-out copy', async () => {
   const stages = new Map<SaveStage, number>();
   let peak = process.memoryUsage().rss;
   const started = performance.now();
-  const copy = await buildRedactedPdf(
-    pdfPageSource(doc, surface),
-    boxes,
-    () => {
+  const copy = await buildRedactedPdf(pdfPageSource(doc, surface), boxes, {
+    onProgress: () => {
       peak = Math.max(peak, process.memoryUsage().rss);
     },
-    (stage, ms) => stages.set(stage, (stages.get(stage) ?? 0) + ms),
-  );
+    onStage: (stage, ms) => stages.set(stage, (stages.get(stage) ?? 0) + ms),
+  });
   const seconds = (performance.now() - started) / 1000;
   peak = Math.max(peak, process.memoryUsage().rss);
+  // The upload is named by the copy's SHA-256, computed next.
+  const hashStarted = performance.now();
+  await crypto.subtle.digest('SHA-256', new Uint8Array(copy.bytes));
+  const hashSeconds = (performance.now() - hashStarted) / 1000;
   await doc.destroy();
   if (copy.redactedPages !== PAGES)
     throw new Error(`only ${copy.redactedPages} pages were blacked out`);
@@ -81,6 +84,7 @@ it('saves a 50-page blacked-out copy', async () => {
   // Where the time went, summed over the pages (no targets: these explain the total).
   for (const [stage, ms] of stages)
     console.log(`BENCH redaction.save-50-pages-${stage} ${(ms / 1000).toFixed(1)} s -`);
+  console.log(`BENCH redaction.save-50-pages-sha256 ${hashSeconds.toFixed(2)} s -`);
   console.log(
     `BENCH redaction.save-50-pages-copy-size ${(copy.bytes.length / 1024 / 1024).toFixed(1)} MB -`,
   );

@@ -311,11 +311,9 @@ export function RedactionEditor(props: RedactionEditorProps) {
         }
         if (loaded.pages.length === 0)
           throw new Error('cannot redact: the source rasterized to zero pages');
-        const built = await buildRedactedPdf(
-          pdfPageSource(loaded.doc, domSurface),
-          kept,
-          (done, total) => setProgress(`Page ${done} of ${total}`),
-        );
+        const built = await buildRedactedPdf(pdfPageSource(loaded.doc, domSurface), kept, {
+          onProgress: (done, total) => setProgress(`Page ${done} of ${total}`),
+        });
         bytes = built.bytes;
         disposition = buildDisposition({
           kind: 'pdf',
