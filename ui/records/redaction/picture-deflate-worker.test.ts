@@ -36,8 +36,11 @@ function heldWorker() {
   };
 }
 
+/** `count` opaque pixels of one colour: red `value`, green and blue one and two more. */
 const pixels = (value: number, count: number) =>
-  new Uint8ClampedArray(count * 4).fill(value).map((v, i) => (i % 4 === 3 ? 255 : v));
+  new Uint8ClampedArray(count * 4).map((_, i) => (i % 4 === 3 ? 255 : value + (i % 4)));
+const rgbBytes = (value: number, count: number) =>
+  Array.from({ length: count }, () => [value, value + 1, value + 2]).flat();
 
 describe('deflating in a worker', () => {
   it('settles each page with its own answer, whatever order they come back in', async () => {
@@ -51,8 +54,8 @@ describe('deflating in a worker', () => {
     worker.answer(1);
     worker.answer(0);
     const [a, b] = await Promise.all(pages);
-    expect([a.width, a.height, [...unzlibSync(a.data)]]).toEqual([3, 2, Array(18).fill(10)]);
-    expect([b.width, b.height, [...unzlibSync(b.data)]]).toEqual([2, 2, Array(12).fill(200)]);
+    expect([a.width, a.height, [...unzlibSync(a.data)]]).toEqual([3, 2, rgbBytes(10, 6)]);
+    expect([b.width, b.height, [...unzlibSync(b.data)]]).toEqual([2, 2, rgbBytes(200, 4)]);
   });
 
   it('fails only the page whose job failed', async () => {

@@ -14,8 +14,7 @@ export interface DeflateJob {
 }
 
 export type DeflateAnswer =
-  | { id: number; picture: DeflatedPicture }
-  | { id: number; error: string };
+  { id: number; picture: DeflatedPicture } | { id: number; error: string };
 
 /** The worker's side: one job in, one answer out, never a throw. */
 export function answerJob(job: DeflateJob): DeflateAnswer {

@@ -1,58 +1,81 @@
 /**
- * A page picture's pixels packed for a PDF image: opaque RGB at 8 bits a
- * component, deflated as the PDF's FlateDecode filter reads it (a zlib
+ * A page picture's pixels packed for a PDF image: opaque grey or RGB at 8
+ * bits a component, deflated as the PDF's FlateDecode filter reads it (a zlib
  * stream). Plain computation without the PDF writer, so it can run in a worker.
  */
 import { zlibSync } from 'fflate';
 import { RedactionError } from './page-picture';
 
-/** Deflate effort: pages are mostly paper, which packs well at the fast levels too. */
+/** Deflate effort: a page is mostly paper, which packs well and fast at this level. */
 export const PAGE_DEFLATE_LEVEL = 6;
+
+/** How a picture's pixels are stored: one grey byte, or red, green and blue. */
+export type PictureColours = 'DeviceGray' | 'DeviceRGB';
 
 /** A page picture's pixels, deflated, with the size they were taken at. */
 export interface DeflatedPicture {
   width: number;
   height: number;
-  /** zlib stream of width × height × 3 bytes (RGB, row-major, top row first). */
+  colorSpace: PictureColours;
+  /** zlib stream of width × height pixels (1 or 3 bytes each, row-major, top row first). */
   data: Uint8Array;
 }
 
-/** Turns RGBA pixels into deflated RGB; may run in a worker. */
+/** Turns RGBA pixels into a deflated picture; may run in a worker. */
 export type PictureDeflater = (
   rgba: Uint8ClampedArray,
   width: number,
   height: number,
 ) => Promise<DeflatedPicture>;
 
+/** A colour component of a see-through pixel, seen over white paper. */
+const overPaper = (c: number, a: number): number => Math.round((c * a + 255 * (255 - a)) / 255);
+
 /**
  * Drops the alpha channel. A page is painted on white before it is drawn, so
  * every pixel is normally opaque; any see-through pixel is blended over white
- * paper, the way a viewer would show it. Painted-out pixels are opaque black
- * and stay black.
+ * paper, the way a viewer would show it, so no colour hides under
+ * transparency. Painted-out pixels are opaque black and stay black. A picture
+ * whose every pixel is grey (a page of black text, say) keeps one byte a
+ * pixel, a third of the data to pack.
  */
-export function opaqueRgb(
+export function flattenPixels(
   rgba: Uint8ClampedArray | Uint8Array,
   width: number,
   height: number,
-): Uint8Array {
+): { colorSpace: PictureColours; pixels: Uint8Array } {
   if (rgba.length !== width * height * 4) {
     throw new RedactionError(`raster buffer length ${rgba.length} != ${width}x${height}x4`);
   }
-  const rgb = new Uint8Array(width * height * 3);
-  for (let i = 0, o = 0; i < rgba.length; i += 4, o += 3) {
-    const a = rgba[i + 3]!;
+  const count = width * height;
+  const grey = new Uint8Array(count);
+  let n = 0;
+  for (; n < count; n += 1) {
+    const at = n * 4;
+    const a = rgba[at + 3]!;
+    const r = a === 255 ? rgba[at]! : overPaper(rgba[at]!, a);
+    const g = a === 255 ? rgba[at + 1]! : overPaper(rgba[at + 1]!, a);
+    const b = a === 255 ? rgba[at + 2]! : overPaper(rgba[at + 2]!, a);
+    if (r !== g || r !== b) break;
+    grey[n] = r;
+  }
+  if (n === count) return { colorSpace: 'DeviceGray', pixels: grey };
+  // A coloured pixel: the grey ones so far are spelled out, the rest copied as they are.
+  const rgb = new Uint8Array(count * 3);
+  for (let k = 0; k < n; k += 1) rgb.fill(grey[k]!, k * 3, k * 3 + 3);
+  for (let at = n * 4, o = n * 3; n < count; n += 1, at += 4, o += 3) {
+    const a = rgba[at + 3]!;
     if (a === 255) {
-      rgb[o] = rgba[i]!;
-      rgb[o + 1] = rgba[i + 1]!;
-      rgb[o + 2] = rgba[i + 2]!;
+      rgb[o] = rgba[at]!;
+      rgb[o + 1] = rgba[at + 1]!;
+      rgb[o + 2] = rgba[at + 2]!;
     } else {
-      const paper = 255 * (255 - a);
-      rgb[o] = Math.round((rgba[i]! * a + paper) / 255);
-      rgb[o + 1] = Math.round((rgba[i + 1]! * a + paper) / 255);
-      rgb[o + 2] = Math.round((rgba[i + 2]! * a + paper) / 255);
+      rgb[o] = overPaper(rgba[at]!, a);
+      rgb[o + 1] = overPaper(rgba[at + 1]!, a);
+      rgb[o + 2] = overPaper(rgba[at + 2]!, a);
     }
   }
-  return rgb;
+  return { colorSpace: 'DeviceRGB', pixels: rgb };
 }
 
 export function deflatePicture(
@@ -60,8 +83,8 @@ export function deflatePicture(
   width: number,
   height: number,
 ): DeflatedPicture {
-  const data = zlibSync(opaqueRgb(rgba, width, height), { level: PAGE_DEFLATE_LEVEL });
-  return { width, height, data };
+  const { colorSpace, pixels } = flattenPixels(rgba, width, height);
+  return { width, height, colorSpace, data: zlibSync(pixels, { level: PAGE_DEFLATE_LEVEL }) };
 }
 
 /** Deflates on the calling thread. */

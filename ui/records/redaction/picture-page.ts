@@ -22,7 +22,7 @@ export function embedPicture(doc: PDFDocument, picture: DeflatedPicture): PDFRef
     Subtype: 'Image',
     Width: picture.width,
     Height: picture.height,
-    ColorSpace: 'DeviceRGB',
+    ColorSpace: picture.colorSpace,
     BitsPerComponent: 8,
     Filter: 'FlateDecode',
   });

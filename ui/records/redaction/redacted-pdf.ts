@@ -7,7 +7,7 @@
  * bounded by two page pictures however long the document is.
  */
 import { PDFDocument } from 'pdf-lib';
-import { deflateHere, type PictureDeflater } from './picture-deflate';
+import { deflateHere, type DeflatedPicture, type PictureDeflater } from './picture-deflate';
 import { addPicturePage } from './picture-page';
 import {
   burnIn,
@@ -81,16 +81,10 @@ export async function buildRedactedPdf(
   let redactedPixels = 0;
   let redactedPages = 0;
   // The page being deflated while the next one is drawn.
-  let pending: { index: number; width: number; height: number; data: Promise<Uint8Array> } | null =
-    null;
+  let pending: { index: number; picture: Promise<DeflatedPicture> } | null = null;
   const finish = async (page: NonNullable<typeof pending>): Promise<void> => {
-    const data = await page.data;
-    addPicturePage(
-      doc,
-      { width: page.width, height: page.height, data },
-      (page.width * 72) / dpi,
-      (page.height * 72) / dpi,
-    );
+    const picture = await page.picture;
+    addPicturePage(doc, picture, (picture.width * 72) / dpi, (picture.height * 72) / dpi);
     onProgress?.(page.index + 1, source.pageCount);
   };
   for (let index = 0; index < source.pageCount; index += 1) {
@@ -104,16 +98,17 @@ export async function buildRedactedPdf(
     redactedPixels += await timed(onStage, 'paint', () =>
       burnIn(picture.rgba, picture.width, picture.height, rects),
     );
-    const data = timed(onStage, 'deflate', () =>
-      deflate(picture.rgba, picture.width, picture.height),
-    ).then((deflated) => {
-      if (deflated.width !== picture.width || deflated.height !== picture.height)
-        throw new RedactionError(`page ${index + 1} was deflated at the wrong size`);
-      return deflated.data;
-    });
+    const { width, height } = picture;
+    const deflated = timed(onStage, 'deflate', () => deflate(picture.rgba, width, height)).then(
+      (packed) => {
+        if (packed.width !== width || packed.height !== height)
+          throw new RedactionError(`page ${index + 1} was deflated at the wrong size`);
+        return packed;
+      },
+    );
     // Marked as handled now; a failure still surfaces where the page is added.
-    data.catch(() => undefined);
-    const next = { index, width: picture.width, height: picture.height, data };
+    deflated.catch(() => undefined);
+    const next = { index, picture: deflated };
     if (pending) await finish(pending);
     pending = next;
   }
