@@ -6,8 +6,12 @@
 import { zlibSync } from 'fflate';
 import { RedactionError } from './page-picture';
 
-/** Deflate effort: a page is mostly paper, which packs well and fast at this level. */
-export const PAGE_DEFLATE_LEVEL = 6;
+/**
+ * Deflate effort. A rendered page is mostly paper: at this level a page of text
+ * packs within a few per cent of level 6 in about three quarters of the time
+ * (level 1 is slower still on such pages).
+ */
+export const PAGE_DEFLATE_LEVEL = 3;
 
 /** How a picture's pixels are stored: one grey byte, or red, green and blue. */
 export type PictureColours = 'DeviceGray' | 'DeviceRGB';
