@@ -2,7 +2,8 @@
  * Saving a blacked-out copy of a long PDF: one box on each page of a
  * generated 50-page document, rebuilt page by page at scale 2 (pdf.js with
  * its Node canvas), as the editor's save does. Prints the time to save and
- * the peak resident memory seen while saving.
+ * the peak resident memory seen while saving, then where the time went. Pages
+ * are packed on this thread here; the editor packs them in a worker.
  */
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
@@ -10,7 +11,7 @@ import { it } from 'vitest';
 import { PDFDocument, StandardFonts } from 'pdf-lib';
 import { getDocument } from 'pdfjs-dist/legacy/build/pdf.mjs';
 import type { PDFDocumentProxy } from 'pdfjs-dist';
-import { buildRedactedPdf } from '../records/redaction/redacted-pdf';
+import { buildRedactedPdf, type SaveStage } from '../records/redaction/redacted-pdf';
 import { pdfPageSource, type SurfaceFactory } from '../records/redaction/pdf-page-source';
 import type { Box } from '../records/redaction/page-picture';
 
@@ -60,18 +61,30 @@ it('saves a 50-page blacked-out copy', async () => {
     width: 300,
     height: 16,
   }));
+  const stages = new Map<SaveStage, number>();
   let peak = process.memoryUsage().rss;
   const started = performance.now();
-  const copy = await buildRedactedPdf(pdfPageSource(doc, surface), boxes, () => {
-    peak = Math.max(peak, process.memoryUsage().rss);
+  const copy = await buildRedactedPdf(pdfPageSource(doc, surface), boxes, {
+    onProgress: () => {
+      peak = Math.max(peak, process.memoryUsage().rss);
+    },
+    onStage: (stage, ms) => stages.set(stage, (stages.get(stage) ?? 0) + ms),
   });
   const seconds = (performance.now() - started) / 1000;
   peak = Math.max(peak, process.memoryUsage().rss);
+  // The upload is named by the copy's SHA-256, computed next.
+  const hashStarted = performance.now();
+  await crypto.subtle.digest('SHA-256', new Uint8Array(copy.bytes));
+  const hashSeconds = (performance.now() - hashStarted) / 1000;
   await doc.destroy();
   if (copy.redactedPages !== PAGES)
     throw new Error(`only ${copy.redactedPages} pages were blacked out`);
   console.log(`BENCH redaction.save-50-pages ${seconds.toFixed(1)} s <30`);
   console.log(`BENCH redaction.save-50-pages-peak-rss ${Math.round(peak / 1024 / 1024)} MB <1024`);
+  // Where the time went, summed over the pages (no targets: these explain the total).
+  for (const [stage, ms] of stages)
+    console.log(`BENCH redaction.save-50-pages-${stage} ${(ms / 1000).toFixed(1)} s -`);
+  console.log(`BENCH redaction.save-50-pages-sha256 ${hashSeconds.toFixed(2)} s -`);
   console.log(
     `BENCH redaction.save-50-pages-copy-size ${(copy.bytes.length / 1024 / 1024).toFixed(1)} MB -`,
   );

@@ -71,9 +71,9 @@ describe('blacked-out PDF copy', () => {
     const source = await open(await sourcePdf());
     expect(await pageWords(source)).toContain('Jane Doe');
     const progress: string[] = [];
-    const copy = await buildRedactedPdf(pdfPageSource(source, nodeSurface(source)), BOXES, (d, t) =>
-      progress.push(`page ${d} of ${t}`),
-    );
+    const copy = await buildRedactedPdf(pdfPageSource(source, nodeSurface(source)), BOXES, {
+      onProgress: (d, t) => progress.push(`page ${d} of ${t}`),
+    });
     await source.destroy();
     expect(progress).toEqual(['page 1 of 2', 'page 2 of 2']);
     expect(copy.redactedPages).toBe(2);

@@ -23,7 +23,8 @@ import {
 import { burnIn, toRasterBox, type Box, type PagePicture, type PageSize } from './page-picture';
 import { domSurface, pdfPageSource, PDF_RASTER_SCALE } from './pdf-page-source';
 import { encodePng } from './png-encode';
-import { buildRedactedPdf } from './redacted-pdf';
+import { buildRedactedPdf, type RedactedPdf } from './redacted-pdf';
+import { workerDeflater } from './picture-deflate-worker';
 import { buildDisposition } from './copy-disposition';
 import {
   defaultRedactionOps,
@@ -311,11 +312,17 @@ export function RedactionEditor(props: RedactionEditorProps) {
         }
         if (loaded.pages.length === 0)
           throw new Error('cannot redact: the source rasterized to zero pages');
-        const built = await buildRedactedPdf(
-          pdfPageSource(loaded.doc, domSurface),
-          kept,
-          (done, total) => setProgress(`Page ${done} of ${total}`),
-        );
+        // Pages are packed in a worker where there is one, so drawing and packing overlap.
+        const packer = typeof Worker === 'function' ? workerDeflater() : null;
+        let built: RedactedPdf;
+        try {
+          built = await buildRedactedPdf(pdfPageSource(loaded.doc, domSurface), kept, {
+            onProgress: (done, total) => setProgress(`Page ${done} of ${total}`),
+            ...(packer ? { deflate: packer.deflate } : {}),
+          });
+        } finally {
+          packer?.close();
+        }
         bytes = built.bytes;
         disposition = buildDisposition({
           kind: 'pdf',
