@@ -245,6 +245,7 @@ describe('agency administration', () => {
     const willBe = (await cells.nth(3).textContent()) ?? '';
     expect(willBe > due).toBe(true);
     await expectAccessible(page, 'calendar preview');
+    await keepScreenshot(page, 'admin-calendar-preview');
 
     await preview.getByRole('button', { name: 'Save and move these dates' }).click();
     await page.getByText(/^Calendar saved\. \d+ open requests? got new dates\./).waitFor();
@@ -295,6 +296,7 @@ describe('agency administration', () => {
     await page.getByLabel(/^Add from a template/).selectOption({ label: 'ZIP / postal code' });
     await page.getByLabel('Question', { exact: true }).fill('Postal code');
     await expectAccessible(page, 'request form questions');
+    await keepScreenshot(page, 'admin-request-form');
     await page
       .getByRole('region', { name: 'Request form' })
       .getByRole('button', { name: 'Save (unsaved changes)' })
@@ -313,6 +315,7 @@ describe('agency administration', () => {
     // The live preview then shows the unreadable palette on purpose; the box says why.
     await page.getByLabel('Main color').fill('#ffffff');
     await page.getByText('These colors are hard to read').waitFor();
+    await keepScreenshot(page, 'admin-portal-look');
     const portalSave = page
       .getByRole('region', { name: 'Public portal' })
       .getByRole('button', { name: 'Save (unsaved changes)' });
@@ -362,6 +365,7 @@ describe('agency administration', () => {
     await leaving.selectOption(option ?? '');
     await page.getByLabel(/^Successor email/).fill(successor);
     await expectAccessible(page, 'turnover');
+    await keepScreenshot(page, 'admin-turnover');
     await page.getByRole('button', { name: 'Hand off' }).click();
     await page
       .getByText(`RAO turnover complete: deactivated ${leaver}; invited ${successor} as rao`, {
