@@ -199,5 +199,34 @@ TEST_F(AdminMembersTest, MembershipChangesStayInsideTheCallersAgency) {
   EXPECT_EQ(stored["emailNotifications"], false);
 }
 
+// Handing the records desk to a successor invites first and signs the leaver out after; the
+// server's answers are what the hand-off decides on, so they must not change anything by accident.
+TEST_F(AdminMembersTest, InvitingAnExistingMemberChangesNothingAndSaysWhereTheyStand) {
+  const std::string gone = AddMembership("tenant-a", "gone", {"reviewer"}, "deactivated");
+  const std::string leaver = AddMembership("tenant-a", "leaver", {"rao"});
+  const json answer = Invite(alice_, {{"e", "GONE@tenant-a.example.org"}, {"r", {"rao"}}});
+  EXPECT_EQ(Reply(answer, "inviteUser"), (json{{"alreadyMember", true},
+                                               {"canResend", false},
+                                               {"status", "deactivated"},
+                                               {"emailSent", false}}));
+  const json stored = Record("tenant-a", "Membership", gone);
+  EXPECT_EQ(stored["status"], "deactivated") << "an invitation never reactivates anyone";
+  EXPECT_EQ(stored["roles"], json({"reviewer"}));
+  EXPECT_TRUE(mailer_.sent.empty());
+  EXPECT_TRUE(EventsOfType("member.invited").empty());
+
+  // A successor with a new address: invited as records officer, then the leaver signed out.
+  ASSERT_FALSE(Invite(alice_, {{"e", "next@example.org"}, {"r", {"rao"}}}).contains("errors"));
+  const std::string set_status =
+      "mutation ($m: ID!, $s: String) { setMembership(membershipId: $m, status: $s) }";
+  EXPECT_FALSE(Run(alice_, set_status, {{"m", leaver}, {"s", "deactivated"}}).contains("errors"));
+  EXPECT_EQ(Record("tenant-a", "Membership", leaver)["status"], "deactivated");
+  EXPECT_NE(FirstError(Run(Member("tenant-a", "leaver", {"rao"}), set_status,
+                           {{"m", alice_membership_}, {"s", "deactivated"}}))
+                .find("Not Authorized"),
+            std::string::npos)
+      << "only administrators run a hand-off";
+}
+
 }  // namespace
 }  // namespace tavrimo::testing

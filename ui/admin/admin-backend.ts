@@ -11,6 +11,8 @@ import {
   type CalendarPayload,
 } from './domain/calendar-change';
 import { readInviteReply, type InviteReply } from './domain/invite-reply';
+import { loadTenant, type TenantRecord } from '../domain/backend/tenant-context';
+import { OPEN_ITEM_FIELDS, type OpenItemSource } from '../domain/open-items';
 
 export interface MemberRow {
   id: string;
@@ -269,4 +271,16 @@ export async function createCoverage(tenantId: string, rule: Omit<CoverageRow, '
 export async function deleteCoverage(id: string) {
   const answer = await model('CoverageRule').delete({ id });
   failIfErrors(answer.errors, 'delete failed');
+}
+
+/** Every request with the fields the open-items list reads, and the agency's calendar record. */
+export async function loadOpenItemSources(): Promise<{
+  requests: OpenItemSource[];
+  tenant: TenantRecord | null;
+}> {
+  const [requests, tenant] = await Promise.all([
+    listAll((o) => model('Request').list({ ...o, selectionSet: OPEN_ITEM_FIELDS })),
+    loadTenant(),
+  ]);
+  return { requests, tenant };
 }

@@ -8,6 +8,7 @@ import { DepartmentsSection } from './departments-section';
 import { DevicesSection } from './devices-section';
 import { LawUpdatesSection } from './law-updates-section';
 import { SettingsSection } from './settings-section';
+import { TurnoverSection } from './turnover-section';
 import { UsersSection } from './users-section';
 
 const SECTIONS = [
@@ -31,6 +32,7 @@ const BUILT = new Set<SectionId>([
   'departments',
   'coverage',
   'statute',
+  'turnover',
 ]);
 
 export interface AdminMessages {
@@ -101,6 +103,7 @@ export default function AdminScreen() {
         {section === 'departments' ? <DepartmentsSection messages={messages} /> : null}
         {section === 'coverage' ? <CoverageSection messages={messages} /> : null}
         {section === 'statute' ? <LawUpdatesSection messages={messages} /> : null}
+        {section === 'turnover' ? <TurnoverSection messages={messages} /> : null}
         {section === 'settings' ? (
           <SettingsSection messages={messages} onDirtyChange={setSettingsDirty} />
         ) : null}

@@ -10,9 +10,16 @@ import {
   type KeyboardEvent,
   type ReactNode,
 } from 'react';
+import { Link } from 'react-router-dom';
 import type { AdminMessages } from './admin-screen';
 import { loadTenantRecord, saveTenantPolicy } from './admin-backend';
 import { CalendarSection } from './calendar-section';
+import { uploadBrandingImage } from '../domain/backend/branding-upload';
+import { UserFacingError } from '../domain/backend/errors';
+import { brandingImageProblem, type BrandingImage } from './domain/branding';
+import { IntakeQuestionsPanel } from './intake-questions-panel';
+import { LetterheadPanel } from './letterhead-panel';
+import { PortalLookPanel, type PortalImageKind } from './portal-look-panel';
 import {
   BUILT_IN_PREVIEW_TYPES,
   DOMAIN_FIELDS,
@@ -26,10 +33,11 @@ import {
 } from './domain/policy';
 
 const TABS: readonly { id: string; label: string; domains: PolicyDomain[] }[] = [
-  { id: 'intake', label: 'Request form', domains: ['preview'] },
+  { id: 'intake', label: 'Request form', domains: ['intake', 'preview'] },
   { id: 'routing', label: 'Routing & review', domains: ['requestTree', 'custody', 'review'] },
   { id: 'reminders', label: 'Reminders & escalation', domains: ['reminders', 'escalation'] },
   { id: 'fees', label: 'Fees', domains: ['fees'] },
+  { id: 'branding', label: 'Letterhead & portal', domains: ['letterhead', 'portal'] },
   { id: 'calendar', label: 'Calendar', domains: [] },
 ];
 
@@ -83,9 +91,32 @@ export function SettingsSection({
       setDraft((current) => ({
         ...(current ?? fresh),
         ...Object.fromEntries(DOMAIN_FIELDS[domain].map((k) => [k, fresh[k]])),
+        savedQuestionKeys: fresh.savedQuestionKeys,
       }));
     } catch (e) {
       setError(e);
+    } finally {
+      setSaving(null);
+    }
+  };
+
+  /** Uploads a branding image; only the draft changes until the domain is saved. */
+  const upload = async (
+    domain: 'letterhead' | 'portal',
+    kind: 'letterhead-logo' | PortalImageKind,
+    file: File,
+  ): Promise<BrandingImage | null> => {
+    setSaving(domain);
+    setError(null);
+    setNotice(null);
+    try {
+      const problem = brandingImageProblem(kind, file.type, file.size);
+      if (problem !== null) throw new UserFacingError(problem);
+      const ref = await uploadBrandingImage(kind, file);
+      return { url: ref.publicUrl, key: ref.key, contentType: ref.contentType, size: ref.size };
+    } catch (e) {
+      setError(e);
+      return null;
     } finally {
       setSaving(null);
     }
@@ -116,6 +147,56 @@ export function SettingsSection({
   );
 
   const panels: Record<PolicyDomain, ReactNode> = {
+    intake: (
+      <IntakeQuestionsPanel
+        questions={draft.intakeFields}
+        savedKeys={draft.savedQuestionKeys}
+        onChange={(intakeFields) => edit({ intakeFields })}
+      />
+    ),
+    letterhead: (
+      <LetterheadPanel
+        letterhead={draft.letterhead}
+        logo={draft.letterheadLogo}
+        busy={saving === 'letterhead'}
+        onChange={(change) => edit(change)}
+        onUpload={(file) =>
+          void upload('letterhead', 'letterhead-logo', file).then((ref) => {
+            if (!ref) return;
+            setDraft((d) => (d ? { ...d, letterheadLogo: ref } : d));
+            setNotice('Logo uploaded — click Save to apply it to the letterhead.');
+          })
+        }
+      />
+    ),
+    portal: (
+      <PortalLookPanel
+        draft={draft.portalBranding}
+        busy={saving === 'portal'}
+        onChange={(portalBranding) => edit({ portalBranding })}
+        onUpload={(kind, file) =>
+          void upload('portal', kind, file).then((ref) => {
+            if (!ref) return;
+            setDraft((d) =>
+              d
+                ? {
+                    ...d,
+                    portalBranding: {
+                      ...d.portalBranding,
+                      [kind === 'portal-logo' ? 'logoUrl' : 'headerImageUrl']: ref.url,
+                    },
+                  }
+                : d,
+            );
+            setNotice(
+              kind === 'portal-logo'
+                ? 'Portal logo uploaded — click Save to apply it to the portal.'
+                : 'Portal header image uploaded — click Save to apply it to the portal.',
+            );
+          })
+        }
+      />
+    ),
     requestTree: toggle(
       'Departments can only see their own requests',
       draft.siblingReadRestricted,
@@ -423,8 +504,14 @@ export function SettingsSection({
             <div>{saveButton(domain)}</div>
           </section>
         ))}
-        {current.id === 'intake' ? (
-          <p>The extra questions of the public request form are edited in guided setup.</p>
+        {current.id === 'branding' ? (
+          <section aria-label="Saved replies" className="admin-card">
+            <h3>Saved replies</h3>
+            <p>
+              Reusable blocks of text a clerk pastes into replies — managed on their own screen.
+            </p>
+            <Link to="/responses">Open saved replies →</Link>
+          </section>
         ) : null}
         {current.id === 'calendar' ? <CalendarSection messages={messages} /> : null}
       </div>

@@ -3,10 +3,20 @@
 // fixed in place. The agency is made for this file alone, and every setting changed is put back.
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterAll, beforeAll, describe, expect, inject, it, onTestFailed } from 'vitest';
+import {
+  afterAll,
+  beforeAll,
+  describe,
+  expect,
+  inject,
+  it,
+  onTestFailed,
+  onTestFinished,
+} from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { expectAccessible } from './support/accessibility';
 import { launchBrowser } from './support/browser';
+import { apiSignIn, graphql, type ApiSession } from './support/backend-api';
 import { addMember, addTenant } from './support/cli';
 import { keepScreenshot } from './support/screenshots';
 import { primaryNavLabels, submitSignIn } from './support/sign-in';
@@ -47,6 +57,28 @@ function legacyCsv(tag: string): string {
   return lines.join('\r\n') + '\r\n';
 }
 
+interface ClockDates {
+  id: string;
+  displayId: string | null;
+  initialResponseDue: string | null;
+}
+
+async function requestDates(admin: ApiSession, id: string): Promise<ClockDates> {
+  const data = await graphql<{ getRequest: ClockDates }>(
+    admin,
+    'query ($id: ID!) { getRequest(id: $id) { id displayId initialResponseDue } }',
+    { id },
+  );
+  return data.getRequest;
+}
+
+async function closureDays(admin: ApiSession): Promise<string[]> {
+  const data = await graphql<{
+    listTenants: { items: { closureDays: (string | null)[] | null }[] };
+  }>(admin, 'query { listTenants { items { closureDays } } }');
+  return (data.listTenants.items[0]?.closureDays ?? []).filter((d): d is string => !!d);
+}
+
 describe('agency administration', () => {
   let browser: Browser;
   let close: (() => Promise<void>) | undefined;
@@ -56,8 +88,11 @@ describe('agency administration', () => {
   const adminEmail = `admin.${tag}@ferncliff.example`;
   const clerkEmail = `clerk.${tag}@ferncliff.example`;
 
+  let ferncliffId = '';
+
   beforeAll(async () => {
     const tenantId = addTenant(dataDir, 'Town of Ferncliff', `ferncliff-${tag}`);
+    ferncliffId = tenantId;
     addMember(dataDir, tenantId, adminEmail, ['tenant-admin'], PASSWORD);
     ({ browser, close } = await launchBrowser());
   });
@@ -168,6 +203,184 @@ describe('agency administration', () => {
     await expectAccessible(page, 'law updates');
     await openSection(page, 'Devices');
     await expectAccessible(page, 'devices');
+  });
+
+  it('a closure day moves the due dates the preview listed, and each moved request says why', async () => {
+    const admin = await apiSignIn(baseUrl, adminEmail, PASSWORD);
+    const before = await closureDays(admin);
+    // The calendar goes back as it was, whatever happens below.
+    onTestFinished(async () => {
+      const again = await apiSignIn(baseUrl, adminEmail, PASSWORD);
+      await graphql(
+        again,
+        'mutation ($d: [String]) { updateBusinessCalendar(closureDays: $d, preview: false) }',
+        { d: before },
+      );
+    });
+    const created = await graphql<{ submitRequest: { id: string } }>(
+      admin,
+      'mutation ($n: String!, $t: String, $a: AWSDateTime) { submitRequest(requesterName: $n, sourceText: $t, arrivalAt: $a, channel: "email", requesterType: "citizen") { id } }',
+      {
+        n: `Closure ${tag}`,
+        t: 'Minutes of the October board meeting',
+        a: new Date().toISOString(),
+      },
+    );
+    const request = await requestDates(admin, created.submitRequest.id);
+    const due = request.initialResponseDue ?? '';
+    expect(due).toMatch(/^\d{4}-\d{2}-\d{2}$/);
+
+    const page = await adminPage();
+    await page.getByRole('tab', { name: 'Calendar' }).click();
+    await page.getByLabel('Closure day', { exact: true }).fill(due);
+    await page.getByRole('button', { name: 'Add day' }).click();
+    await page.getByRole('button', { name: 'Save', exact: true }).click();
+    const preview = page.getByRole('region', { name: 'Dates that will move' });
+    await preview.getByText(`closure day ${due} added`, { exact: false }).waitFor();
+    const row = preview.getByRole('row', {
+      name: new RegExp(`${request.displayId ?? request.id}.*Initial response due`),
+    });
+    const cells = row.getByRole('cell');
+    expect(await cells.nth(2).textContent()).toBe(due);
+    const willBe = (await cells.nth(3).textContent()) ?? '';
+    expect(willBe > due).toBe(true);
+    await expectAccessible(page, 'calendar preview');
+    await keepScreenshot(page, 'admin-calendar-preview');
+
+    await preview.getByRole('button', { name: 'Save and move these dates' }).click();
+    await page.getByText(/^Calendar saved\. \d+ open requests? got new dates\./).waitFor();
+    expect((await requestDates(admin, request.id)).initialResponseDue).toBe(willBe);
+    const events = await graphql<{
+      listEventsByRequest: { items: { type: string; payloadJson: string | null }[] };
+    }>(
+      admin,
+      'query ($r: ID!) { listEventsByRequest(requestId: $r) { items { type payloadJson } } }',
+      { r: request.id },
+    );
+    const moved = events.listEventsByRequest.items.filter((e) => e.type === 'clock.recomputed');
+    expect(moved).toHaveLength(1);
+    expect(JSON.parse(moved[0]?.payloadJson ?? '{}')).toMatchObject({
+      reason: expect.stringContaining(`closure day ${due} added`),
+    });
+
+    await page.goto(`${baseUrl}/requests/${request.id}`);
+    await page.locator('#rd-audit > summary').click();
+    await page.getByRole('cell', { name: 'Clock recomputed' }).waitFor();
+  });
+
+  it('request form questions, letterhead and portal look save on their own tabs; turnover hands off', async () => {
+    const page = await adminPage();
+    const admin = await apiSignIn(baseUrl, adminEmail, PASSWORD);
+    const saved = await graphql<{
+      listTenants: {
+        items: {
+          id: string;
+          intakeFieldsJson: string | null;
+          letterheadJson: string | null;
+          portalBrandingJson: string | null;
+        }[];
+      };
+    }>(
+      admin,
+      'query { listTenants { items { id intakeFieldsJson letterheadJson portalBrandingJson } } }',
+    );
+    const original = saved.listTenants.items[0]!;
+    onTestFinished(async () => {
+      const again = await apiSignIn(baseUrl, adminEmail, PASSWORD);
+      await graphql(again, 'mutation ($i: UpdateTenantInput!) { updateTenant(input: $i) { id } }', {
+        i: original,
+      });
+    });
+
+    // Request form: a template question; relabelled before its first save, its key follows.
+    await page.getByLabel(/^Add from a template/).selectOption({ label: 'ZIP / postal code' });
+    await page.getByLabel('Question', { exact: true }).fill('Postal code');
+    await expectAccessible(page, 'request form questions');
+    await keepScreenshot(page, 'admin-request-form');
+    await page
+      .getByRole('region', { name: 'Request form' })
+      .getByRole('button', { name: 'Save (unsaved changes)' })
+      .click();
+    await page.getByText('Request form saved.').waitFor();
+
+    // Letterhead & portal: a palette too light for white text cannot be saved.
+    await page.getByRole('tab', { name: 'Letterhead & portal' }).click();
+    await page.getByLabel('Agency name', { exact: true }).fill('Town of Ferncliff');
+    await page
+      .getByRole('region', { name: 'Letterhead' })
+      .getByRole('button', { name: 'Save (unsaved changes)' })
+      .click();
+    await page.getByText('Letterhead saved.').waitFor();
+    await expectAccessible(page, 'letterhead and portal');
+    // The live preview then shows the unreadable palette on purpose; the box says why.
+    await page.getByLabel('Main color').fill('#ffffff');
+    await page.getByText('These colors are hard to read').waitFor();
+    await keepScreenshot(page, 'admin-portal-look');
+    const portalSave = page
+      .getByRole('region', { name: 'Public portal' })
+      .getByRole('button', { name: 'Save (unsaved changes)' });
+    await portalSave.click();
+    await page.getByText(/^Portal palette fails accessibility \(WCAG AA\)/).waitFor();
+    await page.getByRole('button', { name: 'Reset to default colors' }).click();
+    await page.getByLabel('Records-office email').fill('Records@Ferncliff.example');
+    await portalSave.click();
+    await page.getByText('Public portal saved.').waitFor();
+
+    const stored = (
+      await graphql<{
+        listTenants: {
+          items: { intakeFieldsJson: string; letterheadJson: string; portalBrandingJson: string }[];
+        };
+      }>(
+        admin,
+        'query { listTenants { items { intakeFieldsJson letterheadJson portalBrandingJson } } }',
+      )
+    ).listTenants.items[0]!;
+    expect(JSON.parse(stored.intakeFieldsJson).fields).toEqual([
+      expect.objectContaining({
+        key: 'postal_code',
+        label: 'Postal code',
+        enabled: false,
+        order: 0,
+      }),
+    ]);
+    expect(JSON.parse(stored.letterheadJson)).toEqual({
+      agencyName: 'Town of Ferncliff',
+      address: '',
+      footer: '',
+    });
+    expect(JSON.parse(stored.portalBrandingJson)).toEqual({
+      v: 1,
+      contactEmail: 'records@ferncliff.example',
+    });
+
+    // Turnover: a records officer leaves; the successor is invited, then the leaver signed out.
+    const leaver = `leaver.${tag}@ferncliff.example`;
+    const successor = `successor.${tag}@ferncliff.example`;
+    addMember(dataDir, ferncliffId, leaver, ['rao'], PASSWORD);
+    await page.reload();
+    await openSection(page, 'Turnover');
+    const leaving = page.getByLabel('Person leaving');
+    const option = await leaving.locator('option', { hasText: leaver }).getAttribute('value');
+    await leaving.selectOption(option ?? '');
+    await page.getByLabel(/^Successor email/).fill(successor);
+    await expectAccessible(page, 'turnover');
+    await keepScreenshot(page, 'admin-turnover');
+    await page.getByRole('button', { name: 'Hand off' }).click();
+    await page
+      .getByText(`RAO turnover complete: deactivated ${leaver}; invited ${successor} as rao`, {
+        exact: false,
+      })
+      .waitFor();
+    await openSection(page, 'Users & roles');
+    await page
+      .getByRole('row', { name: new RegExp(leaver) })
+      .getByRole('cell', { name: 'Signed out' })
+      .waitFor();
+    await page
+      .getByRole('row', { name: new RegExp(successor) })
+      .getByRole('cell', { name: 'Invited — not signed in yet' })
+      .waitFor();
   });
 
   it('imports a legacy spreadsheet once its three bad rows are fixed in place', async () => {

@@ -175,3 +175,53 @@ describe('unsaved changes', () => {
     });
   });
 });
+
+describe('request form, letterhead and portal domains', () => {
+  const tenant = {
+    id: 't1',
+    intakeFieldsJson: JSON.stringify({
+      v: 1,
+      fields: [{ key: 'zip', label: 'ZIP', type: 'text', required: true, enabled: true, order: 0 }],
+    }),
+    letterheadJson: '{"agencyName":"Village of Millbrook","address":"1 Main St","footer":""}',
+    portalBrandingJson: '{"v":1,"brandColor":"#123456"}',
+  };
+
+  it('each saves what was loaded unchanged, and reads as clean', () => {
+    const d = draftFromTenant(tenant);
+    expect(d.savedQuestionKeys).toEqual(['zip']);
+    for (const domain of ['intake', 'letterhead', 'portal'] as const) {
+      expect(isDirty(domain, d, draftFromTenant(tenant))).toBe(false);
+      const payload = domainPayload(domain, d);
+      const reloaded = draftFromTenant({ ...tenant, ...payload });
+      expect(isDirty(domain, reloaded, d)).toBe(false);
+    }
+  });
+
+  it('marks only the domain whose fields changed', () => {
+    const saved = draftFromTenant(tenant);
+    const edited = structuredClone(saved);
+    edited.intakeFields[0]!.label = 'Postal code';
+    edited.portalBranding.accentColor = '#5a4a1a';
+    expect(isDirty('intake', edited, saved)).toBe(true);
+    expect(isDirty('portal', edited, saved)).toBe(true);
+    expect(isDirty('letterhead', edited, saved)).toBe(false);
+    // Choosing "custom" without typing a pattern stores nothing new.
+    const custom = structuredClone(saved);
+    custom.intakeFields[0]!.customFormat = true;
+    expect(isDirty('intake', custom, saved)).toBe(false);
+  });
+
+  it('a failing check leaves no payload', () => {
+    const d = draftFromTenant(tenant);
+    expect(() =>
+      domainPayload('portal', {
+        ...d,
+        portalBranding: { ...d.portalBranding, brandColor: '#ffffff' },
+      }),
+    ).toThrow(UserFacingError);
+    expect(() =>
+      domainPayload('intake', { ...d, intakeFields: [...d.intakeFields, ...d.intakeFields] }),
+    ).toThrow('two fields share the key "zip"');
+  });
+});

@@ -5,9 +5,34 @@
  */
 import { UserFacingError } from '../../domain/backend/errors';
 import { readFeeSchedule, type FeeSchedule } from '../../domain/fees';
+import {
+  letterheadPayload,
+  portalPayload,
+  readBrandingImage,
+  readLetterhead,
+  readPortalDraft,
+  type BrandingImage,
+  type LetterheadDraft,
+  type PortalDraft,
+} from './branding';
+import {
+  editorQuestions,
+  intakeFieldsPayload,
+  storedQuestions,
+  type EditorQuestion,
+} from './intake-questions';
 
 export type PolicyDomain =
-  'requestTree' | 'custody' | 'review' | 'reminders' | 'fees' | 'escalation' | 'preview';
+  | 'requestTree'
+  | 'custody'
+  | 'review'
+  | 'reminders'
+  | 'fees'
+  | 'escalation'
+  | 'intake'
+  | 'preview'
+  | 'letterhead'
+  | 'portal';
 
 export const DOMAIN_LABELS: Record<PolicyDomain, string> = {
   requestTree: 'Departments',
@@ -16,7 +41,10 @@ export const DOMAIN_LABELS: Record<PolicyDomain, string> = {
   reminders: 'Reminders',
   fees: 'Fees',
   escalation: 'Late-request notices',
+  intake: 'Request form',
   preview: 'File preview',
+  letterhead: 'Letterhead',
+  portal: 'Public portal',
 };
 
 export interface EscalationTier {
@@ -47,6 +75,12 @@ export interface PolicyDraft {
   escalationTiers: EscalationTier[];
   escalationRepeatDays: string;
   supportedPreviewTypes: string[];
+  intakeFields: EditorQuestion[];
+  /** Keys of the questions as loaded: a saved question keeps its key when relabelled. */
+  savedQuestionKeys: string[];
+  letterhead: LetterheadDraft;
+  letterheadLogo: BrandingImage | null;
+  portalBranding: PortalDraft;
 }
 
 export const DOMAIN_FIELDS: Record<PolicyDomain, (keyof PolicyDraft)[]> = {
@@ -56,7 +90,10 @@ export const DOMAIN_FIELDS: Record<PolicyDomain, (keyof PolicyDraft)[]> = {
   reminders: ['reminderApproachingDays'],
   fees: ['feePolicy'],
   escalation: ['escalationTiers', 'escalationRepeatDays'],
+  intake: ['intakeFields'],
   preview: ['supportedPreviewTypes'],
+  letterhead: ['letterhead', 'letterheadLogo'],
+  portal: ['portalBranding'],
 };
 
 export const BUILT_IN_PREVIEW_TYPES: readonly string[] = [
@@ -138,6 +175,7 @@ const dollars = (cents: number) => (cents / 100).toFixed(2);
 export function draftFromTenant(t: Record<string, unknown>): PolicyDraft {
   const fees: FeeSchedule = readFeeSchedule(t.feeScheduleJson ?? null);
   const chain = readEscalation(t.escalationChainJson);
+  const questions = editorQuestions(t.intakeFieldsJson);
   return {
     id: typeof t.id === 'string' ? t.id : '',
     siblingReadRestricted: t.siblingReadRestricted === true,
@@ -159,6 +197,11 @@ export function draftFromTenant(t: Record<string, unknown>): PolicyDraft {
     escalationTiers: chain.tiers,
     escalationRepeatDays: String(chain.repeatDays),
     supportedPreviewTypes: readPreviewTypes(t.supportedPreviewTypesJson),
+    intakeFields: questions,
+    savedQuestionKeys: questions.map((q) => q.key),
+    letterhead: readLetterhead(t.letterheadJson),
+    letterheadLogo: readBrandingImage(t.letterheadLogoJson),
+    portalBranding: readPortalDraft(t.portalBrandingJson),
   };
 }
 
@@ -249,6 +292,12 @@ export function domainPayload(domain: PolicyDomain, d: PolicyDraft): Record<stri
         supportedPreviewTypesJson: JSON.stringify({ v: 1, types: types.length ? types : null }),
       };
     }
+    case 'intake':
+      return { id, intakeFieldsJson: intakeFieldsPayload(d.intakeFields) };
+    case 'letterhead':
+      return { id, ...letterheadPayload(d.letterhead, d.letterheadLogo) };
+    case 'portal':
+      return { id, portalBrandingJson: portalPayload(d.portalBranding) };
   }
 }
 
@@ -268,6 +317,8 @@ export function isDirty(domain: PolicyDomain, draft: PolicyDraft, saved: PolicyD
   return DOMAIN_FIELDS[domain].some((field) => {
     if (field === 'supportedPreviewTypes')
       return !deepEqual(normalisePreviewTypes(draft[field]), normalisePreviewTypes(saved[field]));
+    if (field === 'intakeFields')
+      return !deepEqual(storedQuestions(draft[field]), storedQuestions(saved[field]));
     if (field === 'escalationTiers') {
       const norm = (tiers: EscalationTier[]) =>
         tiers.map((t) => ({ ...t, roles: [...t.roles].sort() }));
