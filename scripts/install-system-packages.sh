@@ -19,6 +19,8 @@ PACKAGES=(
   # backend background work: virus scans, mail and archive unpacking, agency time zones
   libclamav-dev libgmime-3.0-dev libarchive-dev libhowardhinnant-date-dev ccache
   libpst-dev
+  # backend: stamped review copies (PDF pages redrawn, pictures read)
+  libpoppler-glib-dev libcairo2-dev libgdk-pixbuf-2.0-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev wrk
   xvfb xauth dbus dbus-x11 webkit2gtk-driver chromium

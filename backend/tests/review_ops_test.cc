@@ -215,33 +215,46 @@ TEST_F(ReviewOpsTest, OnlyTheDeciderOrTheOfficerChangesADecision) {
 }
 
 TEST_F(ReviewOpsTest, RenderAddressIsShortLivedCheckedAndLogged) {
+  // This service has no review-copy renderer: nothing is previewed, and a download is the
+  // original, said plainly. (Stamped copies: review_copy_test.cc.)
   const std::string query =
       "mutation ($f: ID!, $k: String!) { getFileRenderUrl(fileNodeId: $f, renderKind: $k) }";
-  const json answer = Run(reviewer_, query, {{"f", "f-clean"}, {"k", "preview"}});
+  const json preview = Run(reviewer_, query, {{"f", "f-clean"}, {"k", "preview"}});
+  ASSERT_EQ(FirstError(preview), "");
+  const json shown = json::parse(preview["data"]["getFileRenderUrl"].get<std::string>());
+  EXPECT_FALSE(shown.contains("url"));
+  EXPECT_EQ(shown["warning"], "preview-unavailable");
+  EXPECT_TRUE(uploads_.lifetimes.empty());
+  EXPECT_EQ(Events("file.viewed").size(), 0u);
+
+  const json answer = Run(reviewer_, query, {{"f", "f-clean"}, {"k", "download"}});
   ASSERT_EQ(FirstError(answer), "");
   const json doc = json::parse(answer["data"]["getFileRenderUrl"].get<std::string>());
   EXPECT_EQ(doc["url"], "http://objects.test/get/tenant-a/requests/req-1/files/f-clean");
   EXPECT_EQ(doc["contentType"], "application/pdf");
   EXPECT_EQ(doc["expiresIn"], 300);
+  EXPECT_EQ(doc["watermarked"], false);
+  EXPECT_EQ(doc["warning"], "original-file");
   ASSERT_EQ(uploads_.lifetimes.size(), 1u);
   EXPECT_EQ(uploads_.lifetimes[0], std::chrono::seconds(300));
-  EXPECT_EQ(Events("file.viewed").size(), 1u);
-  ASSERT_EQ(FirstError(Run(reviewer_, query, {{"f", "f-clean"}, {"k", "download"}})), "");
   EXPECT_EQ(Events("file.downloaded").size(), 1u);
 
-  EXPECT_NE(FirstError(Run(reviewer_, query, {{"f", "f-infected"}, {"k", "preview"}})), "");
+  for (const char* kind : {"preview", "download"}) {
+    EXPECT_NE(FirstError(Run(reviewer_, query, {{"f", "f-infected"}, {"k", kind}})), "");
+  }
   EXPECT_NE(FirstError(Run(reviewer_, query, {{"f", "f-clean"}, {"k", "raw"}})), "");
   EXPECT_NE(FirstError(Run(Caller("bob", {"rao"}, "tenant-b"), query,
-                           {{"f", "f-clean"}, {"k", "preview"}})),
+                           {{"f", "f-clean"}, {"k", "download"}})),
             "");
   // A department responder sees only the files of its own department's work.
   auto parks = Caller("pam", {"dept-responder"});
   parks.dept_scope = {"parks"};
+  EXPECT_NE(FirstError(Run(parks, query, {{"f", "f-police"}, {"k", "download"}})), "");
   EXPECT_NE(FirstError(Run(parks, query, {{"f", "f-police"}, {"k", "preview"}})), "");
   auto police = Caller("pol", {"dept-responder"});
   police.dept_scope = {"police"};
-  EXPECT_EQ(FirstError(Run(police, query, {{"f", "f-police"}, {"k", "preview"}})), "");
-  EXPECT_EQ(Events("file.viewed").size(), 2u);
+  EXPECT_EQ(FirstError(Run(police, query, {{"f", "f-police"}, {"k", "download"}})), "");
+  EXPECT_EQ(Events("file.downloaded").size(), 2u);
 }
 
 TEST_F(ReviewOpsTest, PersonalInfoSuggestionIsStoredOpenAndReplacesTheLastOne) {

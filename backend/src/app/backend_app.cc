@@ -23,6 +23,7 @@
 #include "portal/challenge_route.h"
 #include "portal/siteverify_client.h"
 #include "realtime/hub.h"
+#include "render/review_copy_service.h"
 #include "schedule/deadline_scheduler.h"
 #include "store/directory_store.h"
 
@@ -52,6 +53,7 @@ struct Backend::Parts {
   std::unique_ptr<mail::LetterMailerService> letters;
   std::unique_ptr<ocr::IntakeOcrService> intake_ocr;
   std::unique_ptr<ObjectStoreReader> stored_objects;
+  std::unique_ptr<render::ReviewCopyService> review_copies;
   std::shared_ptr<auth::UserPool> pool;
   std::unique_ptr<PoolMemberAccounts> accounts;
   objects::ObjectService objects;
@@ -182,6 +184,8 @@ Result<std::unique_ptr<Backend>> Backend::Open(const BackendOptions& options, ht
                               ops::RegisterAccountOps(registry, *accounts);
                             }};
   optional.stored_objects = parts->stored_objects.get();
+  parts->review_copies = std::make_unique<render::ReviewCopyService>(parts->objects.store);
+  optional.review_copies = parts->review_copies.get();
   optional.link_base_url = options.public_base_url;
   optional.public_gate = parts->public_gate.get();
   parts->data =

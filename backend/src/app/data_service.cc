@@ -139,6 +139,7 @@ DataService::DataService(store::Store& store, ops::UploadUrlIssuer& uploads,
                 optional.public_gate},
       permissions_(ops::PermissionTable::Embedded()),
       executor_(store.schema()) {
+  services_.review_copies = optional.review_copies;
   ops::RegisterLifecycleOps(ops_);
   if (optional.extra_ops) optional.extra_ops(ops_);
 }

@@ -29,6 +29,8 @@ struct OptionalServices {
   std::string link_base_url = {};
   /// Bot check and per-address limits of the public operations; without it they refuse.
   portal::PublicGate* public_gate = nullptr;
+  /// Stamped review copies for the logged preview; without it no copy is offered.
+  ops::ReviewCopyRenderer* review_copies = nullptr;
 };
 
 class DataService {

@@ -17,6 +17,8 @@ class PublicGate;
 
 namespace tavrimo::ops {
 
+class ReviewCopyRenderer;  // ops/review_copy.h
+
 /// Receives each new DeskEvent after its transaction committed. Must not block for long.
 class DeskEventSink {
  public:
@@ -138,6 +140,8 @@ struct OpServices {
   std::string link_base_url = {};
   /// Bot check and per-address limits of the public operations; none refuses them.
   portal::PublicGate* public_gate = nullptr;
+  /// Stamped review copies of files; absent → previews answer that no copy is ready.
+  ReviewCopyRenderer* review_copies = nullptr;
 };
 
 }  // namespace tavrimo::ops

@@ -1,0 +1,82 @@
+// Benchmark of the stamped review copy of a 50-page PDF (each page about 40 lines of text and a
+// small picture). Prints BENCH lines; never fails on a time.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "render/stamped_copy.h"
+
+namespace {
+
+std::string Stream(const std::string& dict, const std::string& data) {
+  return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+         "\nendstream";
+}
+
+/// A PDF of `pages` letter pages with a correct cross-reference table.
+std::string LongPdf(int pages) {
+  std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "",
+                                      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                                      Stream("/Type /XObject /Subtype /Image /Width 2 /Height 2 "
+                                             "/ColorSpace /DeviceGray /BitsPerComponent 8",
+                                             std::string("\x00\xff\xff\x00", 4))};
+  std::string kids;
+  for (int p = 1; p <= pages; ++p) {
+    std::string content = "q 100 0 0 100 450 650 cm /Im0 Do Q BT /F1 10 Tf 72 740 Td 12 TL";
+    for (int line = 0; line < 40; ++line) {
+      content += " (Page " + std::to_string(p) + " line " + std::to_string(line) +
+                 ": the committee reviewed the budget lines for roads and parks.) '";
+    }
+    content += " ET";
+    const int page_id = static_cast<int>(objects.size()) + 1;
+    objects.push_back(
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font "
+        "<< /F1 3 0 R >> /XObject << /Im0 4 0 R >> >> /Contents " +
+        std::to_string(page_id + 1) + " 0 R >>");
+    objects.push_back(Stream("", content));
+    kids += std::to_string(page_id) + " 0 R ";
+  }
+  objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
+  std::string out = "%PDF-1.7\n";
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(out.size());
+    out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const std::size_t xref = out.size();
+  out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (auto offset : offsets) {
+    const std::string number = std::to_string(offset);
+    out += std::string(10 - number.size(), '0') + number + " 00000 n \n";
+  }
+  out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+         " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return out;
+}
+
+}  // namespace
+
+int main() {
+  const std::string pdf = LongPdf(50);
+  const std::string stamp =
+      "Review copy \u00b7 Rita Reviewer \u00b7 2026-03-04 09:15 EST \u00b7 203.0.113.7 \u00b7 "
+      "Not released";
+  double best_ms = 1e18;
+  std::size_t copy_bytes = 0;
+  for (int round = 0; round < 3; ++round) {
+    const auto start = std::chrono::steady_clock::now();
+    auto copy = tavrimo::render::StampPdf(pdf, stamp);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (!copy.ok()) {
+      std::printf("BENCH render.stamp_pdf_50_pages FAILED %s\n", copy.error().message.c_str());
+      return 1;
+    }
+    copy_bytes = copy->size();
+    if (ms < best_ms) best_ms = ms;
+  }
+  std::printf("BENCH render.stamp_pdf_50_pages best_ms=%.1f source_bytes=%zu copy_bytes=%zu\n",
+              best_ms, pdf.size(), copy_bytes);
+  return 0;
+}

@@ -1,0 +1,88 @@
+#include "render/review_copy_service.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "objects/object_key.h"
+#include "store/ids.h"
+
+namespace tavrimo::render {
+namespace {
+
+/// Counts one copy being drawn for as long as it lives.
+class DrawingSlot {
+ public:
+  DrawingSlot(std::atomic<int>& drawing, int max_at_once) : drawing_(drawing) {
+    taken_ = drawing_.fetch_add(1) < max_at_once;
+  }
+  ~DrawingSlot() { drawing_.fetch_sub(1); }
+  DrawingSlot(const DrawingSlot&) = delete;
+  DrawingSlot& operator=(const DrawingSlot&) = delete;
+  bool taken() const { return taken_; }
+
+ private:
+  std::atomic<int>& drawing_;
+  bool taken_ = false;
+};
+
+}  // namespace
+
+ReviewCopyService::ReviewCopyService(std::shared_ptr<objects::ObjectStore> objects,
+                                     StampLimits limits, int max_at_once)
+    : objects_(std::move(objects)), limits_(limits), max_at_once_(max_at_once) {}
+
+ops::ReviewCopyKind ReviewCopyService::KindOf(std::string_view content_type) const {
+  if (content_type == "application/pdf") return ops::ReviewCopyKind::kPdf;
+  if (content_type == "text/plain" || content_type == "text/csv" ||
+      content_type == "application/json")
+    return ops::ReviewCopyKind::kText;
+  if (CanReadImageType(content_type)) return ops::ReviewCopyKind::kImage;
+  return ops::ReviewCopyKind::kNone;
+}
+
+Result<ops::ReviewCopy> ReviewCopyService::Render(const ops::ReviewCopyRequest& request) {
+  if (request.kind == ops::ReviewCopyKind::kNone)
+    return Error::InvalidArgument("no review copy is made for this kind of file");
+  DrawingSlot slot(drawing_, max_at_once_);
+  if (!slot.taken())
+    return Error::Conflict("the server is busy making other review copies; try again shortly");
+  RemoveExpiredCopies(request.tenant_id, request.keep_for);
+
+  auto original = objects_->Read(request.tenant_id, request.source_key);
+  if (!original) return original.error();
+  const bool pdf = request.kind != ops::ReviewCopyKind::kImage;
+  auto stamped = request.kind == ops::ReviewCopyKind::kPdf
+                     ? StampPdf(original->bytes, request.stamp_line, limits_)
+                 : request.kind == ops::ReviewCopyKind::kText
+                     ? StampText(original->bytes, request.stamp_line, limits_)
+                     : StampImage(original->bytes, request.stamp_line, limits_);
+  if (!stamped) return stamped.error();
+
+  ops::ReviewCopy copy;
+  copy.content_type = pdf ? "application/pdf" : "image/png";
+  copy.object_key =
+      std::string(kReviewCopyFolder) + "/" + store::RandomHex(16) + (pdf ? ".pdf" : ".png");
+  auto stored = objects_->Put(request.tenant_id, copy.object_key, *stamped, copy.content_type);
+  if (!stored) return stored.error();
+  return copy;
+}
+
+void ReviewCopyService::RemoveExpiredCopies(const std::string& tenant_id,
+                                            std::chrono::seconds keep_for) {
+  namespace fs = std::filesystem;
+  if (!objects::ValidateTenantId(tenant_id).ok()) return;
+  const fs::path folder =
+      objects_->BytesPath(tenant_id, std::string(kReviewCopyFolder) + "/probe").parent_path();
+  const auto cutoff = fs::file_time_type::clock::now() - keep_for - std::chrono::minutes(1);
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.empty() || name.front() == '.') continue;  // the store's own temporary files
+    std::error_code time_ec;
+    const auto written = fs::last_write_time(it->path(), time_ec);
+    if (time_ec || written > cutoff) continue;
+    (void)objects_->Delete(tenant_id, std::string(kReviewCopyFolder) + "/" + name);
+  }
+}
+
+}  // namespace tavrimo::render
