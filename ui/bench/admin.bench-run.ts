@@ -22,6 +22,8 @@ const BATCH = 20; // the most root fields the server takes in one document
 const IN_FLIGHT = 4;
 const PREVIEW_REPEATS = 3;
 const PASSWORD = 'Bench-Admin-2026';
+// How long the import may run before the benchmark gives up and reports how far it got.
+const IMPORT_LIMIT_MS = Number(process.env.TAVRIMO_BENCH_IMPORT_LIMIT_S ?? 900) * 1000;
 const ADMIN = 'bench.admin@harwick.example';
 // Arrivals on the weekdays of 1–15 December 2026; a closure day on Monday 21 December falls
 // inside every one of their response windows, so each open request's dates move.
@@ -138,7 +140,14 @@ it('imports a 10,000-row spreadsheet', async () => {
   await button.waitFor({ timeout: 600_000 });
   const previewed = await now(page);
   await button.click({ timeout: 600_000 });
-  await page.getByText('Import complete').waitFor({ timeout: 1_800_000 });
+  try {
+    await page.getByText('Import complete').waitFor({ timeout: IMPORT_LIMIT_MS });
+  } catch (error) {
+    const reached = await page.getByText(/ of \d+ processed/).textContent();
+    console.log(`[bench:admin] import unfinished after ${IMPORT_LIMIT_MS / 1000} s: ${reached}`);
+    console.log(benchLine('import.10000-rows', null, 's', '<20'));
+    throw error;
+  }
   const done = await now(page);
 
   const summary = (await page.getByText(/\d+ imported, \d+ failed\./).textContent()) ?? '';
@@ -151,7 +160,7 @@ it('imports a 10,000-row spreadsheet', async () => {
   console.log(benchLine('import.10000-rows-to-preview', seconds(previewed - start), 's'));
   console.log(benchLine('import.10000-rows', seconds(done - start), 's', '<20'));
   await page.context().close();
-});
+}, 3_600_000);
 
 it('previews a closure day over 10,000 open requests', async () => {
   await topUp(await openRequestCount());
