@@ -1,7 +1,8 @@
 /** "Bring in requests from a spreadsheet": read, match, check, fix, run, summary. */
 import { memo, useCallback, useMemo, useState } from 'react';
 import { Banner } from '../../frame/primitives/banner';
-import { importRequest, loadExistingKeys, loadTenantZone } from './import-backend';
+import { importRequests, loadExistingKeys, loadTenantZone } from './import-backend';
+import { ROWS_PER_CALL } from './import-documents';
 import { rowsToSend, runImport, type ImportOutcome } from './import-run';
 import {
   IMPORT_FIELDS,
@@ -113,8 +114,9 @@ export default function ImportScreen() {
       setOutcome(
         await runImport(
           plan,
-          (value) => importRequest(value, zone),
+          (values) => importRequests(values, zone),
           (done, total) => setProgress({ done, total }),
+          ROWS_PER_CALL,
         ),
       );
     } catch (e) {
