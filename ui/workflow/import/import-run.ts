@@ -1,6 +1,6 @@
 /**
- * Running an import: the ready rows sent in spreadsheet order, a few per call, a failed row
- * recorded with its message while the run goes on, and progress reported after each call.
+ * Running an import: every ready row sent in spreadsheet order, a failed row recorded with its
+ * message while the run goes on, and progress reported after each row.
  */
 import type { ImportValue, PlannedRow } from './request-import';
 
@@ -15,12 +15,6 @@ export interface ImportOutcome {
   failed: ImportFailure[];
 }
 
-/**
- * Creates the requests of `values`, in order; answers, per value, null when it was created or
- * the reason it was not. Throws when the call as a whole failed (none was created).
- */
-export type SendRows = (values: readonly ImportValue[]) => Promise<readonly (string | null)[]>;
-
 /** The rows a run sends: the ready ones, in order. */
 export function rowsToSend(plan: readonly PlannedRow[]): (PlannedRow & { value: ImportValue })[] {
   return plan.filter(
@@ -28,36 +22,25 @@ export function rowsToSend(plan: readonly PlannedRow[]): (PlannedRow & { value: 
   );
 }
 
-const reason = (e: unknown) => (e instanceof Error && e.message ? e.message : 'create failed');
-
 export async function runImport(
   plan: readonly PlannedRow[],
-  send: SendRows,
+  send: (value: ImportValue) => Promise<void>,
   onProgress: (done: number, total: number) => void,
-  rowsPerCall = 1,
 ): Promise<ImportOutcome> {
   const rows = rowsToSend(plan);
   const outcome: ImportOutcome = { imported: 0, failed: [] };
-  const step = Math.max(1, Math.floor(rowsPerCall));
-  for (let at = 0; at < rows.length; at += step) {
-    const chunk = rows.slice(at, at + step);
-    let errors: readonly (string | null)[];
+  for (const [i, p] of rows.entries()) {
     try {
-      errors = await send(chunk.map((p) => p.value));
+      await send(p.value);
+      outcome.imported += 1;
     } catch (e) {
-      errors = chunk.map(() => reason(e));
+      outcome.failed.push({
+        row: p.row,
+        displayId: p.value.displayId,
+        error: e instanceof Error && e.message ? e.message : 'create failed',
+      });
     }
-    chunk.forEach((p, i) => {
-      const error = errors[i];
-      if (error === null) outcome.imported += 1;
-      else
-        outcome.failed.push({
-          row: p.row,
-          displayId: p.value.displayId,
-          error: error || 'create failed',
-        });
-    });
-    onProgress(at + chunk.length, rows.length);
+    onProgress(i + 1, rows.length);
   }
   return outcome;
 }

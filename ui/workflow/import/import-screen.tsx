@@ -1,8 +1,7 @@
 /** "Bring in requests from a spreadsheet": read, match, check, fix, run, summary. */
 import { memo, useCallback, useMemo, useState } from 'react';
 import { Banner } from '../../frame/primitives/banner';
-import { importRequests, loadExistingKeys, loadTenantZone } from './import-backend';
-import { ROWS_PER_CALL } from './import-documents';
+import { importRequest, loadExistingKeys, loadTenantZone } from './import-backend';
 import { rowsToSend, runImport, type ImportOutcome } from './import-run';
 import {
   IMPORT_FIELDS,
@@ -114,9 +113,8 @@ export default function ImportScreen() {
       setOutcome(
         await runImport(
           plan,
-          (values) => importRequests(values, zone),
+          (value) => importRequest(value, zone),
           (done, total) => setProgress({ done, total }),
-          ROWS_PER_CALL,
         ),
       );
     } catch (e) {
