@@ -27,19 +27,28 @@ std::string TenantTimeZone(const json& tenant) {
   return !zone.empty() && IsKnownTimeZone(zone) ? zone : std::string(kDefaultTimeZone);
 }
 
+AgencyClock AgencyClock::FromTenant(const json& tenant) {
+  return {BusinessCalendar::FromTenant(tenant), TenantTimeZone(tenant)};
+}
+
 Result<RequestClock> ComputeRequestClock(const json& tenant, const json& arrival_at,
+                                         const json& events) {
+  AgencyClock agency = AgencyClock::FromTenant(tenant);
+  return ComputeRequestClock(agency, arrival_at, events);
+}
+
+Result<RequestClock> ComputeRequestClock(AgencyClock& agency, const json& arrival_at,
                                          const json& events) {
   if (!events.is_array()) return Error::InvalidArgument("clock events must be a JSON list");
   std::optional<Arrival> arrival;
   if (!arrival_at.is_null()) {
     if (!arrival_at.is_string()) return Error::InvalidArgument("arrivalAt must be an instant");
-    auto local = InstantToLocal(arrival_at.get<std::string>(), TenantTimeZone(tenant));
+    auto local = InstantToLocal(arrival_at.get<std::string>(), agency.zone);
     if (!local) return Error::InvalidArgument("arrivalAt: " + local.error().message);
     arrival = Arrival{local->date, local->minutes};
   }
-  BusinessCalendar calendar = BusinessCalendar::FromTenant(tenant);
   RequestClock clock;
-  clock.state = ComputeClock(calendar, arrival, events);
+  clock.state = ComputeClock(agency.calendar, arrival, events);
   clock.dates = json::object();
   const auto date_of = [&](const char* part) {
     const auto found = clock.state.find(part);

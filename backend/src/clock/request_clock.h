@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "clock/business_calendar.h"
 #include "core/result.h"
 
 namespace tavrimo::clock {
@@ -23,6 +24,20 @@ struct RequestClock {
   nlohmann::json state;  // the `clockStateJson` document
   nlohmann::json dates;  // each of kClockDateFields → date text, or null when the state has none
 };
+
+/// An agency's clock settings read once from its tenant record: its working calendar and zone.
+/// Many requests' clocks computed with one of these (a calendar change runs over every open
+/// request) share its memo of holiday years. Not thread-safe, like the calendar it holds.
+struct AgencyClock {
+  BusinessCalendar calendar;
+  std::string zone;
+
+  static AgencyClock FromTenant(const nlohmann::json& tenant);
+};
+
+/// The same as below with the agency's settings already read.
+Result<RequestClock> ComputeRequestClock(AgencyClock& agency, const nlohmann::json& arrival_at,
+                                         const nlohmann::json& events);
 
 /// Computes the clock of a request of `tenant` (its stored record, or null for the defaults)
 /// from the request's `arrival_at` (instant text, or null when it has none) and `events` (the

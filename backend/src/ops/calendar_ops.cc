@@ -16,6 +16,7 @@
 #include "ops/audit.h"
 #include "ops/op_helpers.h"
 #include "ops/server_clock.h"
+#include "store/model_store.h"
 
 namespace tavrimo::ops {
 namespace {
@@ -157,16 +158,36 @@ struct ClockMove {
   json before;
 };
 
+/// The agency's open requests, read by their status (an indexed column) so that the closed
+/// ones an agency keeps for years are never loaded.
+Result<std::vector<json>> OpenRequests(OpEnv& env) {
+  json any_open = json::array();
+  for (const auto& status : kOpenStatuses) any_open.push_back({{"status", {{"eq", status}}}});
+  store::ListRequest request;
+  request.model = &env.Model("Request");
+  request.filter = {{"or", std::move(any_open)}};
+  request.limit = store::kMaxListLimit;
+  std::vector<json> all;
+  for (;;) {
+    auto page = env.models.List(env.caller.tenant_id, request);
+    if (!page) return page.error();
+    for (auto& item : page->items) all.push_back(std::move(item));
+    if (!page->next_token) return all;
+    request.next_token = page->next_token;
+  }
+}
+
 /// Open requests whose clock under `tenant` differs from what they carry. A request whose
-/// arrival or events cannot be read keeps its dates (it is reported, not guessed at).
+/// arrival or events cannot be read keeps its dates (it is reported, not guessed at). The
+/// agency's calendar is read once for all of them.
 Result<std::vector<ClockMove>> PlanMoves(OpEnv& env, const json& tenant, json& unreadable) {
-  auto requests = ListAllInTenant(env, "Request");
+  auto requests = OpenRequests(env);
   if (!requests) return requests.error();
+  clock::AgencyClock agency = clock::AgencyClock::FromTenant(tenant);
   std::vector<ClockMove> moves;
   for (auto& request : *requests) {
-    if (kOpenStatuses.count(request.value("status", "")) == 0) continue;
     const json events = ReadJsonField(request.value("clockEventsJson", json(nullptr)));
-    auto computed = clock::ComputeRequestClock(tenant, request.value("arrivalAt", json(nullptr)),
+    auto computed = clock::ComputeRequestClock(agency, request.value("arrivalAt", json(nullptr)),
                                                events.is_null() ? json::array() : events);
     if (!computed) {
       unreadable.push_back(request.value("id", ""));

@@ -1,7 +1,8 @@
 /** "Bring in requests from a spreadsheet": read, match, check, fix, run, summary. */
-import { useMemo, useState } from 'react';
+import { memo, useCallback, useMemo, useState } from 'react';
 import { Banner } from '../../frame/primitives/banner';
 import { importRequest, loadExistingKeys, loadTenantZone } from './import-backend';
+import { rowsToSend, runImport, type ImportOutcome } from './import-run';
 import {
   IMPORT_FIELDS,
   PRESETS,
@@ -28,11 +29,6 @@ import { SpreadsheetFileField } from './spreadsheet-file-field';
 const TYPES = ['citizen', 'media', 'attorney', 'commercial', 'campaign', 'other'];
 const CHANNELS = ['email', 'mail', 'phone', 'walk_in', 'portal'];
 
-interface Outcome {
-  imported: number;
-  failed: { row: number; displayId: string | null; error: string }[];
-}
-
 function downloadTemplate() {
   const url = URL.createObjectURL(new Blob([templateCsv()], { type: 'text/csv' }));
   const a = document.createElement('a');
@@ -52,14 +48,14 @@ export default function ImportScreen() {
   const [readError, setReadError] = useState<string | null>(null);
   const [runError, setRunError] = useState<string | null>(null);
   const [progress, setProgress] = useState<{ done: number; total: number } | null>(null);
-  const [outcome, setOutcome] = useState<Outcome | null>(null);
+  const [outcome, setOutcome] = useState<ImportOutcome | null>(null);
 
   const sheet = sheets[chosen]?.sheet ?? null;
   const plan = useMemo(
     () => (sheet && mapping ? planImport(sheet, mapping, fixes, existing) : []),
     [sheet, mapping, fixes, existing],
   );
-  const tally = tallyImport(plan);
+  const tally = useMemo(() => tallyImport(plan), [plan]);
   const missing = mapping ? missingImportFields(mapping) : [];
   const running = progress !== null && outcome === null;
 
@@ -103,31 +99,24 @@ export default function ImportScreen() {
     });
   };
 
-  const fix = (p: PlannedRow, field: ImportField, value: string) =>
-    setFixes((all) => ({ ...all, [p.index]: { ...all[p.index], [field]: value } }));
+  const fix = useCallback(
+    (p: PlannedRow, field: ImportField, value: string) =>
+      setFixes((all) => ({ ...all, [p.index]: { ...all[p.index], [field]: value } })),
+    [],
+  );
 
   const run = async () => {
     setRunError(null);
-    const ready = plan.filter((p) => p.status.kind === 'ready' && p.value);
-    setProgress({ done: 0, total: ready.length });
+    setProgress({ done: 0, total: rowsToSend(plan).length });
     try {
       const zone = await loadTenantZone();
-      const failed: Outcome['failed'] = [];
-      let imported = 0;
-      for (const [i, p] of ready.entries()) {
-        try {
-          if (p.value) await importRequest(p.value, zone);
-          imported += 1;
-        } catch (e) {
-          failed.push({
-            row: p.row,
-            displayId: p.value?.displayId ?? null,
-            error: e instanceof Error && e.message ? e.message : 'create failed',
-          });
-        }
-        setProgress({ done: i + 1, total: ready.length });
-      }
-      setOutcome({ imported, failed });
+      setOutcome(
+        await runImport(
+          plan,
+          (value) => importRequest(value, zone),
+          (done, total) => setProgress({ done, total }),
+        ),
+      );
     } catch (e) {
       setProgress(null);
       setRunError(e instanceof Error ? e.message : String(e));
@@ -215,29 +204,13 @@ export default function ImportScreen() {
               before importing.
             </Banner>
           ) : null}
-          <table className="import-preview">
-            <thead>
-              <tr>
-                {['Row', 'Existing #', 'Requester', 'Arrived', 'Status'].map((h) => (
-                  <th scope="col" key={h}>
-                    {h}
-                  </th>
-                ))}
-              </tr>
-            </thead>
-            <tbody>
-              {plan.map((p) => (
-                <PreviewRow
-                  key={p.index}
-                  p={p}
-                  typed={fixes[p.index] ?? {}}
-                  mapping={mapping}
-                  onFix={fix}
-                  disabled={running}
-                />
-              ))}
-            </tbody>
-          </table>
+          <PreviewTable
+            plan={plan}
+            fixes={fixes}
+            mapping={mapping}
+            onFix={fix}
+            disabled={running}
+          />
           <p>
             Row numbers match your spreadsheet (the header is row 1). Fix a row here and it comes in
             without editing your file; rows already in Tavrimo or repeated in this file are skipped.
@@ -290,6 +263,52 @@ export default function ImportScreen() {
     </div>
   );
 }
+
+const NO_FIXES: Partial<Record<ImportField, string>> = {};
+
+/**
+ * Every planned row with its fix panel. Memoised: the run's progress re-renders the screen once
+ * per row sent, and redrawing thousands of rows each time would cost more than sending them.
+ */
+const PreviewTable = memo(function PreviewTable({
+  plan,
+  fixes,
+  mapping,
+  onFix,
+  disabled,
+}: {
+  plan: readonly PlannedRow[];
+  fixes: RowFixes;
+  mapping: ImportMapping;
+  onFix: (p: PlannedRow, field: ImportField, value: string) => void;
+  disabled: boolean;
+}) {
+  return (
+    <table className="import-preview">
+      <thead>
+        <tr>
+          {['Row', 'Existing #', 'Requester', 'Arrived', 'Status'].map((h) => (
+            <th scope="col" key={h}>
+              {h}
+            </th>
+          ))}
+        </tr>
+      </thead>
+      <tbody>
+        {plan.map((p) => (
+          <PreviewRow
+            key={p.index}
+            p={p}
+            typed={fixes[p.index] ?? NO_FIXES}
+            mapping={mapping}
+            onFix={onFix}
+            disabled={disabled}
+          />
+        ))}
+      </tbody>
+    </table>
+  );
+});
 
 function PreviewRow({
   p,
