@@ -1,6 +1,7 @@
 // Review at the desk: a reviewer clears two files in bulk, finds a name across one request's
 // files with the full-text search and keeps every matching file private in one action, and works
-// through an unpacked mailbox. Each screen is checked with axe.
+// through an unpacked mailbox, and opens a file's logged preview: a stamped copy drawn in the
+// page. Each screen is checked with axe.
 import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { expectAccessible } from './support/accessibility';
@@ -13,6 +14,7 @@ import {
 } from './support/backend-api';
 import { E2E_DEMO_PASSWORD } from './support/backend';
 import { launchBrowser } from './support/browser';
+import { keepScreenshot } from './support/screenshots';
 import { signIn } from './support/sign-in';
 
 const REVIEWER = 'reviewer@millbrook.example';
@@ -148,6 +150,52 @@ describe('review queue', () => {
     expect((await fileRow(session, second)).state).toBe('withheld');
     await context.close();
   });
+
+  it('opens the logged preview: a stamped copy drawn in the page', async () => {
+    const name = `notice-${run}.txt`;
+    const id = await upload(session, name, 'text/plain', 'Public notice: the bridge closes.\n');
+    await waitForCleanScan(session, id);
+    // What the server hands out is a stamped PDF copy, never the stored original.
+    const grant = await graphql<{ getFileRenderUrl: string }>(
+      session,
+      'mutation ($id: ID!) { getFileRenderUrl(fileNodeId: $id, renderKind: "preview") }',
+      { id },
+    );
+    const answer = JSON.parse(grant.getFileRenderUrl) as {
+      url: string;
+      contentType: string;
+      watermarked: boolean;
+    };
+    expect(answer).toMatchObject({ contentType: 'application/pdf', watermarked: true });
+    const copy = Buffer.from(await (await fetch(answer.url)).arrayBuffer());
+    expect(copy.subarray(0, 5).toString('latin1')).toBe('%PDF-');
+
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await signIn(page, baseUrl, REVIEWER);
+    await page.goto(`${baseUrl}/review`);
+    await (await cardOf(page, name)).getByRole('button', { name: 'Preview' }).click();
+    const dialog = page.getByRole('dialog', { name: `Preview: ${name}` });
+    // Drawn, or an answer that says why not: a refusal fails here with the screen's own words.
+    const drawn = dialog.getByText('1 page', { exact: true });
+    await drawn
+      .or(dialog.getByRole('alert'))
+      .or(dialog.getByText('Preview not ready yet'))
+      .waitFor({ timeout: 90_000 });
+    expect(await drawn.count(), await dialog.innerText()).toBe(1);
+    // The page was drawn: its text and stamp leave dark pixels on the white sheet.
+    const dark = await dialog.getByRole('img', { name: 'Page 1 of 1' }).evaluate((element) => {
+      const canvas = element as HTMLCanvasElement;
+      const pixels = canvas.getContext('2d')?.getImageData(0, 0, canvas.width, canvas.height).data;
+      let count = 0;
+      for (let i = 0; pixels && i < pixels.length; i += 4) if ((pixels[i] ?? 255) < 128) count += 1;
+      return count;
+    });
+    expect(dark).toBeGreaterThan(100);
+    await expectAccessible(page, 'file preview');
+    await keepScreenshot(page, 'file-preview');
+    await context.close();
+  }, 150_000);
 
   it('works through an unpacked mailbox', async () => {
     const mbox = [

@@ -6,12 +6,17 @@ import { useEffect, useState } from 'react';
 import { friendlyError } from '../domain/backend/errors';
 import { InfoTip } from '../frame/primitives/info-tip';
 import { Modal } from '../frame/primitives/modal';
+import { PdfPreview } from './pdf-preview';
 import { renderUrl, type RenderAnswer } from './review-actions';
 
 type Load =
   | { state: 'loading' }
   | { state: 'ready'; answer: RenderAnswer }
   | { state: 'failed'; message: string };
+
+function isPdf(contentType: string): boolean {
+  return (contentType.split(';')[0] ?? '').trim().toLowerCase() === 'application/pdf';
+}
 
 export function PreviewModal({
   fileId,
@@ -86,12 +91,22 @@ export function PreviewModal({
               <p>A formatted preview isn&apos;t ready yet, so the original file is shown.</p>
             </div>
           ) : null}
-          <iframe
-            className="rv-preview-frame"
-            title={`Preview of ${name}`}
-            src={load.answer.url}
-            sandbox=""
-          />
+          {isPdf(load.answer.contentType) ? (
+            <PdfPreview key={load.answer.url} url={load.answer.url} name={name} />
+          ) : load.answer.contentType.startsWith('image/') ? (
+            <img
+              className="rv-preview-frame rv-preview-image"
+              alt={`Preview of ${name}`}
+              src={load.answer.url}
+            />
+          ) : (
+            <iframe
+              className="rv-preview-frame"
+              title={`Preview of ${name}`}
+              src={load.answer.url}
+              sandbox=""
+            />
+          )}
         </>
       ) : null}
       {downloadNote ? <p role="status">{downloadNote}</p> : null}
