@@ -8,6 +8,9 @@
 
 namespace tavrimo {
 
+/// The value of one hex digit (either case), or -1 for any other character.
+int HexDigitValue(char c);
+
 /// Lower-case hex.
 std::string HexEncode(std::string_view bytes);
 /// Either case; nullopt for an odd length or a non-hex character.
