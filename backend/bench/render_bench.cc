@@ -5,14 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "../tests/redacted_copy_bytes.h"
 #include "render/stamped_copy.h"
 
 namespace {
 
-std::string Stream(const std::string& dict, const std::string& data) {
-  return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
-         "\nendstream";
-}
+using tavrimo::testing::BuildPdf;
+using tavrimo::testing::Stream;
 
 /// A PDF of `pages` letter pages with a correct cross-reference table.
 std::string LongPdf(int pages) {
@@ -38,21 +37,7 @@ std::string LongPdf(int pages) {
     kids += std::to_string(page_id) + " 0 R ";
   }
   objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
-  std::string out = "%PDF-1.7\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(out.size());
-    out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const std::size_t xref = out.size();
-  out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (auto offset : offsets) {
-    const std::string number = std::to_string(offset);
-    out += std::string(10 - number.size(), '0') + number + " 00000 n \n";
-  }
-  out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-         " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-  return out;
+  return BuildPdf(objects);
 }
 
 }  // namespace
