@@ -7,6 +7,7 @@ import { UserFacingError } from '../../domain/backend/errors';
 import {
   INTAKE_FIELD_TYPES,
   readIntakeFields,
+  type IntakeField,
   type IntakeFieldType,
 } from '../../workflow/intake/agency-fields-local';
 
@@ -26,18 +27,8 @@ export interface EditorQuestion {
   customFormat: boolean;
 }
 
-export interface StoredQuestion {
-  key: string;
-  label: string;
-  type: string;
-  required: boolean;
-  helpText?: string;
-  options?: string[];
-  pattern?: string;
-  patternError?: string;
-  enabled: boolean;
-  order: number;
-}
+/** A question as stored: the form the intake reads, with the type left as written. */
+export type StoredQuestion = Omit<IntakeField, 'type'> & { type: string };
 
 export const ANSWER_TYPES: readonly [IntakeFieldType, string][] = [
   ['text', 'Short text'],
