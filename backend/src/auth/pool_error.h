@@ -4,6 +4,7 @@
 // them in `x-amzn-errortype`, `__type` and `message`.
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -54,6 +55,10 @@ class [[nodiscard]] PoolResult {
  private:
   std::variant<T, PoolError> state_;
 };
+
+/// Writes a failed step of the pool's own machinery to the server log and answers the client
+/// only that the pool could not complete the request, so no storage detail leaks to it.
+PoolError LogInternal(std::string_view step, const Error& error);
 
 /// The value of operations that answer nothing but success.
 struct Done {};

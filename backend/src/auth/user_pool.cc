@@ -14,11 +14,6 @@ namespace {
 constexpr std::size_t kRefreshTokenBytes = 48;
 constexpr std::size_t kSessionBytes = 48;
 
-PoolError LogInternal(std::string_view step, const Error& error) {
-  std::cerr << "[auth] " << step << ": " << error.message << "\n";
-  return PoolError::Internal();
-}
-
 bool IsPlausibleEmail(std::string_view email) {
   const auto at = email.find('@');
   if (at == 0 || at == std::string_view::npos || at + 1 >= email.size() || email.size() > 254) {

@@ -1,6 +1,4 @@
 // Authenticator (TOTP) set-up and the user record read by the two-factor gate.
-#include <iostream>
-
 #include "auth/encoding.h"
 #include "auth/totp.h"
 #include "auth/user_pool.h"
@@ -9,11 +7,6 @@ namespace tavrimo::auth {
 namespace {
 
 constexpr std::size_t kSeedBytes = 20;  // 160 bits, the HMAC-SHA-1 block-friendly size
-
-PoolError Internal(std::string_view step, const Error& error) {
-  std::cerr << "[auth] " << step << ": " << error.message << "\n";
-  return PoolError::Internal();
-}
 
 }  // namespace
 
@@ -33,7 +26,7 @@ PoolResult<std::string> UserPool::AssociateSoftwareToken(const std::string& acce
   const std::string seed = RandomBytes(kSeedBytes);
   std::lock_guard lock(db_mutex_);
   if (auto s = store_.SetPendingTotpSeed(claims->sub, Base64UrlEncode(seed_box_.Seal(seed))); !s) {
-    return Internal("store authenticator seed", s.error());
+    return LogInternal("store authenticator seed", s.error());
   }
   return Base32Encode(seed);
 }
@@ -56,13 +49,13 @@ PoolResult<Done> UserPool::VerifySoftwareToken(const std::string& access_token,
         "No authenticator is being set up; call AssociateSoftwareToken first.");
   }
   auto seed = OpenSeed(user->totp_pending_seed_sealed);
-  if (!seed) return Internal("open authenticator seed", seed.error());
+  if (!seed) return LogInternal("open authenticator seed", seed.error());
   auto step = MatchTotp(*seed, code, Now(), user->totp_last_step);
   bool confirmed = false;
   if (step) {
     std::lock_guard lock(db_mutex_);
     auto applied = store_.ConfirmPendingTotp(claims->sub, *step);
-    if (!applied) return Internal("confirm authenticator", applied.error());
+    if (!applied) return LogInternal("confirm authenticator", applied.error());
     confirmed = *applied;
   }
   if (!confirmed) {
@@ -89,7 +82,7 @@ PoolResult<Done> UserPool::SetSoftwareTokenPreference(const std::string& access_
   }
   std::lock_guard lock(db_mutex_);
   if (auto s = store_.SetMfaPreference(claims->sub, want_enabled, want_preferred); !s) {
-    return Internal("set MFA preference", s.error());
+    return LogInternal("set MFA preference", s.error());
   }
   return Done{};
 }

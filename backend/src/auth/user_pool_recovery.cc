@@ -1,16 +1,9 @@
 // Forgotten passwords: a six-digit code mailed to the user, then a new password.
-#include <iostream>
-
 #include "auth/password_policy.h"
 #include "auth/user_pool.h"
 
 namespace tavrimo::auth {
 namespace {
-
-PoolError Internal(std::string_view step, const Error& error) {
-  std::cerr << "[auth] " << step << ": " << error.message << "\n";
-  return PoolError::Internal();
-}
 
 /// "a***@e***" — enough for the user to recognise the address, too little to harvest it.
 std::string MaskAddress(const std::string& email) {
@@ -38,13 +31,13 @@ PoolResult<std::string> UserPool::ForgotPassword(const std::string& raw_username
   {
     std::lock_guard lock(db_mutex_);
     auto found = store_.FindByUsername(username);
-    if (!found) return Internal("find user", found.error());
+    if (!found) return LogInternal("find user", found.error());
     user = std::move(*found);
   }
   // Unknown users get the same answer as real ones, so the form cannot probe for accounts.
   if (!user) return MaskAddress(username);
   auto membership = directory_.FindMembershipByUserId(user->sub);
-  if (!membership) return Internal("find membership", membership.error());
+  if (!membership) return LogInternal("find membership", membership.error());
   if (!membership->has_value() || (*membership)->status == "deactivated") {
     return MaskAddress(user->email);
   }
@@ -56,7 +49,7 @@ PoolResult<std::string> UserPool::ForgotPassword(const std::string& raw_username
     auto s = store_.PutResetCode(
         user->sub,
         ResetCodeRecord{CodeHash(user->sub, code), Now() + options_.reset_code_seconds, 0});
-    if (!s) return Internal("store reset code", s.error());
+    if (!s) return LogInternal("store reset code", s.error());
   }
   mail::MailMessage message{
       user->email, "Your Tavrimo password reset code",
@@ -65,7 +58,7 @@ PoolResult<std::string> UserPool::ForgotPassword(const std::string& raw_username
           code + ". It is valid for " + std::to_string(options_.reset_code_seconds / 60) +
           " minutes.\n\n"
           "If you did not ask for this, ignore this message: your password stays as it is.\n"};
-  if (auto s = mailer_.Send(message); !s) return Internal("send reset code", s.error());
+  if (auto s = mailer_.Send(message); !s) return LogInternal("send reset code", s.error());
   return MaskAddress(user->email);
 }
 
@@ -97,11 +90,11 @@ PoolResult<Done> UserPool::ConfirmForgotPassword(const std::string& raw_username
   {
     std::lock_guard lock(db_mutex_);
     auto found = store_.FindByUsername(username);
-    if (!found) return Internal("find user", found.error());
+    if (!found) return LogInternal("find user", found.error());
     user = std::move(*found);
     if (user) {
       auto stored = store_.FindResetCode(user->sub);
-      if (!stored) return Internal("find reset code", stored.error());
+      if (!stored) return LogInternal("find reset code", stored.error());
       reset = std::move(*stored);
     }
   }
@@ -115,19 +108,19 @@ PoolResult<Done> UserPool::ConfirmForgotPassword(const std::string& raw_username
     return refuse();
   }
   auto hash = HashPassword(new_password, options_.hash_cost);
-  if (!hash) return Internal("hash password", hash.error());
+  if (!hash) return LogInternal("hash password", hash.error());
   {
     std::lock_guard lock(db_mutex_);
     auto tx = db::Transaction::Begin(db_);
-    if (!tx) return Internal("begin", tx.error());
+    if (!tx) return LogInternal("begin", tx.error());
     // A new password ends every existing session: whoever knew the old one is signed out.
     if (auto s = store_.SetPassword(user->sub, *hash, false, 0); !s)
-      return Internal("set password", s.error());
+      return LogInternal("set password", s.error());
     if (auto s = store_.DeleteResetCode(user->sub); !s)
-      return Internal("delete reset code", s.error());
+      return LogInternal("delete reset code", s.error());
     if (auto s = store_.RevokeAllForUser(user->sub, Now()); !s)
-      return Internal("revoke", s.error());
-    if (auto s = tx->Commit(); !s) return Internal("commit", s.error());
+      return LogInternal("revoke", s.error());
+    if (auto s = tx->Commit(); !s) return LogInternal("commit", s.error());
   }
   if (sign_out_listener_) sign_out_listener_(user->sub, "");
   // The owner proved control of the mailbox: lift the password lock-outs of the account.

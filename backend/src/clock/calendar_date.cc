@@ -7,16 +7,6 @@ namespace {
 
 constexpr long FloorDiv(long a, long b) { return (a >= 0 ? a : a - b + 1) / b; }
 
-int Digits(std::string_view text, std::size_t at, std::size_t count) {
-  int value = 0;
-  for (std::size_t i = at; i < at + count; ++i) {
-    const char c = text[i];
-    if (c < '0' || c > '9') return -1;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 }  // namespace
@@ -64,13 +54,24 @@ int YearOf(DayNumber day) { return CivilFromDayNumber(day).year; }
 
 std::optional<DayNumber> ParseDate(std::string_view text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  const int year = Digits(text, 0, 4);
-  const int month = Digits(text, 5, 2);
-  const int day = Digits(text, 8, 2);
+  const int year = DigitsAt(text, 0, 4);
+  const int month = DigitsAt(text, 5, 2);
+  const int day = DigitsAt(text, 8, 2);
   if (year < 1 || month < 1 || month > 12 || day < 1) return std::nullopt;
   if (static_cast<unsigned>(day) > DaysInMonth(year, static_cast<unsigned>(month)))
     return std::nullopt;
   return CivilToDayNumber(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+}
+
+int DigitsAt(std::string_view text, std::size_t at, std::size_t count) {
+  if (at + count > text.size()) return -1;
+  int value = 0;
+  for (std::size_t i = at; i < at + count; ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+  }
+  return value;
 }
 
 std::string FormatDate(DayNumber day) {

@@ -18,4 +18,8 @@ unsigned DaysInMonth(int year, unsigned month);
 std::optional<DayNumber> ParseDate(std::string_view text);
 std::string FormatDate(DayNumber day);
 
+/// The unsigned decimal number written with exactly `count` digits at `at` in `text`; -1 when
+/// the text is too short there or holds anything but digits.
+int DigitsAt(std::string_view text, std::size_t at, std::size_t count);
+
 }  // namespace tavrimo::clock

@@ -22,25 +22,14 @@ const date::time_zone* FindZone(std::string_view zone) {
   }
 }
 
-int Digits(std::string_view text, std::size_t at, std::size_t count) {
-  if (at + count > text.size()) return -1;
-  int value = 0;
-  for (std::size_t i = at; i < at + count; ++i) {
-    const char c = text[i];
-    if (c < '0' || c > '9') return -1;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
 /// Minutes east of UTC of a "Z", "±HH:MM" or "±HHMM" suffix.
 std::optional<int> OffsetMinutes(std::string_view suffix) {
   if (suffix == "Z") return 0;
   if (suffix.size() != 5 && suffix.size() != 6) return std::nullopt;
   if (suffix[0] != '+' && suffix[0] != '-') return std::nullopt;
   if (suffix.size() == 6 && suffix[3] != ':') return std::nullopt;
-  const int hours = Digits(suffix, 1, 2);
-  const int mins = Digits(suffix, suffix.size() - 2, 2);
+  const int hours = DigitsAt(suffix, 1, 2);
+  const int mins = DigitsAt(suffix, suffix.size() - 2, 2);
   if (hours < 0 || hours > 23 || mins < 0 || mins > 59) return std::nullopt;
   return (suffix[0] == '-' ? -1 : 1) * (hours * 60 + mins);
 }
@@ -58,12 +47,12 @@ std::optional<long> UtcMinutes(std::string_view text) {
   if (text.size() < 17 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':')
     return std::nullopt;
   const auto day = ParseDate(text.substr(0, 10));
-  const int hour = Digits(text, 11, 2);
-  const int minute = Digits(text, 14, 2);
+  const int hour = DigitsAt(text, 11, 2);
+  const int minute = DigitsAt(text, 14, 2);
   if (!day || hour < 0 || hour > 23 || minute < 0 || minute > 59) return std::nullopt;
   std::string_view rest = text.substr(16);
   if (!rest.empty() && rest[0] == ':') {
-    const int second = Digits(rest, 1, 2);
+    const int second = DigitsAt(rest, 1, 2);
     if (second < 0 || second > 59) return std::nullopt;
     rest.remove_prefix(3);
     if (!rest.empty() && rest[0] == '.') {

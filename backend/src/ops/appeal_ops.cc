@@ -14,11 +14,6 @@ using json = nlohmann::json;
 
 namespace {
 
-std::string Field(const json& record, const char* key) {
-  const auto it = record.find(key);
-  return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 Result<json> RequeueOnAppeal(OpEnv& env, const json& args) {
   auto appeal = LoadInTenant(env, "Appeal", TextArg(args, "appealId"));
   if (!appeal) return appeal.error();
@@ -29,8 +24,8 @@ Result<json> RequeueOnAppeal(OpEnv& env, const json& args) {
 }  // namespace
 
 bool AppealReopensFiles(const json& appeal) {
-  const std::string status = Field(appeal, "status");
-  const std::string kind = Field(appeal, "determinationKind");
+  const std::string status = TextArg(appeal, "status");
+  const std::string kind = TextArg(appeal, "determinationKind");
   return status == "remanded" ||
          (status == "determined" && (kind == "reversed" || kind == "partial"));
 }
@@ -38,17 +33,17 @@ bool AppealReopensFiles(const json& appeal) {
 Status RequeueFileForAppeal(OpEnv& env, const json& appeal, const std::string& file_id) {
   static const std::set<std::string> kDecided = {"cleared", "redacted", "withheld",
                                                  "locked_internal"};
-  const std::string appeal_id = Field(appeal, "id");
+  const std::string appeal_id = TextArg(appeal, "id");
   if (!AppealReopensFiles(appeal))
     return Error::InvalidArgument(
         "only an appeal decided for the requester (or sent back) "
         "reopens files");
   auto file = LoadInTenant(env, "FileNode", file_id);
   if (!file) return file.error();
-  if (Field(*file, "requestId") != Field(appeal, "requestId"))
+  if (TextArg(*file, "requestId") != TextArg(appeal, "requestId"))
     return Error::InvalidArgument("the file belongs to another request");
-  const std::string state = Field(*file, "state");
-  if (state == "internal_pending_review" && Field(*file, "reopenedByAppealId") == appeal_id)
+  const std::string state = TextArg(*file, "state");
+  if (state == "internal_pending_review" && TextArg(*file, "reopenedByAppealId") == appeal_id)
     return Status::Ok();  // already reopened by this appeal
   if (kDecided.count(state) == 0)
     return Error::InvalidArgument("only a decided file can be reopened (this one is " +
@@ -59,10 +54,10 @@ Status RequeueFileForAppeal(OpEnv& env, const json& appeal, const std::string& f
   if (!updated) return updated.error();
   AuditEntry entry;
   entry.type = "file.reopened-on-appeal";
-  entry.request_id = Field(appeal, "requestId");
+  entry.request_id = TextArg(appeal, "requestId");
   entry.file_node_id = file_id;
   entry.appeal_id = appeal_id;
-  entry.payload = {{"from", state}, {"name", Field(*file, "name")}};
+  entry.payload = {{"from", state}, {"name", TextArg(*file, "name")}};
   return WriteAudit(env.models, env.caller, entry, env.desk_events);
 }
 

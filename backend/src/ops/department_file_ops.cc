@@ -35,11 +35,6 @@ const std::vector<Provider>& Providers() {
   return kProviders;
 }
 
-std::string Text(const json& record, const char* field) {
-  auto it = record.find(field);
-  return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 struct ParsedLink {
   std::string host;
   bool specific = false;  // a path or a query beyond the bare host
@@ -106,7 +101,8 @@ Result<json> ResponderWorkOrder(OpEnv& env, const std::string& request_id) {
   auto orders = WorkOrdersOf(env, request_id);
   if (!orders) return orders.error();
   for (const auto& order : *orders) {
-    if (Text(order, "status") == "in_progress" && InDeptScope(env.caller, Text(order, "deptId")))
+    if (TextArg(order, "status") == "in_progress" &&
+        InDeptScope(env.caller, TextArg(order, "deptId")))
       return order["id"];
   }
   return Error::InvalidArgument(
@@ -181,7 +177,7 @@ Result<json> SetFileNodeFlags(OpEnv& env, const json& args) {
     changes[flag] = *it;
   }
   if (changes.empty()) return Error::InvalidArgument("no flag to set");
-  const std::string state = Text(*node, "state");
+  const std::string state = TextArg(*node, "state");
   if (state == "discarded") return Error::InvalidArgument("a discarded file cannot be tagged");
   if (ActsOnlyAsResponder(env.caller)) {
     // A department tags its own files while they wait for review; after that it is the
@@ -190,7 +186,7 @@ Result<json> SetFileNodeFlags(OpEnv& env, const json& args) {
       return Error::InvalidArgument("this file has already been reviewed");
     auto allowed = FileInCallerScope(env, *node);
     if (!allowed) return allowed.error();
-    if (!*allowed || Text(*node, "workOrderId").empty())
+    if (!*allowed || TextArg(*node, "workOrderId").empty())
       return Error::Unauthorized(
           "Not Authorized to access setFileNodeFlags on type Mutation: the file belongs to a "
           "department outside your scope");
@@ -200,7 +196,8 @@ Result<json> SetFileNodeFlags(OpEnv& env, const json& args) {
   if (!updated) return updated.error();
   changes.erase("id");
   AuditEntry entry{
-      "file.flagged", Text(*node, "requestId"), Text(*node, "workOrderId"), id, "", changes, false};
+      "file.flagged", TextArg(*node, "requestId"), TextArg(*node, "workOrderId"), id, "", changes,
+      false};
   if (auto s = WriteAudit(env.models, env.caller, entry, env.desk_events); !s) return s.error();
   return json(true);
 }

@@ -1,23 +1,17 @@
 #include "ops/desk_notices.h"
 
 #include "ops/audit.h"
+#include "ops/op_helpers.h"
 
 namespace tavrimo::ops {
 
 using json = nlohmann::json;
 
-namespace {
-std::string Text(const json& record, const char* field) {
-  auto it = record.find(field);
-  return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-}  // namespace
-
 Status NoteAppealReceived(OpEnv& env, const json& appeal) {
   AuditEntry entry;
   entry.type = "appeal.received";
-  entry.request_id = Text(appeal, "requestId");
-  entry.appeal_id = Text(appeal, "id");
+  entry.request_id = TextArg(appeal, "requestId");
+  entry.appeal_id = TextArg(appeal, "id");
   entry.payload = {{"contested", appeal.value("contested", json(nullptr))},
                    {"receivedAt", appeal.value("receivedAt", json(nullptr))}};
   return WriteAudit(env.models, env.caller, entry, env.desk_events);
@@ -27,8 +21,8 @@ Status NoteWorkOrderTransitioned(OpEnv& env, const json& work_order, const std::
                                  const std::string& to) {
   AuditEntry entry;
   entry.type = "workorder.transitioned";
-  entry.request_id = Text(work_order, "requestId");
-  entry.work_order_id = Text(work_order, "id");
+  entry.request_id = TextArg(work_order, "requestId");
+  entry.work_order_id = TextArg(work_order, "id");
   entry.payload = {
       {"fromState", from}, {"toState", to}, {"deptId", work_order.value("deptId", json(nullptr))}};
   return WriteAudit(env.models, env.caller, entry, env.desk_events);

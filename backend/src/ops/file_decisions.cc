@@ -16,11 +16,6 @@ constexpr std::size_t kMaxReasons = 50;
 constexpr std::size_t kMaxReasonId = 200;
 constexpr std::size_t kMaxOtherReason = 2000;
 
-std::string Text(const json& record, const char* field) {
-  auto it = record.find(field);
-  return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 /// The moves a person may make. Locked originals and redacted copies are the redaction
 /// workflow's; a removed file stays removed.
 const std::map<std::string, std::set<std::string>>& Moves() {
@@ -62,10 +57,10 @@ Status CheckAdopted(OpEnv& env, const json& file, const std::string& to, const j
   if (!adopted.is_string()) return Error::InvalidArgument("adoptedFrom must be a file id");
   auto earlier = LoadInTenant(env, "FileNode", adopted.get<std::string>());
   if (!earlier) return earlier.error();
-  const std::string hash = Text(file, "contentHash");
-  if (hash.empty() || Text(*earlier, "contentHash") != hash)
+  const std::string hash = TextArg(file, "contentHash");
+  if (hash.empty() || TextArg(*earlier, "contentHash") != hash)
     return Error::InvalidArgument("the earlier decision was about a different file");
-  if (Hyphenated(Text(*earlier, "state")) != to)
+  if (Hyphenated(TextArg(*earlier, "state")) != to)
     return Error::InvalidArgument("the earlier decision was not the same decision");
   return Status();
 }
@@ -76,8 +71,8 @@ Status CheckAdopted(OpEnv& env, const json& file, const std::string& to, const j
 bool IsAbandonedOwnUpload(OpEnv& env, const json& file, const std::string& from,
                           const std::string& to) {
   return to == "discarded" && from == "internal-pending-review" && !env.caller.ReadOnly() &&
-         !env.caller.user_id.empty() && Text(file, "uploadedBy") == env.caller.user_id &&
-         Text(file, "scanState").empty() && file.value("legalHold", json(false)) != json(true);
+         !env.caller.user_id.empty() && TextArg(file, "uploadedBy") == env.caller.user_id &&
+         TextArg(file, "scanState").empty() && file.value("legalHold", json(false)) != json(true);
 }
 
 Error NotAReviewer() {
@@ -88,7 +83,7 @@ Error NotAReviewer() {
 
 Status CheckMayMoveFile(OpEnv& env, const json& file, const std::string& to) {
   if (roles::InSet(env.caller, "review")) return Status();
-  const std::string stored = Text(file, "state");
+  const std::string stored = TextArg(file, "state");
   const std::string from = stored.empty() ? "internal-pending-review" : Hyphenated(stored);
   if (IsAbandonedOwnUpload(env, file, from, Hyphenated(to))) return Status();
   return NotAReviewer();
@@ -108,16 +103,16 @@ Status CheckFileDecision(OpEnv& env, const json& file, const std::string& from_s
     return Error::InvalidArgument("illegal file transition " + from_state + " → " + to_state);
   // Changing a decision already made is for the person who made it or the records officer.
   if (from != "internal-pending-review" && !env.caller.HasRole("rao") &&
-      Text(file, "decidedBy") != env.caller.user_id) {
-    return Error::Forbidden(
-        "only " +
-        (Text(file, "decidedBy").empty() ? std::string("the decider") : Text(file, "decidedBy")) +
-        " or the records officer can change this decision");
+      TextArg(file, "decidedBy") != env.caller.user_id) {
+    return Error::Forbidden("only " +
+                            (TextArg(file, "decidedBy").empty() ? std::string("the decider")
+                                                                : TextArg(file, "decidedBy")) +
+                            " or the records officer can change this decision");
   }
   if (auto s = CheckReasons(args); !s) return s;
-  if (to == "withheld" && !NonEmptyReasons(args) && Trimmed(Text(args, "otherReason")).empty())
+  if (to == "withheld" && !NonEmptyReasons(args) && Trimmed(TextArg(args, "otherReason")).empty())
     return Error::InvalidArgument("keeping a file private needs at least one reason");
-  const std::string scan = Hyphenated(Text(file, "scanState"));
+  const std::string scan = Hyphenated(TextArg(file, "scanState"));
   if (to == "cleared" || to == "needs-redaction") {
     if (scan == "infected") return Error::Forbidden("file is infected — quarantined");
     if (scan == "error")

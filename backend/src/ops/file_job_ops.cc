@@ -12,26 +12,21 @@ namespace {
 
 using json = nlohmann::json;
 
-std::string Text(const json& record, const char* field) {
-  auto it = record.find(field);
-  return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 /// How many containers `node` sits inside (0 for an upload). Stops at a loop or a long chain.
 int ContainerDepth(OpEnv& env, const json& node) {
   int depth = 0;
-  std::string parent = Text(node, "parentFileId");
+  std::string parent = TextArg(node, "parentFileId");
   while (!parent.empty() && depth < 16) {
     auto up = env.models.Get(env.Model("FileNode"), env.caller.tenant_id, parent);
     if (!up.ok() || !up->has_value()) break;
     ++depth;
-    parent = Text(**up, "parentFileId");
+    parent = TextArg(**up, "parentFileId");
   }
   return depth;
 }
 
 bool HasBytes(const json& node) {
-  return !Text(node, "contentHash").empty() && node["size"].is_number_integer() &&
+  return !TextArg(node, "contentHash").empty() && node["size"].is_number_integer() &&
          node["size"].get<std::int64_t>() > 0;
 }
 
@@ -39,7 +34,7 @@ Result<json> RescanFile(OpEnv& env, const json& args) {
   auto node = LoadInTenant(env, "FileNode", TextArg(args, "fileNodeId"));
   if (!node) return node.error();
   if (!HasBytes(*node)) return Error::InvalidArgument("this file has no stored bytes to scan");
-  if (Text(*node, "scanState") == "pending")
+  if (TextArg(*node, "scanState") == "pending")
     return Error::InvalidArgument("a scan is already in progress");
   auto updated = env.models.Update(env.Model("FileNode"), env.caller.tenant_id,
                                    {{"id", (*node)["id"]}, {"scanState", "pending"}});
@@ -56,13 +51,13 @@ Result<json> RescanFile(OpEnv& env, const json& args) {
 Result<json> ReextractContainer(OpEnv& env, const json& args) {
   auto node = LoadInTenant(env, "FileNode", TextArg(args, "fileNodeId"));
   if (!node) return node.error();
-  const auto kind = unpack::ContainerKindOf(Text(*node, "name"), Text(*node, "contentType"));
+  const auto kind = unpack::ContainerKindOf(TextArg(*node, "name"), TextArg(*node, "contentType"));
   if (kind == unpack::ContainerKind::kNone)
     return Error::InvalidArgument("not a mailbox or archive");
   if (kind == unpack::ContainerKind::kUnsupported)
     return Error::InvalidArgument("this kind of file can't be unpacked");
   if (!HasBytes(*node)) return Error::InvalidArgument("this file has no stored bytes to unpack");
-  const std::string scan = Text(*node, "scanState");
+  const std::string scan = TextArg(*node, "scanState");
   if (scan == "infected") return Error::Forbidden("a virus was found — this file was not unpacked");
   if (scan == "error")
     return Error::InvalidArgument("the virus scan didn't finish — re-check it for viruses first");

@@ -27,11 +27,6 @@ namespace {
 
 constexpr std::size_t kMaxReason = 20000;
 
-std::string Field(const json& record, const char* key) {
-  const auto it = record.find(key);
-  return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 json Answer(const json& body) { return json(body.dump()); }
 json Denied() { return Answer({{"result", "denied"}}); }
 
@@ -82,7 +77,7 @@ Result<std::optional<guest::GuestLink>> LiveLink(OpEnv& env, const std::string& 
   auto record = env.models.Get(env.Model("MagicLinkSession"), link.tenant, session_id);
   if (!record) return record.error();
   if (!record->has_value()) return std::optional<guest::GuestLink>();
-  const std::string status = Field(**record, "status");
+  const std::string status = TextArg(**record, "status");
   if (status != "issued" && status != "bound") return std::optional<guest::GuestLink>();
   return found;
 }
@@ -257,7 +252,7 @@ Result<json> ReadAppeal(OpEnv& env, const guest::GuestLink& link) {
     out_appeal[key] = TextOrNull(a, key);
   json out_request = nullptr;
   json files = json::array();
-  const std::string request_id = Field(a, "requestId");
+  const std::string request_id = TextArg(a, "requestId");
   auto request = env.models.Get(env.Model("Request"), link.tenant, request_id);
   if (!request) return request.error();
   if (request->has_value()) {
@@ -277,8 +272,8 @@ Result<json> ReadAppeal(OpEnv& env, const guest::GuestLink& link) {
       if (f.contains("exemptions") && f["exemptions"].is_array())
         for (const auto& e : f["exemptions"])
           if (e.is_string()) exemptions.push_back(e);
-      files.push_back({{"id", Field(f, "id")},
-                       {"name", Field(f, "name")},
+      files.push_back({{"id", TextArg(f, "id")},
+                       {"name", TextArg(f, "name")},
                        {"state", TextOrNull(f, "state")},
                        {"exemptions", exemptions},
                        {"decidedBy", TextOrNull(f, "decidedBy")},
@@ -300,7 +295,7 @@ Status RecordDetermination(OpEnv& env, const std::string& request_id, const std:
                            const std::string& kind) {
   auto request = LoadInTenant(env, "Request", request_id);
   if (!request) return request.error();
-  json events = json::parse(Field(*request, "clockEventsJson"), nullptr, false);
+  json events = json::parse(TextArg(*request, "clockEventsJson"), nullptr, false);
   if (!events.is_array()) events = json::array();
   for (const auto& e : events) {
     if (e.is_object() && e.value("type", "") == "appeal-determined" && e.value("date", "") == date)
@@ -346,7 +341,7 @@ Result<json> Determine(OpEnv& env, const GuestContext& guest, const json& args) 
   OpEnv scoped{env.models, caller, env.uploads, env.desk_events};
   auto appeal = LoadInTenant(scoped, "Appeal", guest.link.appeal_id);
   if (!appeal) return appeal.error();
-  if (Field(*appeal, "status") == "determined") return Answer({{"result", "already-determined"}});
+  if (TextArg(*appeal, "status") == "determined") return Answer({{"result", "already-determined"}});
   auto updated = scoped.models.Update(scoped.Model("Appeal"), caller.tenant_id,
                                       {{"id", guest.link.appeal_id},
                                        {"status", "determined"},
@@ -354,7 +349,7 @@ Result<json> Determine(OpEnv& env, const GuestContext& guest, const json& args) 
                                        {"determinationReason", reason},
                                        {"determinedAt", date}});
   if (!updated) return updated.error();
-  const std::string request_id = Field(*appeal, "requestId");
+  const std::string request_id = TextArg(*appeal, "requestId");
   if (auto s = RecordDetermination(scoped, request_id, date, kind); !s) return s.error();
   AuditEntry entry;
   entry.type = "appeal.determined";
@@ -371,11 +366,11 @@ Result<json> Determine(OpEnv& env, const GuestContext& guest, const json& args) 
     auto page = scoped.models.List(caller.tenant_id, list);
     if (!page) return page.error();
     for (const auto& f : page->items) {
-      const std::string state = Field(f, "state");
+      const std::string state = TextArg(f, "state");
       if (state != "cleared" && state != "redacted" && state != "withheld" &&
           state != "locked_internal")
         continue;
-      if (auto s = RequeueFileForAppeal(scoped, *updated, Field(f, "id")); !s) return s.error();
+      if (auto s = RequeueFileForAppeal(scoped, *updated, TextArg(f, "id")); !s) return s.error();
     }
   }
   return Answer({{"result", "determined"}, {"appealId", guest.link.appeal_id}});
@@ -444,15 +439,15 @@ Result<json> IssueMagicLink(StagedEnv& env, const json& args) {
   auto stored = env.transact([&](OpEnv& store) -> Result<json> {
     auto appeal = LoadInTenant(store, "Appeal", appeal_id);
     if (!appeal) return appeal.error();
-    if (Field(*appeal, "status") == "determined")
+    if (TextArg(*appeal, "status") == "determined")
       return Error::InvalidArgument("the appeal is decided already");
-    auto request = LoadInTenant(store, "Request", Field(*appeal, "requestId"));
-    if (request) display_id = Field(*request, "displayId");
+    auto request = LoadInTenant(store, "Request", TextArg(*appeal, "requestId"));
+    if (request) display_id = TextArg(*request, "displayId");
     auto created =
         store.models.Create(store.Model("MagicLinkSession"), store.caller.tenant_id,
                             {{"appealId", appeal_id}, {"email", email}, {"status", "issued"}});
     if (!created) return created.error();
-    session_id = Field(*created, "id");
+    session_id = TextArg(*created, "id");
     auto& db = store.models.db();
     guest::GuestLink link{session_id,          store.caller.tenant_id,
                           appeal_id,           email,
@@ -460,7 +455,7 @@ Result<json> IssueMagicLink(StagedEnv& env, const json& args) {
     if (auto s = guest::SaveLink(db, link); !s) return s.error();
     AuditEntry entry;
     entry.type = "appeal.guest-link-issued";
-    entry.request_id = Field(*appeal, "requestId");
+    entry.request_id = TextArg(*appeal, "requestId");
     entry.appeal_id = appeal_id;
     entry.payload = {{"sessionId", session_id}, {"email", email}};
     if (auto s = WriteAudit(store.models, store.caller, entry, store.desk_events); !s)
@@ -499,14 +494,14 @@ Result<json> RevokeMagicLink(OpEnv& env, const json& args) {
   if (!record) return record.error();
   auto& db = env.models.db();
   if (auto s = guest::RevokeLink(db, id); !s) return s.error();
-  if (Field(*record, "status") == "revoked") return json(true);
+  if (TextArg(*record, "status") == "revoked") return json(true);
   auto updated = env.models.Update(env.Model("MagicLinkSession"), env.caller.tenant_id,
                                    {{"id", id}, {"status", "revoked"}});
   if (!updated) return updated.error();
   AuditEntry entry;
   entry.type = "appeal.guest-link-revoked";
-  entry.appeal_id = Field(*record, "appealId");
-  entry.payload = {{"sessionId", id}, {"email", Field(*record, "email")}};
+  entry.appeal_id = TextArg(*record, "appealId");
+  entry.payload = {{"sessionId", id}, {"email", TextArg(*record, "email")}};
   if (auto s = WriteAudit(env.models, env.caller, entry, env.desk_events); !s) return s.error();
   return json(true);
 }

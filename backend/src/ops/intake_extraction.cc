@@ -17,7 +17,7 @@ using json = nlohmann::json;
 // Rules that look at the whole text use only its start: a request is stated up front, and the
 // regular expressions must stay fast on very long attachments.
 constexpr std::size_t kScanLimit = 20000;
-constexpr std::size_t kMaxSubject = 200;
+constexpr std::size_t kMaxExtractedSubject = 200;
 constexpr std::size_t kMaxRecordsSought = 4000;
 
 std::string Lower(std::string_view text) {
@@ -268,7 +268,7 @@ json ExtractIntakeFields(std::string_view full_text,
       sought = Trimmed(rest);
     }
   }
-  PutIfFound(doc, "subject", CutUtf8(subject, kMaxSubject));
+  PutIfFound(doc, "subject", CutUtf8(subject, kMaxExtractedSubject));
   PutIfFound(doc, "recordsSought", CutUtf8(sought, kMaxRecordsSought));
   PutIfFound(doc, "mediumCue", MediumCue(lowered_body));
   PutIfFound(doc, "feeCue", FeeCue(body_lines));

@@ -27,11 +27,6 @@ using json = nlohmann::json;
 
 constexpr std::size_t kMaxDispositionBytes = 1024 * 1024;
 
-std::string Text(const json& record, const char* field) {
-  auto it = record.find(field);
-  return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 std::string Sha256Hex(std::string_view bytes) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
@@ -40,7 +35,7 @@ std::string Sha256Hex(std::string_view bytes) {
 }
 
 std::string CopyObjectKey(const json& copy) {
-  return "requests/" + Text(copy, "requestId") + "/files/" + Text(copy, "id");
+  return "requests/" + TextArg(copy, "requestId") + "/files/" + TextArg(copy, "id");
 }
 
 /// What createRedactedArtifact was asked for, checked.
@@ -106,7 +101,7 @@ Result<std::vector<json>> PendingCopiesOf(OpEnv& env, const std::string& origina
     auto page = env.models.List(env.caller.tenant_id, request);
     if (!page) return page.error();
     for (const auto& item : page->items) {
-      if (Text(item, "state") == kRedactionPendingState) out.push_back(item);
+      if (TextArg(item, "state") == kRedactionPendingState) out.push_back(item);
     }
     if (!page->next_token) break;
     request.next_token = page->next_token;
@@ -120,14 +115,14 @@ Result<json> PendingCopyWithHash(OpEnv& env, const std::string& original_id,
   auto pending = PendingCopiesOf(env, original_id);
   if (!pending) return pending.error();
   for (const auto& copy : *pending) {
-    if (Text(copy, "contentHash") == hash) return copy;
+    if (TextArg(copy, "contentHash") == hash) return copy;
   }
   return json(nullptr);
 }
 
 Result<json> CreatePendingCopy(OpEnv& env, const json& original, const CopyRequest& ask) {
   const std::string name =
-      ask.name.empty() ? CutUtf8(Text(original, "name"), 1000) + " (redacted)" : ask.name;
+      ask.name.empty() ? CutUtf8(TextArg(original, "name"), 1000) + " (redacted)" : ask.name;
   json input = {{"requestId", original["requestId"]},
                 {"workOrderId", original.value("workOrderId", json(nullptr))},
                 {"name", name},
@@ -147,11 +142,11 @@ Result<json> PairCopy(OpEnv& env, const json& seen_original, const json& seen_co
   auto original = LoadInTenant(env, "FileNode", original_id);
   if (!original) return original.error();
   if (auto s = CheckRedactable(*original); !s) return s.error();
-  if (Text(*original, "state") != Text(seen_original, "state"))
+  if (TextArg(*original, "state") != TextArg(seen_original, "state"))
     return Error::Conflict("the original changed while the copy was checked; try again");
   auto copy = LoadInTenant(env, "FileNode", copy_id);
   if (!copy) return copy.error();
-  if (Text(*copy, "state") != kRedactionPendingState)
+  if (TextArg(*copy, "state") != kRedactionPendingState)
     return Error::Conflict("this blacked-out copy was already handled");
   const auto& model = env.Model("FileNode");
   auto locked =
@@ -170,8 +165,8 @@ Result<json> PairCopy(OpEnv& env, const json& seen_original, const json& seen_co
                   {"contentHash", ask.content_hash},
                   {"disposition", ask.disposition}};
   AuditEntry entry{"file.redacted",
-                   Text(*original, "requestId"),
-                   Text(*original, "workOrderId"),
+                   TextArg(*original, "requestId"),
+                   TextArg(*original, "workOrderId"),
                    original_id,
                    "",
                    payload};
@@ -186,9 +181,9 @@ Result<json> RefuseCopy(OpEnv& env, const json& seen_copy, const std::string& re
                           json(kRedactionPendingState), {{"state", "discarded"}});
   if (!discarded) return discarded.error();
   AuditEntry entry{"file.redaction-refused",
-                   Text(seen_copy, "requestId"),
-                   Text(seen_copy, "workOrderId"),
-                   Text(seen_copy, "pairedOriginalId"),
+                   TextArg(seen_copy, "requestId"),
+                   TextArg(seen_copy, "workOrderId"),
+                   TextArg(seen_copy, "pairedOriginalId"),
                    "",
                    {{"redactedId", copy_id}, {"reason", reason}}};
   entry.desk = false;
@@ -245,9 +240,9 @@ Result<json> CreateRedactedArtifact(StagedEnv& env, const json& args) {
 }  // namespace
 
 Status VerifyStoredRedactedCopy(OpEnv& env, StoredObjectReader* stored, const json& redacted_copy) {
-  if (Text(redacted_copy, "pairedOriginalId").empty())
+  if (TextArg(redacted_copy, "pairedOriginalId").empty())
     return Error::InvalidArgument("it does not name the original it was made from");
-  const std::string recorded_hash = Text(redacted_copy, "contentHash");
+  const std::string recorded_hash = TextArg(redacted_copy, "contentHash");
   if (recorded_hash.empty()) return Error::InvalidArgument("it has no stored content");
   if (stored == nullptr)
     return Error::InvalidArgument("its stored bytes cannot be read to check them");
@@ -259,7 +254,7 @@ Status VerifyStoredRedactedCopy(OpEnv& env, StoredObjectReader* stored, const js
   for (auto& c : lower_hash) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (Sha256Hex(*bytes) != lower_hash)
     return Error::InvalidArgument("its stored bytes no longer match the SHA-256 recorded for it");
-  std::string type = Text(redacted_copy, "contentType");
+  std::string type = TextArg(redacted_copy, "contentType");
   if (type.empty()) type = std::string(redaction::kPdfType);
   return redaction::VerifyRedactedCopy(*bytes, type);
 }
@@ -274,11 +269,14 @@ Result<json> GetRedactionSourceUrl(OpEnv& env, const json& args) {
   constexpr auto kLifetime = std::chrono::minutes(5);
   auto url = IssueFileReadUrl(env, id, ReadUrlUse::kPreview, kLifetime);
   if (!url) return url.error();
-  std::string type = Text(*node, "contentType");
+  std::string type = TextArg(*node, "contentType");
   if (type.empty()) type = std::string(redaction::kPdfType);
-  AuditEntry entry{
-      "file.redaction-source-opened", Text(*node, "requestId"), Text(*node, "workOrderId"), id, "",
-      {{"name", Text(*node, "name")}}};
+  AuditEntry entry{"file.redaction-source-opened",
+                   TextArg(*node, "requestId"),
+                   TextArg(*node, "workOrderId"),
+                   id,
+                   "",
+                   {{"name", TextArg(*node, "name")}}};
   entry.desk = false;
   if (auto s = WriteAudit(env.models, env.caller, entry, env.desk_events); !s) return s.error();
   const json answer = {{"url", *url},
@@ -295,8 +293,8 @@ Result<json> RecoverOrphanedRedactionLock(OpEnv& env, const json& args) {
   auto node = LoadInTenant(env, "FileNode", TextArg(args, "fileNodeId"));
   if (!node) return node.error();
   json original = *node;
-  if (Text(*node, "state") == kRedactionPendingState) {
-    auto up = LoadInTenant(env, "FileNode", Text(*node, "pairedOriginalId"));
+  if (TextArg(*node, "state") == kRedactionPendingState) {
+    auto up = LoadInTenant(env, "FileNode", TextArg(*node, "pairedOriginalId"));
     if (!up) return up.error();
     original = *up;
   }
@@ -312,12 +310,12 @@ Result<json> RecoverOrphanedRedactionLock(OpEnv& env, const json& args) {
     if (!discarded) return discarded.error();
     changed = true;
   }
-  const std::string paired = Text(original, "pairedRedactedId");
-  if (Text(original, "state") == "locked_internal" && !paired.empty()) {
+  const std::string paired = TextArg(original, "pairedRedactedId");
+  if (TextArg(original, "state") == "locked_internal" && !paired.empty()) {
     auto copy = env.models.Get(model, env.caller.tenant_id, paired);
     if (!copy) return copy.error();
-    const bool finished = copy->has_value() && Text(**copy, "state") == "redacted" &&
-                          !Text(**copy, "contentHash").empty() &&
+    const bool finished = copy->has_value() && TextArg(**copy, "state") == "redacted" &&
+                          !TextArg(**copy, "contentHash").empty() &&
                           (**copy)["size"].is_number_integer() &&
                           (**copy)["size"].get<std::int64_t>() > 0;
     if (finished) {
@@ -332,8 +330,8 @@ Result<json> RecoverOrphanedRedactionLock(OpEnv& env, const json& args) {
   }
   if (changed) {
     AuditEntry entry{"file.redaction-lock-recovered",
-                     Text(original, "requestId"),
-                     Text(original, "workOrderId"),
+                     TextArg(original, "requestId"),
+                     TextArg(original, "workOrderId"),
                      original_id,
                      "",
                      json::object()};
@@ -346,11 +344,11 @@ Result<json> RecoverOrphanedRedactionLock(OpEnv& env, const json& args) {
 }  // namespace
 
 Status CheckRedactable(const json& node) {
-  const std::string state = Text(node, "state");
+  const std::string state = TextArg(node, "state");
   if (state == "discarded") return Error::InvalidArgument("no content to redact");
   if (node.value("legalHold", json(false)) == json(true))
     return Error::InvalidArgument("under legal hold — destructive changes are frozen");
-  if (!Text(node, "pairedRedactedId").empty() || state == "locked_internal") {
+  if (!TextArg(node, "pairedRedactedId").empty() || state == "locked_internal") {
     return Error::InvalidArgument(
         "already redacted — this is the locked original; re-redact the artifact");
   }

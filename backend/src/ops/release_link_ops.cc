@@ -22,12 +22,7 @@ namespace {
 constexpr std::int64_t kLinkLifetimeSeconds = 14 * 24 * 3600;
 constexpr auto kDownloadLifetime = std::chrono::minutes(10);
 // Every refusal of a requester link says the same thing: nobody learns which part was wrong.
-constexpr const char* kUnavailable = "link unavailable";
-
-std::string Field(const json& record, const char* key) {
-  const auto it = record.find(key);
-  return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
+constexpr const char* kLinkUnavailable = "link unavailable";
 
 /// Seconds since the epoch of an ISO instant the store wrote; 0 when absent or unreadable.
 std::int64_t EpochOf(const std::string& iso) {
@@ -62,22 +57,22 @@ Result<json> SendReleaseLink(StagedEnv& env, const json& args) {
   auto stored = env.transact([&](OpEnv& store) -> Result<json> {
     auto package = LoadInTenant(store, "ReleasePackage", release_id);
     if (!package) return package.error();
-    const std::string status = Field(*package, "status");
+    const std::string status = TextArg(*package, "status");
     if (status != "sent" && status != "downloaded")
       return Error::InvalidArgument(
           "Available once the records have been sent (use the secure download link first).");
-    auto loaded = LoadInTenant(store, "Request", Field(*package, "requestId"));
+    auto loaded = LoadInTenant(store, "Request", TextArg(*package, "requestId"));
     if (!loaded) return loaded.error();
     request = *loaded;
     link.tenant = store.caller.tenant_id;
     link.expires_at = release::NowSeconds() + kLinkLifetimeSeconds;
-    const std::int64_t package_ends = EpochOf(Field(*package, "expiresAt"));
+    const std::int64_t package_ends = EpochOf(TextArg(*package, "expiresAt"));
     if (package_ends > 0 && package_ends < link.expires_at) link.expires_at = package_ends;
     auto& db = store.models.db();
     if (auto s = release::SaveLink(db, link, links::Hash(token), email); !s) return s.error();
     AuditEntry entry;
     entry.type = "release.link-issued";
-    entry.request_id = Field(*package, "requestId");
+    entry.request_id = TextArg(*package, "requestId");
     entry.payload = {{"releaseId", release_id}, {"linkId", link.id}, {"email", email}};
     if (auto s = WriteAudit(store.models, store.caller, entry, store.desk_events); !s)
       return s.error();
@@ -85,10 +80,10 @@ Result<json> SendReleaseLink(StagedEnv& env, const json& args) {
   });
   if (!stored) return stored.error();
 
-  const std::string display_id = Field(request, "displayId");
+  const std::string display_id = TextArg(request, "displayId");
   OutgoingLetter mail;
   mail.to_email = email;
-  mail.to_name = Field(request, "requesterName");
+  mail.to_name = TextArg(request, "requesterName");
   mail.subject = "Your released records" + (display_id.empty() ? "" : " — " + display_id);
   mail.body = "The agency has released records in response to your public records request" +
               (display_id.empty() ? std::string(".") : " " + display_id + ".") +
@@ -111,15 +106,15 @@ Result<json> SendReleaseLink(StagedEnv& env, const json& args) {
 Result<release::ReleaseLink> RedeemLink(OpEnv& env, const std::string& token,
                                         const std::string& secret) {
   if (!links::LooksLikeSecret(token) || !links::LooksLikeSecret(secret))
-    return Error::Unauthorized(kUnavailable);
+    return Error::Unauthorized(kLinkUnavailable);
   auto& db = env.models.db();
   auto found = release::FindLinkByTokenHash(db, links::Hash(token));
   if (!found) return found.error();
-  if (!found->has_value()) return Error::Unauthorized(kUnavailable);
+  if (!found->has_value()) return Error::Unauthorized(kLinkUnavailable);
   const release::ReleaseLink link = **found;
-  if (!links::Matches(secret, link.secret_hash)) return Error::Unauthorized(kUnavailable);
+  if (!links::Matches(secret, link.secret_hash)) return Error::Unauthorized(kLinkUnavailable);
   if (link.revoked || link.expires_at <= release::NowSeconds())
-    return Error::Unauthorized(kUnavailable);
+    return Error::Unauthorized(kLinkUnavailable);
   return link;
 }
 
@@ -135,25 +130,25 @@ Result<json> GetReleaseReview(OpEnv& env, const json& args) {
   auto package =
       scoped.models.Get(scoped.Model("ReleasePackage"), agency.tenant_id, link->release_id);
   if (!package) return package.error();
-  if (!package->has_value()) return Error::Unauthorized(kUnavailable);
+  if (!package->has_value()) return Error::Unauthorized(kLinkUnavailable);
   const json& record = **package;
-  const std::string status = Field(record, "status");
-  const std::int64_t package_ends = EpochOf(Field(record, "expiresAt"));
-  if ((status != "sent" && status != "downloaded") || !Field(record, "revokedAt").empty() ||
+  const std::string status = TextArg(record, "status");
+  const std::int64_t package_ends = EpochOf(TextArg(record, "expiresAt"));
+  if ((status != "sent" && status != "downloaded") || !TextArg(record, "revokedAt").empty() ||
       (package_ends > 0 && package_ends <= release::NowSeconds()))
-    return Error::Unauthorized(kUnavailable);
+    return Error::Unauthorized(kLinkUnavailable);
 
   auto frozen = FrozenFilesNow(scoped, link->release_id);
   if (!frozen) return frozen.error();
   json files = json::array();
   for (const auto& item : *frozen) {
     if (!item.reason.empty()) continue;  // changed or reopened since assembly: not delivered
-    if (Field(item.node, "channel") == "external") continue;  // no address is stored for it
+    if (TextArg(item.node, "channel") == "external") continue;  // no address is stored for it
     auto url = IssueFileReadUrl(scoped, item.file_id, ReadUrlUse::kDownload, kDownloadLifetime);
     if (!url) continue;
     files.push_back({{"fileId", item.file_id},
                      {"name", item.name},
-                     {"contentType", Field(item.node, "contentType")},
+                     {"contentType", TextArg(item.node, "contentType")},
                      {"url", *url},
                      {"external", false}});
   }
@@ -169,7 +164,7 @@ Result<json> GetReleaseReview(OpEnv& env, const json& args) {
   if (!updated) return updated.error();
   AuditEntry entry;
   entry.type = "release.downloaded";
-  entry.request_id = Field(record, "requestId");
+  entry.request_id = TextArg(record, "requestId");
   entry.payload = {{"releaseId", link->release_id}, {"via", "link"}, {"files", files.size()}};
   if (auto s = WriteAudit(scoped.models, agency, entry, scoped.desk_events); !s) return s.error();
   const auto lifetime = std::chrono::duration_cast<std::chrono::seconds>(kDownloadLifetime);
@@ -181,7 +176,7 @@ Result<json> GetReleaseReview(OpEnv& env, const json& args) {
 Result<json> RevokeReleasePackage(OpEnv& env, const std::string& release_id) {
   auto package = LoadInTenant(env, "ReleasePackage", release_id);
   if (!package) return package.error();
-  if (Field(*package, "status") == "revoked") return json(true);
+  if (TextArg(*package, "status") == "revoked") return json(true);
   auto updated = env.models.Update(env.Model("ReleasePackage"), env.caller.tenant_id,
                                    {{"id", release_id},
                                     {"status", "revoked"},
@@ -192,7 +187,7 @@ Result<json> RevokeReleasePackage(OpEnv& env, const std::string& release_id) {
   if (auto s = release::RevokeLinksOf(db, env.caller.tenant_id, release_id); !s) return s.error();
   AuditEntry entry;
   entry.type = "release.revoked";
-  entry.request_id = Field(*package, "requestId");
+  entry.request_id = TextArg(*package, "requestId");
   entry.payload = {{"releaseId", release_id}};
   if (auto s = WriteAudit(env.models, env.caller, entry, env.desk_events); !s) return s.error();
   return json(true);

@@ -25,11 +25,6 @@ constexpr std::size_t kMaxFilesPerPackage = 500;
 constexpr std::size_t kMaxDeliveredTo = 320;
 constexpr auto kPackageLifetime = std::chrono::hours(24 * 30);
 
-std::string Field(const json& record, const char* key) {
-  const auto it = record.find(key);
-  return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 bool Flag(const json& record, const char* key) {
   const auto it = record.find(key);
   return it != record.end() && it->is_boolean() && it->get<bool>();
@@ -55,17 +50,17 @@ Status CheckCorrection(OpEnv& env, const std::string& request_id, const std::str
   }
   auto appeal = LoadInTenant(env, "Appeal", appeal_id);
   if (!appeal) return appeal.error();
-  if (Field(*appeal, "requestId") != request_id)
+  if (TextArg(*appeal, "requestId") != request_id)
     return Error::InvalidArgument("the appeal belongs to another request");
-  const std::string kind = Field(*appeal, "determinationKind");
-  if (Field(*appeal, "status") != "determined" || (kind != "reversed" && kind != "partial"))
+  const std::string kind = TextArg(*appeal, "determinationKind");
+  if (TextArg(*appeal, "status") != "determined" || (kind != "reversed" && kind != "partial"))
     return Error::InvalidArgument(
         "only an appeal decided for the requester calls for a "
         "corrected release");
   if (corrected_of.empty()) return Status::Ok();
   auto earlier = LoadInTenant(env, "ReleasePackage", corrected_of);
   if (!earlier) return earlier.error();
-  if (Field(*earlier, "requestId") != request_id)
+  if (TextArg(*earlier, "requestId") != request_id)
     return Error::InvalidArgument("correctedReleaseOf belongs to another request");
   return Status::Ok();
 }
@@ -91,19 +86,19 @@ Result<json> AssembleReleasePackage(OpEnv& env, const json& args, StoredObjectRe
     if (!seen.insert(file_id).second) continue;
     auto file = LoadInTenant(env, "FileNode", file_id);
     if (!file) return file.error();
-    const std::string name = Field(*file, "name");
-    if (Field(*file, "requestId") != request_id)
+    const std::string name = TextArg(*file, "name");
+    if (TextArg(*file, "requestId") != request_id)
       return Error::InvalidArgument("file " + name + " belongs to another request");
     if (!IsReleasableState(*file))
       return Error::InvalidArgument("file " + name + " is not releasable");
     if (auto readable = scan::RequireReadable(*file); !readable)
       return Error::InvalidArgument("file " + name +
                                     " is quarantined: " + readable.error().message);
-    const bool external = Field(*file, "channel") == "external";
-    const std::string hash = Field(*file, "contentHash");
+    const bool external = TextArg(*file, "channel") == "external";
+    const std::string hash = TextArg(*file, "contentHash");
     if (hash.empty() && !external)
       return Error::InvalidArgument("file " + name + " has no stored content");
-    if (Field(*file, "state") == "redacted") {
+    if (TextArg(*file, "state") == "redacted") {
       if (auto s = check_redacted_copy(env, stored, *file); !s)
         return Error::InvalidArgument("redacted copy " + name +
                                       " cannot be released: " + s.error().message);
@@ -115,7 +110,7 @@ Result<json> AssembleReleasePackage(OpEnv& env, const json& args, StoredObjectRe
   if (!fee_id.empty()) {
     auto fee = LoadInTenant(env, "Fee", fee_id);
     if (!fee) return fee.error();
-    if (Field(*fee, "requestId") != request_id)
+    if (TextArg(*fee, "requestId") != request_id)
       return Error::InvalidArgument("the fee line belongs to another request");
   }
   const std::string appeal_id = TextArg(args, "correctingAppealId");
@@ -130,7 +125,7 @@ Result<json> AssembleReleasePackage(OpEnv& env, const json& args, StoredObjectRe
   if (!delivered_to->empty()) record["deliveredTo"] = *delivered_to;
   auto created = env.models.Create(env.Model("ReleasePackage"), env.caller.tenant_id, record);
   if (!created) return created.error();
-  const std::string release_id = Field(*created, "id");
+  const std::string release_id = TextArg(*created, "id");
   auto& db = env.models.db();
   if (auto s = release::SaveFrozenFiles(db, env.caller.tenant_id, release_id, frozen); !s)
     return s.error();
@@ -157,7 +152,7 @@ Result<json> AssembleReleasePackage(OpEnv& env, const json& args, StoredObjectRe
 Result<json> LoadLivePackage(OpEnv& env, const std::string& release_id) {
   auto package = LoadInTenant(env, "ReleasePackage", release_id);
   if (!package) return package.error();
-  if (Field(*package, "status") == "revoked" || !Field(*package, "revokedAt").empty())
+  if (TextArg(*package, "status") == "revoked" || !TextArg(*package, "revokedAt").empty())
     return Error::InvalidArgument("the release package was revoked");
   return package;
 }
@@ -166,10 +161,10 @@ Result<json> LoadLivePackage(OpEnv& env, const std::string& release_id) {
 OutgoingLetter StatusPageMail(const std::string& to, const json& request, const std::string& base) {
   std::string origin = base;
   while (!origin.empty() && origin.back() == '/') origin.pop_back();
-  const std::string display_id = Field(request, "displayId");
+  const std::string display_id = TextArg(request, "displayId");
   OutgoingLetter mail;
   mail.to_email = to;
-  mail.to_name = Field(request, "requesterName");
+  mail.to_name = TextArg(request, "requesterName");
   mail.subject = "Your records are ready" + (display_id.empty() ? "" : " — " + display_id);
   mail.body = "The agency has released records in response to your public records request" +
               (display_id.empty() ? std::string(".") : " " + display_id + ".") +
@@ -187,8 +182,8 @@ Result<json> MarkReleaseSent(StagedEnv& env, const json& args) {
   auto checked = env.transact([&](OpEnv& store) -> Result<json> {
     auto package = LoadLivePackage(store, release_id);
     if (!package) return package.error();
-    if (address.empty()) address = Field(*package, "deliveredTo");
-    auto loaded = LoadInTenant(store, "Request", Field(*package, "requestId"));
+    if (address.empty()) address = TextArg(*package, "deliveredTo");
+    auto loaded = LoadInTenant(store, "Request", TextArg(*package, "requestId"));
     if (!loaded) return loaded.error();
     request = *loaded;
     return json(true);
@@ -210,7 +205,7 @@ Result<json> MarkReleaseSent(StagedEnv& env, const json& args) {
     auto package = LoadLivePackage(store, release_id);
     if (!package) return package.error();
     json changes = {{"id", release_id}};
-    if (!Delivered(Field(*package, "status"))) changes["status"] = "sent";
+    if (!Delivered(TextArg(*package, "status"))) changes["status"] = "sent";
     const auto now = std::chrono::system_clock::now();
     changes["sentAt"] = store::IsoTimestamp(now);
     changes["expiresAt"] = store::IsoTimestamp(now + kPackageLifetime);
@@ -220,7 +215,7 @@ Result<json> MarkReleaseSent(StagedEnv& env, const json& args) {
     if (!updated) return updated.error();
     AuditEntry entry;
     entry.type = "release.sent";
-    entry.request_id = Field(*package, "requestId");
+    entry.request_id = TextArg(*package, "requestId");
     entry.payload = {{"releaseId", release_id}, {"mail", delivery_state}};
     if (!address.empty()) entry.payload["deliveredTo"] = address;
     if (auto s = WriteAudit(store.models, store.caller, entry, store.desk_events); !s)
@@ -258,7 +253,7 @@ Result<json> PublishToLibrary(OpEnv& env, const json& args) {
   const bool publish = args.value("publish", false);
   auto package = LoadLivePackage(env, release_id);
   if (!package) return package.error();
-  if (publish && !Delivered(Field(*package, "status")))
+  if (publish && !Delivered(TextArg(*package, "status")))
     return Error::InvalidArgument("only a delivered release can go to the reading room");
   if (Flag(*package, "publishedToLibrary") == publish) return json(true);
   auto updated = env.models.Update(env.Model("ReleasePackage"), env.caller.tenant_id,
@@ -266,7 +261,7 @@ Result<json> PublishToLibrary(OpEnv& env, const json& args) {
   if (!updated) return updated.error();
   AuditEntry entry;
   entry.type = publish ? "release.published" : "release.unpublished";
-  entry.request_id = Field(*package, "requestId");
+  entry.request_id = TextArg(*package, "requestId");
   entry.payload = {{"releaseId", release_id}};
   if (auto s = WriteAudit(env.models, env.caller, entry, env.desk_events); !s) return s.error();
   return json(true);
@@ -275,15 +270,15 @@ Result<json> PublishToLibrary(OpEnv& env, const json& args) {
 }  // namespace
 
 bool IsReleasableState(const json& file_node) {
-  const std::string state = Field(file_node, "state");
+  const std::string state = TextArg(file_node, "state");
   if (state != "cleared" && state != "redacted") return false;
-  return Field(file_node, "pairedRedactedId").empty();
+  return TextArg(file_node, "pairedRedactedId").empty();
 }
 
 Status CheckRedactedCopyRecord(OpEnv&, StoredObjectReader*, const json& redacted_copy) {
-  if (Field(redacted_copy, "pairedOriginalId").empty())
+  if (TextArg(redacted_copy, "pairedOriginalId").empty())
     return Error::InvalidArgument("it does not name the original it was made from");
-  if (Field(redacted_copy, "contentHash").empty())
+  if (TextArg(redacted_copy, "contentHash").empty())
     return Error::InvalidArgument("it has no stored content");
   return Status::Ok();
 }
@@ -303,7 +298,7 @@ Result<std::vector<FrozenFileNow>> FrozenFilesNow(OpEnv& env, const std::string&
       item.node = **file;
       if (!IsReleasableState(item.node)) {
         item.reason = "the file is no longer releasable";
-      } else if (Field(item.node, "contentHash") != f.content_hash) {
+      } else if (TextArg(item.node, "contentHash") != f.content_hash) {
         item.reason = "the file changed after the package was assembled";
       }
     }

@@ -22,19 +22,14 @@ using json = nlohmann::json;
 
 constexpr std::chrono::seconds kRenderLifetime = std::chrono::minutes(5);
 
-std::string Text(const json& record, const char* field) {
-  auto it = record.find(field);
-  return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 /// A member limited to some departments sees only the files of those departments' work.
 Status RequireFileInScope(OpEnv& env, const json& file) {
   if (env.caller.dept_scope.empty()) return Status();
-  const std::string order_id = Text(file, "workOrderId");
+  const std::string order_id = TextArg(file, "workOrderId");
   if (!order_id.empty()) {
     auto order = LoadInTenant(env, "WorkOrder", order_id);
     if (!order) return order.error();
-    const std::string dept = Text(*order, "deptId");
+    const std::string dept = TextArg(*order, "deptId");
     const auto& scope = env.caller.dept_scope;
     if (std::find(scope.begin(), scope.end(), dept) != scope.end()) return Status();
   }
@@ -53,8 +48,8 @@ Result<std::string> ViewerName(OpEnv& env) {
   if (!page) return page.error();
   std::string name;
   if (!page->items.empty()) {
-    name = Trimmed(Text(page->items[0], "displayName"));
-    if (name.empty()) name = Trimmed(Text(page->items[0], "email"));
+    name = Trimmed(TextArg(page->items[0], "displayName"));
+    if (name.empty()) name = Trimmed(TextArg(page->items[0], "email"));
   }
   if (name.empty()) name = env.caller.user_id;
   std::string clean;
@@ -93,9 +88,9 @@ Result<RenderPlan> PlanRender(OpEnv& env, const std::string& id,
   auto readable = LoadReadableFile(env, id);
   if (!readable) return readable.error();
   RenderPlan plan;
-  plan.request_id = Text(*file, "requestId");
-  plan.work_order_id = Text(*file, "workOrderId");
-  plan.content_type = Text(*file, "contentType");
+  plan.request_id = TextArg(*file, "requestId");
+  plan.work_order_id = TextArg(*file, "workOrderId");
+  plan.content_type = TextArg(*file, "contentType");
   plan.source_key = readable->object_key;
   auto tenant = LoadInTenant(env, "Tenant", env.caller.tenant_id);
   const json tenant_record = tenant ? *tenant : json::object();

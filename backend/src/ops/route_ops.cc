@@ -103,11 +103,6 @@ Result<std::vector<json>> AllOf(OpEnv& env, const char* model) {
   return rows;
 }
 
-std::string Text(const json& record, const char* field) {
-  auto it = record.find(field);
-  return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 Result<std::vector<routing::DepartmentDoc>> DepartmentDocs(OpEnv& env) {
   auto departments = AllOf(env, "Department");
   if (!departments) return departments.error();
@@ -116,13 +111,13 @@ Result<std::vector<routing::DepartmentDoc>> DepartmentDocs(OpEnv& env) {
   std::vector<routing::DepartmentDoc> docs;
   std::map<std::string, std::size_t> index;
   for (const auto& dept : *departments) {
-    index[Text(dept, "id")] = docs.size();
-    docs.push_back({Text(dept, "id"), Text(dept, "name"), Text(dept, "slug"), {}});
+    index[TextArg(dept, "id")] = docs.size();
+    docs.push_back({TextArg(dept, "id"), TextArg(dept, "name"), TextArg(dept, "slug"), {}});
   }
   for (const auto& record : *records) {
-    auto it = index.find(Text(record, "deptId"));
+    auto it = index.find(TextArg(record, "deptId"));
     if (it == index.end()) continue;
-    routing::DepartmentDoc::Series series{Text(record, "name"), {}};
+    routing::DepartmentDoc::Series series{TextArg(record, "name"), {}};
     const json keywords = record.value("keywords", json(nullptr));
     if (keywords.is_array()) {
       for (const auto& k : keywords)
@@ -156,14 +151,14 @@ Result<json> AutoRouteRequest(OpEnv& env, const json& args) {
   if (!orders) return orders.error();
   std::set<std::string> already;  // departments with an open order keep it
   for (const auto& order : *orders) {
-    const std::string status = Text(order, "status");
+    const std::string status = TextArg(order, "status");
     if (status.empty() || !IsTerminalStatus(MachineKind::kWorkOrder, status))
-      already.insert(Text(order, "deptId"));
+      already.insert(TextArg(order, "deptId"));
   }
   std::map<std::string, std::string> names;
   for (const auto& doc : *docs) names[doc.dept_id] = doc.name;
 
-  const auto ranking = routing::RankDepartments(Text(*request, "sourceText"), *docs);
+  const auto ranking = routing::RankDepartments(TextArg(*request, "sourceText"), *docs);
   const std::string event_id = store::NewId();
   json routed = json::array();
   json below = json::array();
@@ -244,7 +239,7 @@ Result<bool> AlreadyUndone(OpEnv& env, const std::string& request_id, const std:
     auto page = env.models.List(env.caller.tenant_id, list);
     if (!page) return page.error();
     for (const auto& event : page->items) {
-      const json payload = json::parse(Text(event, "payloadJson"), nullptr, false);
+      const json payload = json::parse(TextArg(event, "payloadJson"), nullptr, false);
       if (payload.is_object() && payload.value("routedByEventId", json(nullptr)) == json(event_id))
         return true;
     }
@@ -260,18 +255,18 @@ Result<json> UndoAutoRoute(OpEnv& env, const json& args) {
   if (!request) return request.error();
   auto event = env.models.Get(env.Model("Event"), env.caller.tenant_id, event_id);
   if (!event) return event.error();
-  if (!*event || Text(**event, "type") != "ai.auto_routed" ||
-      Text(**event, "requestId") != request_id) {
+  if (!*event || TextArg(**event, "type") != "ai.auto_routed" ||
+      TextArg(**event, "requestId") != request_id) {
     return Error::InvalidArgument("no automatic routing " + event_id + " for this request");
   }
   const std::string cutoff =
       store::IsoTimestamp(std::chrono::system_clock::now() - kAutoRouteUndoWindow);
-  if (Text(**event, "occurredAt") < cutoff)
+  if (TextArg(**event, "occurredAt") < cutoff)
     return Error::InvalidArgument("the time to undo this automatic routing has passed");
   auto undone = AlreadyUndone(env, request_id, event_id);
   if (!undone) return undone.error();
   if (*undone) return Error::InvalidArgument("this automatic routing was already undone");
-  const json payload = json::parse(Text(**event, "payloadJson"), nullptr, false);
+  const json payload = json::parse(TextArg(**event, "payloadJson"), nullptr, false);
   if (!payload.is_object()) return Error::Internal("automatic routing record unreadable");
 
   std::vector<std::string> orders_to_remove;
@@ -280,7 +275,7 @@ Result<json> UndoAutoRoute(OpEnv& env, const json& args) {
     auto order = env.models.Get(env.Model("WorkOrder"), env.caller.tenant_id, id);
     if (!order) return order.error();
     if (!*order) continue;
-    if (Text(**order, "status") != "routed") {
+    if (TextArg(**order, "status") != "routed") {
       return Error::Conflict("version conflict: work order " + id.get<std::string>() +
                              " was already taken up by its department");
     }
@@ -295,7 +290,7 @@ Result<json> UndoAutoRoute(OpEnv& env, const json& args) {
     if (!id.is_string()) continue;
     auto suggestion = env.models.Get(env.Model("Suggestion"), env.caller.tenant_id, id);
     if (!suggestion) return suggestion.error();
-    if (!*suggestion || Text(**suggestion, "state") != "open") continue;
+    if (!*suggestion || TextArg(**suggestion, "state") != "open") continue;
     if (auto removed = env.models.Delete(env.Model("Suggestion"), env.caller.tenant_id, id);
         !removed)
       return removed.error();
