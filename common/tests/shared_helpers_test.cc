@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "core/ascii.h"
 #include "core/constant_time.h"
 #include "core/encoding.h"
 #include "core/url_decode.h"
@@ -97,3 +98,17 @@ TEST(ConstantTimeEqualsTest, EqualOnlyForTheSameBytes) {
 
 }  // namespace
 }  // namespace tavrimo
+
+TEST(AsciiLowerTest, FoldsOnlyAsciiLettersAndKeepsEveryOtherByte) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"Content-Type", "content-type"},
+      {"MAIL.Example.ORG", "mail.example.org"},
+      {"", ""},
+      {"Ünïcödé ÀB", "Ünïcödé Àb"},  // multi-byte sequences pass through untouched
+      {std::string("A\0Z", 3), std::string("a\0z", 3)},
+      {"@[`{", "@[`{"},  // the neighbours of A–Z and a–z
+  };
+  for (const auto& c : cases) EXPECT_EQ(tavrimo::AsciiLower(c.in), c.out) << c.in;
+}

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/ascii.h"
+
 namespace tavrimo::objects {
 namespace {
 
@@ -10,13 +12,6 @@ std::string_view Trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   return text;
-}
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
 }
 
 }  // namespace
@@ -36,7 +31,7 @@ bool CorsPolicy::AllowsOrigin(std::string_view origin) const {
 bool CorsPolicy::AllowsHeaders(std::string_view requested) const {
   while (!requested.empty()) {
     const auto comma = requested.find(',');
-    const auto name = Lower(Trim(requested.substr(0, comma)));
+    const auto name = AsciiLower(Trim(requested.substr(0, comma)));
     requested = comma == std::string_view::npos ? std::string_view{} : requested.substr(comma + 1);
     if (name.empty()) continue;
     if (std::find(allowed_headers.begin(), allowed_headers.end(), name) == allowed_headers.end()) {

@@ -7,6 +7,7 @@
 #include "ops/intake_extraction.h"
 #include "ops/intake_record.h"
 #include "ops/op_helpers.h"
+#include "ops/permissions.h"
 #include "ops/roles.h"
 #include "store/ids.h"
 
@@ -17,11 +18,6 @@ using json = nlohmann::json;
 
 constexpr const char* kDraftKind = "intake-draft";
 constexpr std::size_t kMaxArtifactText = 200000;
-
-Error NotAuthorized(const char* field) {
-  return Error::Unauthorized(std::string("Not Authorized to access ") + field +
-                             " on type Mutation");
-}
 
 /// JSON text; text cut from a longer document never makes the answer fail.
 std::string Dump(const json& doc) {
@@ -62,7 +58,7 @@ Result<std::vector<std::string>> DepartmentNames(OpEnv& env) {
 }
 
 Result<json> ExtractIntakeDraft(OpEnv& env, const json& args) {
-  if (!roles::MayIntake(env.caller)) return NotAuthorized("extractIntakeDraft");
+  if (!roles::MayIntake(env.caller)) return NotAuthorizedToAccess("extractIntakeDraft", "Mutation");
   if (TextArg(args, "kind") != kDraftKind)
     return Error::InvalidArgument("kind must be intake-draft");
   auto on = IntakeAssistOn(env);
@@ -111,7 +107,7 @@ Result<json> LoadDraft(OpEnv& env, const std::string& id) {
 }
 
 Result<json> ConfirmIntakeDraft(OpEnv& env, const json& args) {
-  if (!roles::MayIntake(env.caller)) return NotAuthorized("confirmIntakeDraft");
+  if (!roles::MayIntake(env.caller)) return NotAuthorizedToAccess("confirmIntakeDraft", "Mutation");
   const std::string draft_id = args["draftId"];
   auto draft = LoadDraft(env, draft_id);
   if (!draft) return draft.error();
@@ -150,7 +146,7 @@ Result<json> ConfirmIntakeDraft(OpEnv& env, const json& args) {
 }
 
 Result<json> DismissIntakeDraft(OpEnv& env, const json& args) {
-  if (!roles::MayIntake(env.caller)) return NotAuthorized("dismissIntakeDraft");
+  if (!roles::MayIntake(env.caller)) return NotAuthorizedToAccess("dismissIntakeDraft", "Mutation");
   const std::string draft_id = args["draftId"];
   auto draft = LoadDraft(env, draft_id);
   if (!draft) return draft.error();

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "clock/calendar_date.h"
+#include "core/ascii.h"
 #include "ops/op_helpers.h"
 
 namespace tavrimo::ops {
@@ -19,12 +20,6 @@ using json = nlohmann::json;
 constexpr std::size_t kScanLimit = 20000;
 constexpr std::size_t kMaxExtractedSubject = 200;
 constexpr std::size_t kMaxRecordsSought = 4000;
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 bool IsEmailChar(char c, bool domain) {
   const auto u = static_cast<unsigned char>(c);
@@ -64,7 +59,7 @@ Message SplitMessage(const std::vector<std::string>& lines) {
     if ((line[0] == ' ' || line[0] == '\t') && !last.empty()) continue;  // folded continuation
     std::smatch match;
     if (!std::regex_match(line, match, kHeader)) break;
-    last = Lower(match[1].str());
+    last = AsciiLower(match[1].str());
     const std::string value = Trimmed(match[2].str());
     if (last == "from" && message.from.empty()) message.from = value;
     if (last == "subject" && message.subject.empty()) message.subject = value;
@@ -109,7 +104,7 @@ std::string NameFromText(const std::vector<std::string>& lines, std::string_view
   static const std::array<const char*, 7> kClosings = {
       "sincerely", "regards", "thank you", "thanks", "respectfully", "best", "yours truly"};
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-    std::string lowered = Lower(Trimmed(lines[i]));
+    std::string lowered = AsciiLower(Trimmed(lines[i]));
     if (!lowered.empty() && (lowered.back() == ',' || lowered.back() == '.')) lowered.pop_back();
     const bool closing = std::any_of(kClosings.begin(), kClosings.end(), [&](const char* c) {
       return lowered == c || (lowered.starts_with(c) && lowered.size() < 30);
@@ -146,7 +141,7 @@ std::string FormatDate(int year, int month, int day) {
 int MonthNumber(const std::string& name) {
   static const std::array<const char*, 12> kMonths = {"jan", "feb", "mar", "apr", "may", "jun",
                                                       "jul", "aug", "sep", "oct", "nov", "dec"};
-  const std::string lowered = Lower(name).substr(0, 3);
+  const std::string lowered = AsciiLower(name).substr(0, 3);
   for (std::size_t i = 0; i < kMonths.size(); ++i) {
     if (lowered == kMonths[i]) return static_cast<int>(i) + 1;
   }
@@ -169,7 +164,7 @@ std::string MediumCue(const std::string& lowered) {
 /// The first line that talks about paying: a fee, a cost or a dollar amount.
 std::string FeeCue(const std::vector<std::string>& lines) {
   for (const auto& line : lines) {
-    const std::string lowered = Lower(line);
+    const std::string lowered = AsciiLower(line);
     if (line.find('$') != std::string::npos || lowered.find(" fee") != std::string::npos ||
         lowered.find("cost") != std::string::npos) {
       return CutUtf8(Trimmed(line), 200);
@@ -233,7 +228,7 @@ json ExtractIntakeFields(std::string_view full_text,
   const auto lines = Lines(text);
   const Message message = SplitMessage(lines);
   const auto body_lines = Lines(message.body);
-  const std::string lowered_body = Lower(message.body);
+  const std::string lowered_body = AsciiLower(message.body);
 
   json doc = {{"v", 1}, {"departmentHints", json::array()}};
   auto [from_name, from_address] = SplitFrom(message.from);
@@ -256,7 +251,7 @@ json ExtractIntakeFields(std::string_view full_text,
   std::string sought = message.body;
   if (subject.empty()) {
     const auto first = std::find_if(body_lines.begin(), body_lines.end(), [](const std::string& l) {
-      const std::string lowered = Lower(Trimmed(l));
+      const std::string lowered = AsciiLower(Trimmed(l));
       return !lowered.empty() && !lowered.starts_with("dear ") && !lowered.starts_with("to whom") &&
              !lowered.starts_with("hello") && !lowered.starts_with("hi ") &&
              !lowered.starts_with("good morning");
@@ -273,9 +268,9 @@ json ExtractIntakeFields(std::string_view full_text,
   PutIfFound(doc, "mediumCue", MediumCue(lowered_body));
   PutIfFound(doc, "feeCue", FeeCue(body_lines));
 
-  const std::string lowered_text = Lower(text);
+  const std::string lowered_text = AsciiLower(text);
   for (const auto& department : department_names) {
-    const std::string wanted = Lower(Trimmed(department));
+    const std::string wanted = AsciiLower(Trimmed(department));
     if (wanted.size() >= 3 && lowered_text.find(wanted) != std::string::npos)
       doc["departmentHints"].push_back(department);
   }

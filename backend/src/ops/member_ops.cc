@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <set>
 
+#include "core/ascii.h"
 #include "mail/address.h"
 #include "ops/admin_support.h"
 #include "ops/audit.h"
@@ -23,12 +24,6 @@ using json = nlohmann::json;
 constexpr const char* kAdminRole = "tenant-admin";
 constexpr std::size_t kMaxDisplayName = 200;
 constexpr std::size_t kMaxScope = 500;
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 /// Known roles, without repeats, in the order given.
 Result<std::vector<std::string>> ReadRoles(const json& args) {
@@ -61,10 +56,10 @@ Result<std::vector<std::string>> ReadScope(OpEnv& env, const json& args) {
 Result<std::optional<json>> FindMemberByEmail(OpEnv& env, const std::string& email) {
   auto members = ListAllInTenant(env, "Membership");
   if (!members) return members.error();
-  const std::string wanted = Lower(email);
+  const std::string wanted = AsciiLower(email);
   for (auto& member : *members) {
     const json& stored = member["email"];
-    if (stored.is_string() && Lower(Trimmed(stored.get<std::string>())) == wanted)
+    if (stored.is_string() && AsciiLower(Trimmed(stored.get<std::string>())) == wanted)
       return std::optional<json>(std::move(member));
   }
   return std::optional<json>();

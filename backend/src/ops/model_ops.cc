@@ -7,6 +7,7 @@
 #include "ops/audit.h"
 #include "ops/desk_notices.h"
 #include "ops/op_helpers.h"
+#include "ops/permissions.h"
 #include "ops/record_rules.h"
 #include "ops/sibling_reads.h"
 
@@ -15,10 +16,6 @@ namespace {
 
 using json = nlohmann::json;
 using graphql::RootFieldKind;
-
-Error NotAuthorized(const std::string& field, const char* root) {
-  return Error::Unauthorized("Not Authorized to access " + field + " on type " + root);
-}
 
 /// Fields that link to another record; their targets must exist in the caller's tenant.
 const std::map<std::string, std::string>& LinkFields() {
@@ -218,7 +215,7 @@ Result<json> RunModelOperation(OpEnv& env, const graphql::RootFieldInfo& info,
 
 Result<json> RunRelationList(OpEnv& env, const graphql::ModelRelation& relation, const json& parent,
                              const json& args) {
-  if (env.caller.api_key) return NotAuthorized(relation.field, relation.related_model.c_str());
+  if (env.caller.api_key) return NotAuthorizedToAccess(relation.field, relation.related_model);
   auto request = ListArgs(env.Model(relation.related_model), args);
   request.key_field = relation.reference;
   request.key_value = parent.value("id", json(nullptr));

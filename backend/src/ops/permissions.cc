@@ -245,8 +245,12 @@ Status CheckRole(const PermissionRule& rule, const CallContext& caller, std::str
                      : std::any_of(rule.roles.begin(), rule.roles.end(),
                                    [&](const std::string& role) { return caller.HasRole(role); });
   if (allowed) return Status::Ok();
+  return NotAuthorizedToAccess(field, root);
+}
+
+Error NotAuthorizedToAccess(std::string_view field, std::string_view type) {
   return Error::Unauthorized("Not Authorized to access " + std::string(field) + " on type " +
-                             std::string(root));
+                             std::string(type));
 }
 
 }  // namespace tavrimo::ops

@@ -66,6 +66,10 @@ std::string_view ModelAction(graphql::RootFieldKind kind);
 /// Ok when the caller may call a field under `rule`: the public client only public fields,
 /// staff only with a role of the rule. Unauthorized "Not Authorized to access <field> on type
 /// <root>" otherwise.
+/// The refusal the data API gives for a field or operation `field` of type `type`:
+/// Unauthorized "Not Authorized to access <field> on type <type>".
+Error NotAuthorizedToAccess(std::string_view field, std::string_view type);
+
 Status CheckRole(const PermissionRule& rule, const CallContext& caller, std::string_view field,
                  std::string_view root);
 

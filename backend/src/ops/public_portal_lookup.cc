@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <regex>
 
+#include "core/ascii.h"
 #include "ops/op_helpers.h"
 #include "store/columns.h"
 
@@ -10,12 +11,6 @@ namespace tavrimo::ops {
 namespace {
 
 using json = nlohmann::json;
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 std::string Upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -33,7 +28,7 @@ bool IsSlug(const std::string& slug) {
 Result<std::optional<json>> FindPortalTenant(OpEnv& env, const json& slug_arg) {
   const auto& tenant_model = env.Model("Tenant");
   if (slug_arg.is_string()) {
-    const std::string slug = Lower(Trimmed(slug_arg.get<std::string>()));
+    const std::string slug = AsciiLower(Trimmed(slug_arg.get<std::string>()));
     if (!IsSlug(slug)) return std::optional<json>();
     auto found = env.models.FindAcrossTenants(tenant_model, "slug", slug, 2);
     if (!found) return found.error();
@@ -54,7 +49,7 @@ Result<std::optional<json>> FindPortalTenant(OpEnv& env, const json& slug_arg) {
 Result<std::optional<json>> FindRequestByNumberAndEmail(OpEnv& env, const std::string& tenant_id,
                                                         const std::string& display_id,
                                                         const std::string& email) {
-  const std::string wanted_email = Lower(Trimmed(email));
+  const std::string wanted_email = AsciiLower(Trimmed(email));
   const std::string wanted_id = Upper(Trimmed(display_id));
   if (wanted_email.empty() || wanted_id.empty()) return std::optional<json>();
   store::ListRequest list;
@@ -65,7 +60,7 @@ Result<std::optional<json>> FindRequestByNumberAndEmail(OpEnv& env, const std::s
   if (!page) return page.error();
   for (const auto& request : page->items) {
     const json stored = request.value("requesterEmail", json(nullptr));
-    if (stored.is_string() && Lower(Trimmed(stored.get<std::string>())) == wanted_email)
+    if (stored.is_string() && AsciiLower(Trimmed(stored.get<std::string>())) == wanted_email)
       return std::optional<json>(request);
   }
   return std::optional<json>();

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "ops/permissions.h"
 #include "ops/roles.h"
 #include "ops/tenant_policy_rules.h"
 
@@ -10,10 +11,6 @@ namespace {
 
 using json = nlohmann::json;
 using graphql::RootFieldKind;
-
-Error NotAuthorized(const std::string& what, const std::string& type) {
-  return Error::Unauthorized("Not Authorized to access " + what + " on type " + type);
-}
 
 /// The first key of `input` (besides `id`) outside `allowed`, or empty.
 std::string FirstFieldOutside(const json& input, const std::set<std::string>& allowed) {
@@ -28,7 +25,7 @@ std::string FirstFieldOutside(const json& input, const std::set<std::string>& al
 Status RequestRules(RootFieldKind kind, const json& input) {
   if (kind != RootFieldKind::kUpdate) return Status::Ok();
   if (auto other = FirstFieldOutside(input, {"appealed"}); !other.empty())
-    return NotAuthorized(other, "Request");
+    return NotAuthorizedToAccess(other, "Request");
   return Status::Ok();
 }
 
@@ -39,7 +36,7 @@ Status RequesterRules(const CallContext& caller, RootFieldKind kind, const json&
   const bool notes_only =
       kind == RootFieldKind::kUpdate && FirstFieldOutside(input, {"notes"}).empty();
   if (notes_only || roles::MayIntake(caller)) return Status::Ok();
-  return NotAuthorized(field, "Mutation");
+  return NotAuthorizedToAccess(field, "Mutation");
 }
 
 /// Who a membership belongs to and in which agency are set when it is created and never
@@ -48,7 +45,7 @@ Status RequesterRules(const CallContext& caller, RootFieldKind kind, const json&
 Status MembershipRules(RootFieldKind kind, const json& input) {
   if (kind != RootFieldKind::kUpdate) return Status::Ok();
   for (const char* fixed : {"userId", "tenantId"}) {
-    if (input.contains(fixed)) return NotAuthorized(fixed, "Membership");
+    if (input.contains(fixed)) return NotAuthorizedToAccess(fixed, "Membership");
   }
   return Status::Ok();
 }

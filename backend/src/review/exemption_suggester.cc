@@ -4,16 +4,10 @@
 #include <map>
 #include <set>
 
+#include "core/ascii.h"
+
 namespace tavrimo::review {
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (auto& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 /// One paragraph of the statute's list of exemptions and the words that point at it.
 struct Ground {
@@ -75,7 +69,7 @@ const std::map<std::string, std::string>& CategoryWords() {
 /// Whether the candidate cites paragraph `p` of §87(2): by its citation, or by the built-in
 /// pack's id form ("87-2-b-…").
 bool Cites(const ExemptionCandidate& c, std::string_view p) {
-  const std::string citation = Lower(c.citation), id = Lower(c.id);
+  const std::string citation = AsciiLower(c.citation), id = AsciiLower(c.id);
   return citation.find("87(2)(" + std::string(p) + ")") != std::string::npos ||
          id.starts_with("87-2-" + std::string(p) + "-");
 }
@@ -128,7 +122,7 @@ std::vector<ExemptionSuggestion> SuggestExemptions(
              "; releasing them could be an unwarranted invasion of personal privacy.",
          best);
   }
-  const std::string lower = Lower(text);
+  const std::string lower = AsciiLower(text);
   for (const auto& ground : Grounds()) {
     int hits = 0;
     for (auto phrase : ground.phrases) hits += Contains(lower, phrase) ? 1 : 0;

@@ -9,18 +9,13 @@
 #include <memory>
 #include <sstream>
 
+#include "core/ascii.h"
 #include "core/json_text.h"
 #include "ocr/text_recognition.h"
 #include "unpack/utf8_text.h"
 
 namespace tavrimo::search {
 namespace {
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 bool EndsWith(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
@@ -29,8 +24,8 @@ bool EndsWith(std::string_view s, std::string_view suffix) {
 enum class TextKind { kNone, kPdf, kOffice, kPlain, kImage };
 
 TextKind KindOf(std::string_view name, std::string_view content_type) {
-  const std::string n = Lower(name);
-  const std::string type = Lower(content_type.substr(0, content_type.find(';')));
+  const std::string n = AsciiLower(name);
+  const std::string type = AsciiLower(content_type.substr(0, content_type.find(';')));
   if (type == "application/pdf" || EndsWith(n, ".pdf")) return TextKind::kPdf;
   if (type.find("openxmlformats-officedocument") != std::string::npos || EndsWith(n, ".docx") ||
       EndsWith(n, ".xlsx") || EndsWith(n, ".pptx")) {

@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/ascii.h"
 #include "unpack/utf8_text.h"
 
 namespace tavrimo::unpack {
 namespace {
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 bool EndsWith(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
@@ -27,8 +22,8 @@ std::string FormatSize(std::uint64_t bytes) {
 }  // namespace
 
 ContainerKind ContainerKindOf(std::string_view name, std::string_view content_type) {
-  const std::string n = Lower(name);
-  std::string type = Lower(content_type.substr(0, content_type.find(';')));
+  const std::string n = AsciiLower(name);
+  std::string type = AsciiLower(content_type.substr(0, content_type.find(';')));
   type.erase(
       std::remove_if(type.begin(), type.end(), [](unsigned char c) { return std::isspace(c); }),
       type.end());
@@ -56,7 +51,7 @@ ContainerKind ContainerKindOf(std::string_view name, std::string_view content_ty
 }
 
 std::string GuessContentType(std::string_view name) {
-  const std::string n = Lower(name);
+  const std::string n = AsciiLower(name);
   const auto dot = n.rfind('.');
   const std::string ext = dot == std::string::npos ? "" : n.substr(dot + 1);
   static const std::pair<const char*, const char*> kTypes[] = {
