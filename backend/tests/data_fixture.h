@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "app/data_service.h"
 #include "graphql/schema.h"
@@ -29,6 +31,17 @@ class FakeUploads : public ops::UploadUrlIssuer {
                                       const std::optional<std::string>& hash) override {
     return ops::UploadGrant{"http://objects.test/" + tenant + "/" + key, hash};
   }
+};
+
+/// Also issues read addresses ("http://objects.test/get/<tenant>/<key>") and records the
+/// lifetime each one was asked for.
+class ReadingUploads : public FakeUploads {
+ public:
+  Result<std::string> PresignGet(const ops::ReadUrlRequest& request) override {
+    lifetimes.push_back(request.lifetime);
+    return "http://objects.test/get/" + request.tenant_id + "/" + request.object_key;
+  }
+  std::vector<std::chrono::seconds> lifetimes;
 };
 
 class DataFixture : public ::testing::Test {

@@ -11,11 +11,11 @@
 namespace tavrimo::objects {
 namespace {
 
-constexpr std::int64_t kNow = 1'700'000'000;
+constexpr std::int64_t kPresignNow = 1'700'000'000;
 constexpr std::uint64_t kLimit = 1000;
 
 struct FakeClock {
-  std::int64_t now = kNow;
+  std::int64_t now = kPresignNow;
   UnixClock Fn() {
     return [this] { return now; };
   }
@@ -49,7 +49,7 @@ TEST_F(PresignTest, SignedUrlVerifiesForItsMethodTenantAndKey) {
   EXPECT_EQ(grant->tenant_id, "tenant-a");
   EXPECT_EQ(grant->key, "requests/r1/f1");
   EXPECT_EQ(grant->max_bytes, kLimit);
-  EXPECT_EQ(grant->expires_at, kNow + 900);
+  EXPECT_EQ(grant->expires_at, kPresignNow + 900);
 
   const auto get = Sign(ObjectMethod::kGet);
   EXPECT_TRUE(signer_.Verify("GET", Target(get)).ok());
@@ -58,9 +58,9 @@ TEST_F(PresignTest, SignedUrlVerifiesForItsMethodTenantAndKey) {
 
 TEST_F(PresignTest, ExpiryIsEnforcedToTheSecond) {
   const auto url = Target(Sign(ObjectMethod::kGet, "f", std::chrono::seconds(60)));
-  clock_.now = kNow + 60;
+  clock_.now = kPresignNow + 60;
   EXPECT_TRUE(signer_.Verify("GET", url).ok());
-  clock_.now = kNow + 61;
+  clock_.now = kPresignNow + 61;
   auto expired = signer_.Verify("GET", url);
   ASSERT_FALSE(expired.ok());
   EXPECT_EQ(expired.error().code, ErrorCode::kForbidden);
@@ -96,7 +96,7 @@ TEST_F(PresignTest, ForgedOrRepurposedUrlsAreRefused) {
       {"other object", &signer_, "PUT", replace(put, "/f1?", "/f2?")},
       {"other tenant", &signer_, "PUT", replace(put, "tenant-a", "tenant-b")},
       {"expiry pushed out", &signer_, "PUT",
-       replace(put, std::to_string(kNow + 900), std::to_string(kNow + 9000))},
+       replace(put, std::to_string(kPresignNow + 900), std::to_string(kPresignNow + 9000))},
       {"size limit raised", &signer_, "PUT", replace(put, "Max-Bytes=1000", "Max-Bytes=9000")},
       {"checksum condition added", &signer_, "PUT",
        put + "&X-Tav-Checksum=" + PercentEncode(ChecksumHeaderValue(Sha256("x")))},

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/data_service.h"
+#include "data_fixture.h"
 #include "graphql/schema.h"
 #include "objects/encoding.h"
 #include "portal/address_limiter.h"
@@ -133,17 +134,6 @@ class AcceptingBotCheck : public portal::BotCheck {
   std::vector<std::string> seen_addresses;
 };
 
-class ReadableUploads : public ops::UploadUrlIssuer {
- public:
-  Result<ops::UploadGrant> PresignPut(const std::string&, const std::string&, const std::string&,
-                                      std::int64_t, const std::optional<std::string>&) override {
-    return Error::Internal("not used");
-  }
-  Result<std::string> PresignGet(const ops::ReadUrlRequest& request) override {
-    return "http://objects.test/" + request.tenant_id + "/" + request.object_key;
-  }
-};
-
 class NoDesk : public ops::DeskEventSink {
  public:
   void Publish(const std::string& tenant, const json& event) override {
@@ -245,7 +235,7 @@ class PublicPortalTest : public ::testing::Test {
         .value();
   }
 
-  ReadableUploads uploads_;
+  ReadingUploads uploads_;
   NoDesk desk_;
   AcceptingBotCheck* bot_ = nullptr;
   std::unique_ptr<portal::PublicGate> gate_;
@@ -406,7 +396,7 @@ TEST_F(PublicPortalTest, ReleasedFilesDownloadOnlyForTheRightRequesterOnceDelive
   EXPECT_EQ(ready["files"][0]["name"], "minutes.pdf");
   EXPECT_EQ(ready["files"][0]["external"], false);
   EXPECT_TRUE(
-      ready["files"][0]["url"].get<std::string>().starts_with("http://objects.test/tenant-a/"));
+      ready["files"][0]["url"].get<std::string>().starts_with("http://objects.test/get/tenant-a/"));
   EXPECT_EQ(ready["files"][0].size(), 5u) << "no other field of the file leaves the server";
 
   json wrong = key;

@@ -97,13 +97,6 @@ TEST(RedactedCopyVerifierTest, RefusesTextAndDamagedPdfs) {
 
 // ---- the operations -------------------------------------------------------------------------
 
-class ReadableUploads : public FakeUploads {
- public:
-  Result<std::string> PresignGet(const ops::ReadUrlRequest& request) override {
-    return "http://objects.test/" + request.tenant_id + "/" + request.object_key + "?get";
-  }
-};
-
 class RedactedCopyOpsTest : public DeskServicesFixture {
  protected:
   void SetUp() override {
@@ -169,7 +162,7 @@ class RedactedCopyOpsTest : public DeskServicesFixture {
     EXPECT_TRUE(original["pairedRedactedId"].is_null()) << original.dump();
   }
 
-  ReadableUploads readable_uploads_;
+  ReadingUploads readable_uploads_;
   std::unique_ptr<app::ObjectStoreReader> reader_;
   ops::CallContext reviewer_;
   std::string request_id_;

@@ -18,13 +18,6 @@ namespace {
 
 using json = nlohmann::json;
 
-class ReadingUploads : public FakeUploads {
- public:
-  Result<std::string> PresignGet(const ops::ReadUrlRequest& request) override {
-    return "http://objects.test/get/" + request.tenant_id + "/" + request.object_key;
-  }
-};
-
 constexpr const char* kAssemble =
     "mutation ($r: ID!, $f: [ID!]!, $fee: ID, $to: String, $ap: ID, $of: ID) { "
     "assembleReleasePackage(requestId: $r, fileIds: $f, feeId: $fee, deliveredTo: $to, "

@@ -13,15 +13,6 @@ namespace {
 
 using json = nlohmann::json;
 
-class ReadingUploads : public FakeUploads {
- public:
-  Result<std::string> PresignGet(const ops::ReadUrlRequest& request) override {
-    lifetimes.push_back(request.lifetime);
-    return "http://objects.test/get/" + request.tenant_id + "/" + request.object_key;
-  }
-  std::vector<std::chrono::seconds> lifetimes;
-};
-
 const std::string kHash(64, 'c');
 
 class ReviewOpsTest : public ::testing::Test {

@@ -61,7 +61,7 @@ Reply Send(unsigned short port, beast::http::verb verb, const std::string& targe
   return reply;
 }
 
-Reply Get(unsigned short port, const std::string& target) {
+Reply TryGet(unsigned short port, const std::string& target) {
   return Send(port, beast::http::verb::get, target);
 }
 
@@ -142,10 +142,10 @@ TEST_F(ServerLimitsTest, SlowWorkDoesNotHoldUpHealthOrOtherCallers) {
   options.worker_threads = 2;
   Start(options);
 
-  auto slow = std::async(std::launch::async, [this] { return Get(port_, "/slow"); });
+  auto slow = std::async(std::launch::async, [this] { return TryGet(port_, "/slow"); });
   entered.wait();  // the slow operation is now running and blocked
-  EXPECT_EQ(Get(port_, "/health").body, "ok");
-  EXPECT_EQ(Get(port_, "/fast").body, "fast");
+  EXPECT_EQ(TryGet(port_, "/health").body, "ok");
+  EXPECT_EQ(TryGet(port_, "/fast").body, "fast");
   release.set_value();
   EXPECT_EQ(slow.get().body, "slow");
 }
@@ -168,11 +168,11 @@ TEST_F(ServerLimitsTest, AFullWorkQueueAnswersBusyInsteadOfQueueingWithoutBound)
   options.worker_threads = 1;
   options.max_queued_requests = 1;
   Start(options);
-  auto slow = std::async(std::launch::async, [this] { return Get(port_, "/slow"); });
+  auto slow = std::async(std::launch::async, [this] { return TryGet(port_, "/slow"); });
   entered.wait();
-  const Reply busy = Get(port_, "/slow");
+  const Reply busy = TryGet(port_, "/slow");
   EXPECT_EQ(busy.status, 503u);
-  EXPECT_EQ(Get(port_, "/health").status, 200u);
+  EXPECT_EQ(TryGet(port_, "/health").status, 200u);
   release.set_value();
   EXPECT_EQ(slow.get().status, 200u);
 }
@@ -195,15 +195,15 @@ TEST_F(ServerLimitsTest, PastTheConnectionLimitHealthStillAnswersAndOthersHearBu
     std::this_thread::yield();
   ASSERT_EQ(server_->ConnectionCount(), 2u);
 
-  const Reply health = Get(port_, "/health");
+  const Reply health = TryGet(port_, "/health");
   EXPECT_EQ(health.status, 200u);
   EXPECT_EQ(health.body, "ok");
-  EXPECT_EQ(Get(port_, "/page").status, 503u);
+  EXPECT_EQ(TryGet(port_, "/page").status, 503u);
   idle.clear();  // slots free up again
   const auto later = std::chrono::steady_clock::now() + kStepTimeout;
   while (server_->ConnectionCount() > 0 && std::chrono::steady_clock::now() < later)
     std::this_thread::yield();
-  EXPECT_EQ(Get(port_, "/page").body, "page");
+  EXPECT_EQ(TryGet(port_, "/page").body, "page");
 }
 
 TEST(ServerConnectionLimit, FitsTheDescriptorLimit) {
@@ -237,7 +237,7 @@ TEST_F(ServerLimitsTest, ComputingTheAnswerDoesNotCountAsIdleTime) {
   http::ServerOptions options;
   options.idle_timeout = 150ms;
   Start(options);
-  const Reply report = Get(port_, "/report");
+  const Reply report = TryGet(port_, "/report");
   EXPECT_EQ(report.status, 200u);
   EXPECT_EQ(report.body.size(), big.size());
 }
