@@ -33,11 +33,13 @@ PACKAGES=(
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
+# One dpkg-query for the whole list: on a busy machine fifty separate queries took over ten
+# seconds of every `make run`. Packages dpkg has never heard of are simply absent from its answer.
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null |
+  awk '$2 == "install" && $3 == "ok" && $4 == "installed" { print $1 }' || true)
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  grep -qxF -- "$p" <<< "$installed" || missing+=("$p")
 done
 
 # The machine's own Node.js (newer than Debian's) counts as present.
