@@ -55,13 +55,13 @@ int main() {
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (!copy.ok()) {
-      std::printf("BENCH render.stamp_pdf_50_pages FAILED %s\n", copy.error().message.c_str());
+      std::printf("[bench] stamping failed: %s\n", copy.error().message.c_str());
       return 1;
     }
     copy_bytes = copy->size();
     if (ms < best_ms) best_ms = ms;
   }
-  std::printf("BENCH render.stamp_pdf_50_pages best_ms=%.1f source_bytes=%zu copy_bytes=%zu\n",
-              best_ms, pdf.size(), copy_bytes);
+  std::printf("[bench] 50-page source %zu bytes, stamped copy %zu bytes\n", pdf.size(), copy_bytes);
+  std::printf("BENCH render.stamp-pdf-50-pages %.2f s -\n", best_ms / 1000.0);
   return 0;
 }
