@@ -79,7 +79,7 @@ describe('branding images', () => {
 
   it('a PNG uploaded as letterhead and portal logo is saved and shows on the public portal', async () => {
     const page = await brandingTab();
-    const seal = solidPng(48, [29, 58, 95]);
+    const seal = solidPng(48, [154, 123, 45]);
 
     await page.getByLabel('Upload letterhead logo').setInputFiles({
       name: 'seal.png',
