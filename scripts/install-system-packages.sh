@@ -21,6 +21,8 @@ PACKAGES=(
   libpst-dev
   # backend: stamped review copies (PDF pages redrawn, pictures read)
   libpoppler-glib-dev libcairo2-dev libgdk-pixbuf-2.0-dev
+  # backend: branding images (SVG checked as XML)
+  libexpat1-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev wrk
   xvfb xauth dbus dbus-x11 webkit2gtk-driver chromium

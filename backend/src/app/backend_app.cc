@@ -12,6 +12,8 @@
 #include "app/upload_recorder.h"
 #include "auth/cognito_handler.h"
 #include "auth/user_pool.h"
+#include "branding/branding_assets.h"
+#include "branding/public_image_http.h"
 #include "core/constant_time.h"
 #include "jobs/file_pipeline.h"
 #include "jobs/job_runner.h"
@@ -223,6 +225,11 @@ Result<std::unique_ptr<Backend>> Backend::Open(const BackendOptions& options, ht
              objects::MakeObjectHandler(parts->objects.store, parts->objects.presigner,
                                         std::move(object_options)),
              object_route);
+  // Branding images are public (portal, letters): read-only, checked, on the workers.
+  http::RouteOptions branding_route;
+  branding_route.on_worker = true;
+  router.Add(std::string(branding::kPublicPathPrefix),
+             branding::MakePublicImageHandler(parts->objects.store), branding_route);
   return std::make_unique<Backend>(std::move(parts));
 }
 

@@ -26,6 +26,22 @@ Result<ops::UploadGrant> PresignedUploads::PresignPut(
   return answer;
 }
 
+Result<std::string> PresignedUploads::PresignTypedPut(const std::string& tenant_id,
+                                                      const std::string& object_key,
+                                                      const std::string& content_type,
+                                                      std::uint64_t max_bytes) {
+  if (content_type.empty() || max_bytes == 0) {
+    return Error::InvalidArgument("a typed upload needs a content type and a size limit");
+  }
+  objects::ObjectGrant grant;
+  grant.method = objects::ObjectMethod::kPut;
+  grant.tenant_id = tenant_id;
+  grant.key = object_key;
+  grant.content_type = content_type;
+  grant.max_bytes = max_bytes;
+  return presigner_->Sign(grant, std::chrono::minutes(15));
+}
+
 Result<std::string> PresignedUploads::PresignGet(const ops::ReadUrlRequest& request) {
   objects::ObjectGrant grant;
   grant.method = objects::ObjectMethod::kGet;

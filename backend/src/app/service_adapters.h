@@ -28,6 +28,10 @@ class PresignedUploads : public ops::UploadUrlIssuer {
                                       const std::string& content_type, std::int64_t size,
                                       const std::optional<std::string>& content_hash_hex) override;
   Result<std::string> PresignGet(const ops::ReadUrlRequest& request) override;
+  Result<std::string> PresignTypedPut(const std::string& tenant_id, const std::string& object_key,
+                                      const std::string& content_type,
+                                      std::uint64_t max_bytes) override;
+  std::string PublicOrigin() const override { return presigner_->base_url(); }
 
  private:
   std::shared_ptr<const objects::Presigner> presigner_;

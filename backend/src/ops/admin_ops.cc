@@ -8,6 +8,7 @@ void RegisterAdminOps(OpRegistry& registry) {
   RegisterDeviceOps(registry);
   RegisterAgencyOps(registry);
   RegisterCalendarOps(registry);
+  RegisterBrandingOps(registry);
 }
 
 }  // namespace tavrimo::ops

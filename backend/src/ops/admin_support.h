@@ -47,5 +47,7 @@ void RegisterInviteOp(OpRegistry& registry, MemberAccounts& accounts);
 void RegisterAgencyOps(OpRegistry& registry);
 /// Registers updateBusinessCalendar (calendar_ops.cc).
 void RegisterCalendarOps(OpRegistry& registry);
+/// Registers getBrandingUploadUrl (branding_ops.cc).
+void RegisterBrandingOps(OpRegistry& registry);
 
 }  // namespace tavrimo::ops

@@ -60,6 +60,17 @@ class UploadUrlIssuer {
   virtual Result<std::string> PresignGet(const ReadUrlRequest&) {
     return Error::Internal("object storage is not configured");
   }
+  /// An upload URL that accepts only a body of exactly `content_type` and at most `max_bytes`,
+  /// for objects this server later serves publicly under that type (branding images).
+  virtual Result<std::string> PresignTypedPut(const std::string& /*tenant_id*/,
+                                              const std::string& /*object_key*/,
+                                              const std::string& /*content_type*/,
+                                              std::uint64_t /*max_bytes*/) {
+    return Error::Internal("object storage is not configured");
+  }
+  /// The origin browsers reach this server at ("http://127.0.0.1:8787"), for the addresses of
+  /// public objects; empty when unknown.
+  virtual std::string PublicOrigin() const { return {}; }
 };
 
 /// Used where no object store is configured: every request fails with a clear message.
