@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "core/json_text.h"
+
 namespace tavrimo::clock {
 namespace {
 
@@ -39,13 +41,6 @@ std::string Trim(const std::string& text) {
   while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
   while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
   return text.substr(begin, end - begin);
-}
-
-/// A JSON field stored either as JSON text or as the parsed value.
-json ReadJsonField(const json& value) {
-  if (!value.is_string()) return value;
-  auto parsed = json::parse(value.get<std::string>(), nullptr, false);
-  return parsed.is_discarded() ? json() : parsed;
 }
 
 }  // namespace
@@ -124,7 +119,7 @@ BusinessCalendar BusinessCalendar::FromTenant(const json& tenant, CalendarRules 
   BusinessCalendar calendar(std::move(rules));
   if (!tenant.is_object()) return calendar;
   if (tenant.contains("holidayTogglesJson")) {
-    const json toggles = ReadJsonField(tenant["holidayTogglesJson"]);
+    const json toggles = JsonFieldValue(tenant["holidayTogglesJson"]);
     if (toggles.is_object()) {
       for (const auto& [id, observed] : toggles.items()) {
         if (observed.is_boolean()) calendar.toggles_[id] = observed.get<bool>();

@@ -109,4 +109,10 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
   }
 }
 
+nlohmann::json JsonFieldValue(const nlohmann::json& value) {
+  if (!value.is_string()) return value;
+  auto parsed = ParseUntrustedJson(value.get<std::string>());
+  return parsed.ok() ? std::move(parsed).value() : nlohmann::json();
+}
+
 }  // namespace tavrimo

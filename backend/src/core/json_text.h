@@ -32,4 +32,8 @@ void AppendUtf8(std::string& out, std::uint32_t cp);
 Result<nlohmann::json> ParseUntrustedJson(std::string_view text,
                                           std::size_t max_depth = kMaxJsonDepth);
 
+/// A `…Json` field, stored or sent either as JSON text or as the value itself: the parsed text
+/// (null when it is not JSON within the limits above), else the value unchanged.
+nlohmann::json JsonFieldValue(const nlohmann::json& value);
+
 }  // namespace tavrimo

@@ -26,14 +26,6 @@ using json = nlohmann::json;
 constexpr std::size_t kMaxClosureDays = 2000;
 const std::set<std::string> kOpenStatuses = {"intake", "routed", "assembling", "responded"};
 
-/// A JSON field stored (or sent) either as JSON text or as the parsed value; null when the
-/// text is not JSON.
-json ReadJsonField(const json& value) {
-  if (!value.is_string()) return value;
-  auto parsed = ParseUntrustedJson(value.get<std::string>());
-  return parsed ? *parsed : json();
-}
-
 json TextOrNull(const std::string& text) { return text.empty() ? json(nullptr) : json(text); }
 
 std::string Quoted(const std::string& text) { return "\"" + CutUtf8(text, 80) + "\""; }
@@ -77,7 +69,7 @@ Result<json> ReadCalendarFields(const json& args) {
     fields["closureDays"] = json(std::vector<std::string>(sorted.begin(), sorted.end()));
   }
   if (args.contains("holidayTogglesJson") && !args["holidayTogglesJson"].is_null()) {
-    const json toggles = ReadJsonField(args["holidayTogglesJson"]);
+    const json toggles = JsonFieldValue(args["holidayTogglesJson"]);
     if (!toggles.is_object() || toggles.size() > 64)
       return Error::InvalidArgument("holiday choices must map holiday ids to true or false");
     for (const auto& [id, on] : toggles.items()) {
@@ -135,8 +127,8 @@ std::string DescribeChange(const json& before, const json& after) {
   }
   if (clock::TenantTimeZone(before) != clock::TenantTimeZone(after))
     parts.push_back("time zone now " + clock::TenantTimeZone(after));
-  if (ReadJsonField(before.value("holidayTogglesJson", json(nullptr))) !=
-      ReadJsonField(after.value("holidayTogglesJson", json(nullptr))))
+  if (JsonFieldValue(before.value("holidayTogglesJson", json(nullptr))) !=
+      JsonFieldValue(after.value("holidayTogglesJson", json(nullptr))))
     parts.push_back("observed holidays changed");
   std::string out = "The agency's business calendar changed";
   for (std::size_t i = 0; i < parts.size(); ++i) out += (i == 0 ? ": " : "; ") + parts[i];
@@ -186,7 +178,7 @@ Result<std::vector<ClockMove>> PlanMoves(OpEnv& env, const json& tenant, json& u
   clock::AgencyClock agency = clock::AgencyClock::FromTenant(tenant);
   std::vector<ClockMove> moves;
   for (auto& request : *requests) {
-    const json events = ReadJsonField(request.value("clockEventsJson", json(nullptr)));
+    const json events = JsonFieldValue(request.value("clockEventsJson", json(nullptr)));
     auto computed = clock::ComputeRequestClock(agency, request.value("arrivalAt", json(nullptr)),
                                                events.is_null() ? json::array() : events);
     if (!computed) {

@@ -2,6 +2,7 @@
 // becomes a draft (a Suggestion of kind intake-draft) that staff check on the intake form and
 // then confirm, which creates the request, or dismiss.
 
+#include "core/json_text.h"
 #include "ops/audit.h"
 #include "ops/desk_ops.h"
 #include "ops/intake_extraction.h"
@@ -24,21 +25,12 @@ std::string Dump(const json& doc) {
   return doc.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-/// A `…Json` field as a document: parsed text, the value itself, or null when unusable.
-json ReadDraftJsonField(const json& value) {
-  if (value.is_string()) {
-    json parsed = json::parse(value.get<std::string>(), nullptr, false);
-    return parsed.is_discarded() ? json(nullptr) : parsed;
-  }
-  return value;
-}
-
 /// The agency's switch: `aiConfigJson.enabled` and `aiConfigJson.kinds["intake-draft"]`.
 Result<bool> IntakeAssistOn(OpEnv& env) {
   auto tenant = env.models.Get(env.Model("Tenant"), env.caller.tenant_id, env.caller.tenant_id);
   if (!tenant) return tenant.error();
   if (!*tenant) return false;
-  const json config = ReadDraftJsonField((**tenant).value("aiConfigJson", json(nullptr)));
+  const json config = JsonFieldValue((**tenant).value("aiConfigJson", json(nullptr)));
   if (!config.is_object() || config.value("enabled", json(false)) != json(true)) return false;
   const json kinds = config.value("kinds", json(nullptr));
   return kinds.is_object() && kinds.value(kDraftKind, json(false)) == json(true);
@@ -78,9 +70,8 @@ Result<json> ExtractIntakeDraft(OpEnv& env, const json& args) {
   }
   const json provenance = {
       {"modelId", "tavrimo-intake-rules"}, {"promptVersion", "1"}, {"confidence", found / 5.0}};
-  const json content = {
-      {"extraction", extraction},
-      {"artifact", ReadDraftJsonField(args.value("artifactJson", json(nullptr)))}};
+  const json content = {{"extraction", extraction},
+                        {"artifact", JsonFieldValue(args.value("artifactJson", json(nullptr)))}};
   auto created = env.models.Create(env.Model("Suggestion"), env.caller.tenant_id,
                                    {{"kind", kDraftKind},
                                     {"state", "open"},
@@ -124,7 +115,7 @@ Result<json> ConfirmIntakeDraft(OpEnv& env, const json& args) {
   auto created = RecordIntake(env, fields);
   if (!created) return created.error();
   const std::string request_id = (*created)["id"];
-  json content = ReadDraftJsonField((*draft).value("contentJson", json(nullptr)));
+  json content = JsonFieldValue((*draft).value("contentJson", json(nullptr)));
   if (!content.is_object()) content = json::object();
   content["decision"] = {{"modifiedBeforeConfirm", modified},
                          {"decidedBy", env.caller.user_id},

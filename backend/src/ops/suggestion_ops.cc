@@ -4,6 +4,7 @@
 
 #include "ops/suggestion_ops.h"
 
+#include "core/json_text.h"
 #include "ops/audit.h"
 #include "ops/op_helpers.h"
 #include "ops/roles.h"
@@ -26,21 +27,13 @@ std::string Dump(const json& doc) {
   return doc.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-json ReadJsonField(const json& value) {
-  if (value.is_string()) {
-    json parsed = json::parse(value.get<std::string>(), nullptr, false);
-    return parsed.is_discarded() ? json(nullptr) : parsed;
-  }
-  return value;
-}
-
 /// The agency's switch for one suggestion kind: `aiConfigJson.enabled` exactly true and
 /// `aiConfigJson.kinds[kind]` exactly true.
 Result<bool> KindSwitchedOn(OpEnv& env, const std::string& kind) {
   auto tenant = env.models.Get(env.Model("Tenant"), env.caller.tenant_id, env.caller.tenant_id);
   if (!tenant) return tenant.error();
   if (!*tenant) return false;
-  const json config = ReadJsonField((**tenant).value("aiConfigJson", json(nullptr)));
+  const json config = JsonFieldValue((**tenant).value("aiConfigJson", json(nullptr)));
   if (!config.is_object() || config.value("enabled", json(false)) != json(true)) return false;
   const json kinds = config.value("kinds", json(nullptr));
   return kinds.is_object() && kinds.value(kind, json(false)) == json(true);
@@ -160,7 +153,7 @@ Result<json> CreatePiiSuggestion(OpEnv& env, const json& args) {
 
 /// The candidates the interface offers: objects with non-empty text id, label and citation.
 Result<std::vector<review::ExemptionCandidate>> ReadCandidates(const json& args) {
-  const json list = ReadJsonField(args.value("candidatesJson", json(nullptr)));
+  const json list = JsonFieldValue(args.value("candidatesJson", json(nullptr)));
   if (!list.is_array()) return Error::InvalidArgument("candidatesJson must be a JSON list");
   if (list.size() > kMaxCandidates) return Error::InvalidArgument("too many exemption candidates");
   std::vector<review::ExemptionCandidate> out;
@@ -231,7 +224,7 @@ Result<json> DecideSuggestion(OpEnv& env, const json& args) {
     return Error::Unauthorized("Not Authorized to access decideSuggestion on type Mutation");
   if ((*suggestion).value("state", json(nullptr)) != json("open"))
     return Error::Conflict("suggestion " + id + " was already decided");
-  json content = ReadJsonField((*suggestion).value("contentJson", json(nullptr)));
+  json content = JsonFieldValue((*suggestion).value("contentJson", json(nullptr)));
   if (!content.is_object()) content = json::object();
   content["decision"] = {
       {"decision", decision},
