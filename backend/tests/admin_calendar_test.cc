@@ -2,6 +2,8 @@
 // the server, after a preview that lists them.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "admin_fixture.h"
 
 namespace tavrimo::testing {
@@ -80,6 +82,32 @@ TEST_F(AdminCalendarTest, AClosureDayMovesOpenDeadlinesAfterThePreviewListedThem
   // Taking the day out again moves the request back.
   ASSERT_FALSE(Change(alice_, {{"c", json::array()}}).contains("errors"));
   EXPECT_EQ(Record("tenant-a", "Request", open)["initialResponseDue"], "2026-12-21");
+}
+
+TEST_F(AdminCalendarTest, RequestsThatArrivedTogetherStillGetTheirOwnClocks) {
+  // Same arrival (Monday 2026-12-14 10:00); the second was clarified and resubmitted on the
+  // Tuesday, so its first answer is due five business days after that instead.
+  const std::string arrival = "2026-12-14T10:00:00-05:00";
+  const std::string plain = Submit(alice_, "Ada", "intake", arrival);
+  const std::string twin = Submit(alice_, "Ada", "intake", arrival);
+  const std::string resubmitted = Ok(
+      alice_,
+      "mutation ($a: AWSDateTime, $e: AWSJSON) { submitRequest(requesterName: \"Ben\", "
+      "arrivalAt: $a, clockEventsJson: $e) { id } }",
+      "submitRequest",
+      {{"a", arrival}, {"e", R"([{"type":"clarified-resubmission","date":"2026-12-15"}])"}})["id"];
+  ASSERT_EQ(Record("tenant-a", "Request", resubmitted)["initialResponseDue"], "2026-12-22");
+
+  const json listed =
+      Reply(Change(alice_, {{"c", {"2026-12-16"}}, {"p", true}}), "updateBusinessCalendar");
+  std::map<std::string, json> after;
+  for (const auto& move : listed["moved"]) after[move["requestId"]] = move["after"];
+  ASSERT_EQ(after.size(), 3u) << listed.dump();
+  EXPECT_EQ(after[plain]["initialResponseDue"], "2026-12-22");
+  EXPECT_EQ(after[twin], after[plain]);
+  EXPECT_EQ(after[resubmitted]["initialResponseDue"], "2026-12-23");
+  EXPECT_EQ(listed["moved"][0]["requestId"], plain) << "listed oldest first";
+  EXPECT_TRUE(listed["unreadable"].empty());
 }
 
 TEST_F(AdminCalendarTest, BadCalendarsAndOtherRoutesAreRefused) {

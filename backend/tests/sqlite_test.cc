@@ -50,5 +50,62 @@ TEST(SqliteTest, MigrationsApplyOncePerScopeAndUniqueViolationIsConflict) {
   EXPECT_EQ(dup.error().code, ErrorCode::kConflict);
 }
 
+/// Statements compiled on `db` and not yet finalised.
+int LiveStatements(const Database& db) {
+  int count = 0;
+  for (sqlite3_stmt* s = sqlite3_next_stmt(db.handle(), nullptr); s != nullptr;
+       s = sqlite3_next_stmt(db.handle(), s))
+    ++count;
+  return count;
+}
+
+// More distinct statements than a connection keeps (start-up's table and index set-up).
+constexpr int kManyOneOffs = 300;
+
+TEST(SqliteTest, AFullStatementCacheStillTakesTheStatementsInUse) {
+  auto db = Database::OpenInMemory();
+  ASSERT_TRUE(db.ok());
+  const auto compile = [&](const std::string& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db->handle(), sql.c_str(), -1, &stmt, nullptr), SQLITE_OK);
+    return stmt;
+  };
+  const int before = LiveStatements(*db);
+  {
+    StatementCache cache;
+    for (int i = 0; i < kManyOneOffs; ++i) cache.Give(compile("SELECT " + std::to_string(i)));
+    EXPECT_LT(LiveStatements(*db) - before, kManyOneOffs) << "the pushed-out ones are finalised";
+    sqlite3_stmt* everyday = compile("SELECT 'everyday'");
+    cache.Give(everyday);
+    EXPECT_EQ(cache.Take("SELECT 'everyday'"), everyday);
+    // A second statement for a text already kept is finalised, not kept twice.
+    cache.Give(everyday);
+    const int kept = LiveStatements(*db);
+    cache.Give(compile("SELECT 'everyday'"));
+    EXPECT_EQ(LiveStatements(*db), kept);
+  }
+  EXPECT_EQ(LiveStatements(*db), before) << "the cache finalises what it holds when it goes";
+}
+
+TEST(SqliteTest, ManySetUpStatementsNeverStopTheConnectionReusingItsStatements) {
+  auto db = Database::OpenInMemory();
+  ASSERT_TRUE(db.ok());
+  ASSERT_TRUE(db->ExecScript("CREATE TABLE t (n INTEGER)").ok());
+  const std::string select = "SELECT count(*) FROM t WHERE n > ?";
+  for (int i = 0; i < kManyOneOffs; ++i)
+    ASSERT_TRUE(db->Exec("CREATE INDEX IF NOT EXISTS ix_" + std::to_string(i) + " ON t (n)").ok());
+  const auto copies = [&] {
+    int matching = 0;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db->handle(), nullptr); s != nullptr;
+         s = sqlite3_next_stmt(db->handle(), s))
+      if (select == sqlite3_sql(s)) ++matching;
+    return matching;
+  };
+  ASSERT_TRUE(db->Query(select, {std::int64_t{0}}).ok());
+  EXPECT_EQ(copies(), 1) << "the everyday statement was kept after running";
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(db->Query(select, {std::int64_t{i}}).ok());
+  EXPECT_EQ(copies(), 1) << "running it again reuses the kept statement";
+}
+
 }  // namespace
 }  // namespace tavrimo::db

@@ -33,8 +33,18 @@ void StatementCache::Give(sqlite3_stmt* stmt) {
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
   const char* sql = sqlite3_sql(stmt);
-  if (sql == nullptr || idle_.size() >= kCapacity || !idle_.emplace(sql, stmt).second)
+  if (sql == nullptr || idle_.count(sql) != 0) {
     sqlite3_finalize(stmt);
+    return;
+  }
+  // A full cache makes room rather than turning newcomers away: start-up alone runs hundreds of
+  // one-off statements (tables, columns, indexes), and a cache that kept them would compile
+  // every later statement afresh. Whatever is pushed out is compiled again on its next use.
+  if (idle_.size() >= kCapacity) {
+    sqlite3_finalize(idle_.begin()->second);
+    idle_.erase(idle_.begin());
+  }
+  idle_.emplace(sql, stmt);
 }
 
 Status Statement::Bind(int index, const Value& value) {
@@ -111,9 +121,11 @@ Result<Database> Database::Configure(sqlite3* raw, Mode mode) {
   sqlite3_busy_timeout(raw, 5000);
   std::string pragmas = "PRAGMA foreign_keys = ON;";
   // WAL with synchronous=NORMAL stays consistent after a crash (only the last commits may be
-  // lost on power failure). A 16 MiB page cache and memory-mapped reads keep list pages off the
-  // read() path.
-  if (mode != Mode::kMemory) pragmas += "PRAGMA cache_size = -16384; PRAGMA mmap_size = 268435456;";
+  // lost on power failure). A 16 MiB page cache per connection. No memory-mapped reads: a
+  // connection drops its whole mapping whenever another one has written since its last read,
+  // and with a steady stream of writes (an import) every read then paid for unmapping,
+  // remapping and the page faults after it, which cost far more than copying pages with read().
+  if (mode != Mode::kMemory) pragmas += "PRAGMA cache_size = -16384; PRAGMA mmap_size = 0;";
   if (mode == Mode::kWriter) pragmas += "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;";
   if (mode == Mode::kReader) pragmas += "PRAGMA query_only = ON;";
   if (auto s = db.ExecScript(pragmas); !s) return s.error();

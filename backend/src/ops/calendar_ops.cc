@@ -5,7 +5,9 @@
 // getting an activity-history entry that says why its dates changed.
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <utility>
 
 #include "clock/business_calendar.h"
 #include "clock/calendar_date.h"
@@ -16,6 +18,7 @@
 #include "ops/audit.h"
 #include "ops/op_helpers.h"
 #include "ops/server_clock.h"
+#include "store/columns.h"
 #include "store/model_store.h"
 
 namespace tavrimo::ops {
@@ -135,69 +138,126 @@ std::string DescribeChange(const json& before, const json& after) {
   return out;
 }
 
-json StoredDates(const json& request) {
-  json dates = json::object();
-  for (const char* field : clock::kClockDateFields) {
-    auto it = request.find(field);
-    dates[field] = it != request.end() && it->is_string() ? *it : json(nullptr);
-  }
-  return dates;
-}
-
-struct ClockMove {
-  json request;
-  clock::RequestClock clock;
-  json before;
+/// What a calendar change needs of an open request: who it is, what its clock is computed
+/// from, and the dates it carries now.
+struct OpenRequest {
+  std::string id;
+  json display_id;
+  json requester_name;
+  json status;
+  json arrival_at;
+  json events_text;  // the stored clock-event list (JSON text), or null
+  json dates;        // each of clock::kClockDateFields → date text, or null
+  std::int64_t clock_version = 0;
 };
 
-/// The agency's open requests, read by their status (an indexed column) so that the closed
-/// ones an agency keeps for years are never loaded.
-Result<std::vector<json>> OpenRequests(OpEnv& env) {
-  json any_open = json::array();
-  for (const auto& status : kOpenStatuses) any_open.push_back({{"status", {{"eq", status}}}});
-  store::ListRequest request;
-  request.model = &env.Model("Request");
-  request.filter = {{"or", std::move(any_open)}};
-  request.limit = store::kMaxListLimit;
-  std::vector<json> all;
+struct ClockMove {
+  OpenRequest request;
+  clock::RequestClock clock;
+};
+
+json StoredText(const db::Statement& row, int column) {
+  return row.IsNull(column) ? json(nullptr) : json(row.Text(column));
+}
+
+/// Reads the agency's open requests, oldest first, one at a time, with only the columns a
+/// recomputation uses: an agency keeps thousands open, and building whole records (request
+/// text, clock state documents) for each cost more than computing their clocks. The status
+/// column is indexed with the tenant, so the closed requests kept for years are never visited.
+template <typename Visit>
+Status ForEachOpenRequest(OpEnv& env, Visit&& visit) {
+  const graphql::ModelInfo& model = env.Model("Request");
+  static constexpr const char* kColumns[] = {"id",
+                                             "displayId",
+                                             "requesterName",
+                                             "status",
+                                             "arrivalAt",
+                                             "clockEventsJson",
+                                             "deemedReceiptDate",
+                                             "initialResponseDue",
+                                             "substantiveResponseDue",
+                                             "appealWindowEnds",
+                                             "clockVersion"};
+  std::string select;
+  for (const char* column : kColumns) {
+    if (model.FindField(column) == nullptr)
+      return Error::Internal(std::string("no field ") + column);
+    select += (select.empty() ? "" : ", ") + store::ColumnName(column);
+  }
+  std::string marks;
+  std::vector<db::Value> params = {env.caller.tenant_id};
+  for (const auto& status : kOpenStatuses) {
+    marks += marks.empty() ? "?" : ", ?";
+    params.emplace_back(status);
+  }
+  auto statement = env.models.db().Prepare(
+      "SELECT " + select + " FROM " + store::TableName(model) + " WHERE tenant_id = ? AND " +
+      store::ColumnName("status") + " IN (" + marks + ") ORDER BY seq");
+  if (!statement) return statement.error();
+  if (auto s = statement->BindAll(params); !s) return s;
   for (;;) {
-    auto page = env.models.List(env.caller.tenant_id, request);
-    if (!page) return page.error();
-    for (auto& item : page->items) all.push_back(std::move(item));
-    if (!page->next_token) return all;
-    request.next_token = page->next_token;
+    auto row = statement->Step();
+    if (!row) return row.error();
+    if (!*row) return Status::Ok();
+    OpenRequest request;
+    request.id = statement->Text(0);
+    request.display_id = StoredText(*statement, 1);
+    request.requester_name = StoredText(*statement, 2);
+    request.status = StoredText(*statement, 3);
+    request.arrival_at = StoredText(*statement, 4);
+    request.events_text = StoredText(*statement, 5);
+    request.dates = json::object();
+    for (int i = 0; i < 4; ++i)
+      request.dates[clock::kClockDateFields[i]] = StoredText(*statement, 6 + i);
+    request.clock_version = statement->IsNull(10) ? 0 : statement->Int(10);
+    if (auto s = visit(std::move(request)); !s) return s;
   }
 }
 
 /// Open requests whose clock under `tenant` differs from what they carry. A request whose
 /// arrival or events cannot be read keeps its dates (it is reported, not guessed at). The
-/// agency's calendar is read once for all of them.
+/// agency's calendar is read once for all of them, and requests that arrived at the same
+/// instant with the same events (a batch logged together, an import) share one computation.
 Result<std::vector<ClockMove>> PlanMoves(OpEnv& env, const json& tenant, json& unreadable) {
-  auto requests = OpenRequests(env);
-  if (!requests) return requests.error();
   clock::AgencyClock agency = clock::AgencyClock::FromTenant(tenant);
+  std::map<std::pair<std::string, std::string>, Result<clock::RequestClock>> computed;
   std::vector<ClockMove> moves;
-  for (auto& request : *requests) {
-    const json events = JsonFieldValue(request.value("clockEventsJson", json(nullptr)));
-    auto computed = clock::ComputeRequestClock(agency, request.value("arrivalAt", json(nullptr)),
-                                               events.is_null() ? json::array() : events);
-    if (!computed) {
-      unreadable.push_back(request.value("id", ""));
-      continue;
+  auto walked = ForEachOpenRequest(env, [&](OpenRequest&& request) -> Status {
+    const std::string arrival =
+        request.arrival_at.is_string() ? request.arrival_at.get<std::string>() : std::string();
+    const std::string events_text =
+        request.events_text.is_string() ? request.events_text.get<std::string>() : std::string();
+    // Null and text are kept apart in the key: a null arrival is "none", not an empty text.
+    auto key = std::make_pair((request.arrival_at.is_null() ? "n" : "t") + arrival,
+                              (request.events_text.is_null() ? "n" : "t") + events_text);
+    auto found = computed.find(key);
+    if (found == computed.end()) {
+      const json events = JsonFieldValue(request.events_text);
+      found = computed
+                  .emplace(std::move(key),
+                           clock::ComputeRequestClock(agency, request.arrival_at,
+                                                      events.is_null() ? json::array() : events))
+                  .first;
     }
-    json before = StoredDates(request);
-    if (before == computed->dates) continue;
-    moves.push_back({std::move(request), std::move(computed).value(), std::move(before)});
-  }
+    const auto& clock = found->second;
+    if (!clock) {
+      unreadable.push_back(request.id);
+      return Status::Ok();
+    }
+    if (request.dates == clock->dates) return Status::Ok();
+    moves.push_back({std::move(request), *clock});
+    return Status::Ok();
+  });
+  if (!walked) return walked.error();
   return moves;
 }
 
 json MoveSummary(const ClockMove& move) {
-  return {{"requestId", move.request.value("id", "")},
-          {"displayId", move.request.value("displayId", json(nullptr))},
-          {"requesterName", move.request.value("requesterName", json(nullptr))},
-          {"status", move.request.value("status", json(nullptr))},
-          {"before", move.before},
+  return {{"requestId", move.request.id},
+          {"displayId", move.request.display_id},
+          {"requesterName", move.request.requester_name},
+          {"status", move.request.status},
+          {"before", move.request.dates},
           {"after", move.clock.dates}};
 }
 
@@ -225,18 +285,18 @@ Result<json> UpdateBusinessCalendar(OpEnv& env, const json& args) {
   if (auto saved = env.models.Update(env.Model("Tenant"), env.caller.tenant_id, update); !saved)
     return saved.error();
   for (const auto& move : *moves) {
-    const std::string id = move.request.value("id", "");
+    const std::string& id = move.request.id;
     json record = {{"id", id}};
     PutServerClock(record, move.clock);
-    const json version = move.request.value("clockVersion", json(nullptr));
-    record["clockVersion"] = (version.is_number_integer() ? version.get<std::int64_t>() : 0) + 1;
+    record["clockVersion"] = move.request.clock_version + 1;
     auto updated = env.models.Update(env.Model("Request"), env.caller.tenant_id, record);
     if (!updated) return updated.error();
     AuditEntry entry;
     entry.type = "clock.recomputed";
     entry.request_id = id;
     entry.desk = false;  // one agency-wide notice below instead of one per request
-    entry.payload = {{"reason", reason}, {"before", move.before}, {"after", move.clock.dates}};
+    entry.payload = {
+        {"reason", reason}, {"before", move.request.dates}, {"after", move.clock.dates}};
     if (auto s = WriteAudit(env.models, env.caller, entry, env.desk_events); !s) return s.error();
   }
   AuditEntry entry;

@@ -25,6 +25,7 @@ import {
   type WorkbookSheet,
 } from './spreadsheet';
 import { SpreadsheetFileField } from './spreadsheet-file-field';
+import { frameProgress } from './frame-progress';
 
 const TYPES = ['citizen', 'media', 'attorney', 'commercial', 'campaign', 'other'];
 const CHANNELS = ['email', 'mail', 'phone', 'walk_in', 'portal'];
@@ -108,16 +109,19 @@ export default function ImportScreen() {
   const run = async () => {
     setRunError(null);
     setProgress({ done: 0, total: rowsToSend(plan).length });
+    // Rows go out every few milliseconds; the progress line is redrawn once per frame.
+    const drawn = frameProgress(setProgress);
     try {
       const zone = await loadTenantZone();
-      setOutcome(
-        await runImport(
-          plan,
-          (value) => importRequest(value, zone),
-          (done, total) => setProgress({ done, total }),
-        ),
+      const result = await runImport(
+        plan,
+        (value) => importRequest(value, zone),
+        (done, total) => drawn.push({ done, total }),
       );
+      drawn.flush();
+      setOutcome(result);
     } catch (e) {
+      drawn.cancel();
       setProgress(null);
       setRunError(e instanceof Error ? e.message : String(e));
     }
