@@ -11,7 +11,56 @@ import {
   movedDates,
   type CalendarChangeAnswer,
   type CalendarPayload,
+  type MovedRequest,
 } from './domain/calendar-change';
+
+/**
+ * Requests listed at first. A change that moves thousands of requests would
+ * otherwise draw every date of every one before the administrator can read
+ * the first line; the rest follow on request.
+ */
+export const MOVED_SHOWN_AT_FIRST = 200;
+
+export function MovedDatesTable({ moved }: { moved: readonly MovedRequest[] }) {
+  const [limit, setLimit] = useState(MOVED_SHOWN_AT_FIRST);
+  const shown = moved.slice(0, limit);
+  const noun = moved.length === 1 ? 'request' : 'requests';
+  return (
+    <>
+      <p>
+        {moved.length} open {noun} will get new dates
+        {shown.length < moved.length ? ` (first ${shown.length} listed)` : ''}.
+      </p>
+      <table>
+        <thead>
+          <tr>
+            <th scope="col">Request</th>
+            <th scope="col">Date</th>
+            <th scope="col">Now</th>
+            <th scope="col">Will be</th>
+          </tr>
+        </thead>
+        <tbody>
+          {shown.flatMap((move) =>
+            movedDates(move).map((d) => (
+              <tr key={`${move.requestId}-${d.label}`}>
+                <td>{move.displayId ?? move.requestId}</td>
+                <td>{d.label}</td>
+                <td>{d.before ?? '—'}</td>
+                <td>{d.after ?? '—'}</td>
+              </tr>
+            )),
+          )}
+        </tbody>
+      </table>
+      {shown.length < moved.length ? (
+        <button type="button" onClick={() => setLimit(moved.length)}>
+          Show all {moved.length} {noun}
+        </button>
+      ) : null}
+    </>
+  );
+}
 
 const EMPTY: TenantCalendar = {
   closureDays: [],
@@ -133,28 +182,7 @@ export function CalendarSection({ messages }: { messages: AdminMessages }) {
           {pending.answer.moved.length === 0 ? (
             <p>No open request's dates change.</p>
           ) : (
-            <table>
-              <thead>
-                <tr>
-                  <th scope="col">Request</th>
-                  <th scope="col">Date</th>
-                  <th scope="col">Now</th>
-                  <th scope="col">Will be</th>
-                </tr>
-              </thead>
-              <tbody>
-                {pending.answer.moved.flatMap((move) =>
-                  movedDates(move).map((d) => (
-                    <tr key={`${move.requestId}-${d.label}`}>
-                      <td>{move.displayId ?? move.requestId}</td>
-                      <td>{d.label}</td>
-                      <td>{d.before ?? '—'}</td>
-                      <td>{d.after ?? '—'}</td>
-                    </tr>
-                  )),
-                )}
-              </tbody>
-            </table>
+            <MovedDatesTable moved={pending.answer.moved} />
           )}
           <button type="button" disabled={busy} onClick={() => void save()}>
             Save and move these dates
