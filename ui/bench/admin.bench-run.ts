@@ -141,7 +141,16 @@ it('imports a 10,000-row spreadsheet', async () => {
   const previewed = await now(page);
   await button.click({ timeout: 600_000 });
   try {
-    await page.getByText('Import complete').waitFor({ timeout: IMPORT_LIMIT_MS });
+    // Polled a few times a second on the status lines only: a text locator would search the
+    // whole 10,000-row preview table on every animation frame, competing with the import itself.
+    await page.waitForFunction(
+      () =>
+        Array.from(document.querySelectorAll('[role="status"]')).some((el) =>
+          (el.textContent ?? '').includes('Import complete'),
+        ),
+      null,
+      { polling: 250, timeout: IMPORT_LIMIT_MS },
+    );
   } catch (error) {
     const reached = await page.getByText(/ of \d+ processed/).textContent();
     console.log(`[bench:admin] import unfinished after ${IMPORT_LIMIT_MS / 1000} s: ${reached}`);
