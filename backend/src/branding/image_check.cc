@@ -9,12 +9,8 @@
 namespace tavrimo::branding {
 namespace {
 
-bool StartsWith(std::string_view bytes, std::string_view signature) {
-  return bytes.substr(0, signature.size()) == signature;
-}
-
 bool IsWebp(std::string_view bytes) {
-  return bytes.size() >= 12 && StartsWith(bytes, "RIFF") && bytes.substr(8, 4) == "WEBP";
+  return bytes.size() >= 12 && bytes.starts_with("RIFF") && bytes.substr(8, 4) == "WEBP";
 }
 
 /// Expat reports namespaced names as "<namespace URI>|<local name>".
@@ -56,10 +52,10 @@ bool IsSvgDocument(std::string_view bytes) {
 
 bool IsImageOfType(std::string_view content_type, std::string_view bytes) {
   if (bytes.empty()) return false;
-  if (content_type == "image/png") return StartsWith(bytes, "\x89PNG\r\n\x1a\n");
-  if (content_type == "image/jpeg") return StartsWith(bytes, "\xff\xd8\xff");
+  if (content_type == "image/png") return bytes.starts_with("\x89PNG\r\n\x1a\n");
+  if (content_type == "image/jpeg") return bytes.starts_with("\xff\xd8\xff");
   if (content_type == "image/gif")
-    return StartsWith(bytes, "GIF87a") || StartsWith(bytes, "GIF89a");
+    return bytes.starts_with("GIF87a") || bytes.starts_with("GIF89a");
   if (content_type == "image/webp") return IsWebp(bytes);
   if (content_type == "image/svg+xml") return IsSvgDocument(bytes);
   return false;
