@@ -71,7 +71,8 @@ build_interface() {
     return
   fi
   echo "interface: building"
-  (cd ui && TAVRIMO_UI_OUT="$ui_out" npx vite build --logLevel warn)
+  # NODE_ENV from the caller's shell would otherwise pick React's development build.
+  (cd ui && NODE_ENV=production TAVRIMO_UI_OUT="$ui_out" npx vite build --logLevel warn)
   mkdir -p "$dir"
   echo "$key $(sha256sum < "$ui_out/index.html" | cut -d' ' -f1)" > "$stamp"
 }

@@ -392,6 +392,9 @@ describe('agency administration', () => {
       buffer: Buffer.from(legacyCsv(tag)),
     });
     await page.getByText('500 rows: 497 ready, 3 need fixing').waitFor();
+    // A long file lists its first rows and those needing a look; the rest on request.
+    await page.getByText('(200 of 500)', { exact: false }).waitFor();
+    await page.getByRole('button', { name: 'Show all 500 rows' }).waitFor();
     await expectAccessible(page, 'import preview');
     await page
       .getByRole('group', { name: 'Fix row 5' })

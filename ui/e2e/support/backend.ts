@@ -108,7 +108,9 @@ export async function serveBackend(dataDir: string, uiDir: string): Promise<Serv
  * carries no backend configuration.
  */
 export function buildInterface(outDir: string, outputsFile: string | null): void {
-  const env: NodeJS.ProcessEnv = { ...process.env, TAVRIMO_UI_OUT: outDir };
+  // The test runner sets NODE_ENV to "test", which would bundle React's development build: the
+  // pages under test must be the ones users get.
+  const env: NodeJS.ProcessEnv = { ...process.env, NODE_ENV: 'production', TAVRIMO_UI_OUT: outDir };
   if (outputsFile) env.TAVRIMO_OUTPUTS = outputsFile;
   else delete env.TAVRIMO_OUTPUTS;
   const result = spawnSync('npx', ['vite', 'build', '--logLevel', 'warn'], {

@@ -1,5 +1,5 @@
-import { describe, expect, it } from 'vitest';
-import { frameProgress, type FrameScheduler } from './frame-progress';
+import { describe, expect, it, vi } from 'vitest';
+import { everyMs, frameProgress, type FrameScheduler } from './frame-progress';
 
 /** Frames that run only when the test says so. */
 function manualFrames() {
@@ -61,4 +61,23 @@ describe('progress drawn once per frame', () => {
     progress.flush();
     expect(drawn).toEqual([]);
   });
+});
+
+it('with a timed scheduler, draws at most once per interval', () => {
+  vi.useFakeTimers();
+  try {
+    const drawn: number[] = [];
+    const progress = frameProgress<number>((v) => drawn.push(v), everyMs(150));
+    for (let i = 1; i <= 10; i++) {
+      progress.push(i);
+      vi.advanceTimersByTime(40);
+    }
+    // Pushes at 0..360 ms: drawn at 150 (latest 4) and 300 (latest 8); 9 and 10 still pending.
+    expect(drawn).toEqual([4, 8]);
+    progress.flush();
+    expect(drawn).toEqual([4, 8, 10]);
+    expect(vi.getTimerCount()).toBe(0);
+  } finally {
+    vi.useRealTimers();
+  }
 });

@@ -19,6 +19,18 @@ export const animationFrames: FrameScheduler = (draw) => {
   return () => cancelAnimationFrame(handle);
 };
 
+/**
+ * At most one draw per `ms` milliseconds. Each draw still costs the page a frame's layout and
+ * paint, which on a long preview takes longer than sending a row; a few updates a second read
+ * as smooth progress and leave the rest of the time to the run.
+ */
+export function everyMs(ms: number): FrameScheduler {
+  return (draw) => {
+    const handle = setTimeout(draw, ms);
+    return () => clearTimeout(handle);
+  };
+}
+
 export function frameProgress<T>(
   deliver: (value: T) => void,
   schedule: FrameScheduler = animationFrames,

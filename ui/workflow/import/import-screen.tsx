@@ -8,7 +8,9 @@ import {
   PRESETS,
   importColumns,
   missingImportFields,
+  PREVIEW_ROWS_AT_FIRST,
   planImport,
+  previewRows,
   statusLabel,
   tallyImport,
   tallyLine,
@@ -25,8 +27,9 @@ import {
   type WorkbookSheet,
 } from './spreadsheet';
 import { SpreadsheetFileField } from './spreadsheet-file-field';
-import { frameProgress } from './frame-progress';
+import { everyMs, frameProgress } from './frame-progress';
 
+const PROGRESS_INTERVAL_MS = 150;
 const TYPES = ['citizen', 'media', 'attorney', 'commercial', 'campaign', 'other'];
 const CHANNELS = ['email', 'mail', 'phone', 'walk_in', 'portal'];
 
@@ -46,10 +49,13 @@ export default function ImportScreen() {
   const [mapping, setMapping] = useState<ImportMapping | null>(null);
   const [fixes, setFixes] = useState<RowFixes>({});
   const [existing, setExisting] = useState<Set<string>>(new Set());
+  // Until the held requests are read, a ready row may still turn out to be already imported.
+  const [checkingExisting, setCheckingExisting] = useState(false);
   const [readError, setReadError] = useState<string | null>(null);
   const [runError, setRunError] = useState<string | null>(null);
   const [progress, setProgress] = useState<{ done: number; total: number } | null>(null);
   const [outcome, setOutcome] = useState<ImportOutcome | null>(null);
+  const [showAll, setShowAll] = useState(false);
 
   const sheet = sheets[chosen]?.sheet ?? null;
   const plan = useMemo(
@@ -57,6 +63,7 @@ export default function ImportScreen() {
     [sheet, mapping, fixes, existing],
   );
   const tally = useMemo(() => tallyImport(plan), [plan]);
+  const listed = useMemo(() => previewRows(plan, showAll), [plan, showAll]);
   const missing = mapping ? missingImportFields(mapping) : [];
   const running = progress !== null && outcome === null;
 
@@ -66,6 +73,7 @@ export default function ImportScreen() {
     setFixes({});
     setOutcome(null);
     setProgress(null);
+    setShowAll(false);
   };
 
   const readFile = async (file: File) => {
@@ -78,9 +86,11 @@ export default function ImportScreen() {
       setSheets(list);
       choose(list, first, preset);
       // A failed read of the held requests only turns the already-imported check off.
+      setCheckingExisting(true);
       loadTenantZone()
         .then(loadExistingKeys)
-        .then(setExisting, () => setExisting(new Set()));
+        .then(setExisting, () => setExisting(new Set()))
+        .finally(() => setCheckingExisting(false));
     } catch (e) {
       setReadError(e instanceof Error ? e.message : String(e));
     }
@@ -109,8 +119,8 @@ export default function ImportScreen() {
   const run = async () => {
     setRunError(null);
     setProgress({ done: 0, total: rowsToSend(plan).length });
-    // Rows go out every few milliseconds; the progress line is redrawn once per frame.
-    const drawn = frameProgress(setProgress);
+    // Rows go out every few milliseconds; the progress line is redrawn a few times a second.
+    const drawn = frameProgress(setProgress, everyMs(PROGRESS_INTERVAL_MS));
     try {
       const zone = await loadTenantZone();
       const result = await runImport(
@@ -127,7 +137,12 @@ export default function ImportScreen() {
     }
   };
 
-  const canRun = sheet !== null && missing.length === 0 && tally.ready > 0 && progress === null;
+  const canRun =
+    sheet !== null &&
+    missing.length === 0 &&
+    tally.ready > 0 &&
+    progress === null &&
+    !checkingExisting;
 
   return (
     <div className="import-page">
@@ -208,8 +223,17 @@ export default function ImportScreen() {
               before importing.
             </Banner>
           ) : null}
+          {listed.length < plan.length ? (
+            <p id="import-preview-extent">
+              Listing the first {PREVIEW_ROWS_AT_FIRST} rows and every later row that needs a look (
+              {listed.length} of {plan.length}).{' '}
+              <button type="button" className="link-button" onClick={() => setShowAll(true)}>
+                Show all {plan.length} rows
+              </button>
+            </p>
+          ) : null}
           <PreviewTable
-            plan={plan}
+            plan={listed}
             fixes={fixes}
             mapping={mapping}
             onFix={fix}
@@ -224,6 +248,9 @@ export default function ImportScreen() {
               ? `Importing… (${progress.done}/${progress.total})`
               : `Import ${tally.ready} ${tally.ready === 1 ? 'request' : 'requests'}`}
           </button>
+          {checkingExisting ? (
+            <p role="status">Checking which rows are already in Tavrimo…</p>
+          ) : null}
           {running ? (
             <p role="status">
               <progress value={progress.done} max={progress.total} /> {progress.done} of{' '}
@@ -271,7 +298,7 @@ export default function ImportScreen() {
 const NO_FIXES: Partial<Record<ImportField, string>> = {};
 
 /**
- * Every planned row with its fix panel. Memoised: the run's progress re-renders the screen once
+ * The listed rows, each with its fix panel when it needs one. Memoised: the run's progress re-renders the screen once
  * per row sent, and redrawing thousands of rows each time would cost more than sending them.
  */
 const PreviewTable = memo(function PreviewTable({

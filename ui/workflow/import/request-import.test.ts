@@ -7,7 +7,9 @@ import {
   normaliseChannel,
   parseArrivalDate,
   parseArrivalTime,
+  PREVIEW_ROWS_AT_FIRST,
   planImport,
+  previewRows,
   requestKeys,
   statusLabel,
   tallyImport,
@@ -201,6 +203,33 @@ describe('planning the run', () => {
     )!;
     const plan = planImport(only, importColumns(only.headers, null), {}, existing);
     expect(tallyImport(plan).ready).toBe(0);
+  });
+});
+
+describe('the rows the preview lists', () => {
+  // 250 rows: ready with a time, except row 10 (no time), row 220 (bad date), row 230 (no time)
+  // and row 240 (ready, but fixed by the user below).
+  const lines = ['requester,request,date,time'];
+  for (let i = 0; i < 250; i++) {
+    const date = i === 218 ? 'someday' : '2024-03-05';
+    const time = i === 8 || i === 228 ? '' : '10:00';
+    lines.push(`Person ${i},Minutes ${i},${date},${time}`);
+  }
+  const sheet = sheetFromRecords(parseCsvRecords(lines.join('\n')))!;
+  const mapping = importColumns(sheet.headers, null);
+
+  it.each([
+    ['a long file: the first rows, then only those needing attention', 250, false, [220, 230, 240]],
+    ['every row once asked for', 250, true, Array.from({ length: 50 }, (_, i) => 201 + i + 1)],
+    ['a short file: every row', PREVIEW_ROWS_AT_FIRST, false, []],
+  ])('%s', (_, count, all, afterFirst) => {
+    const short = { ...sheet, rows: sheet.rows.slice(0, count) };
+    const plan = planImport(short, mapping, { 238: { requesterName: 'Someone else' } }, new Set());
+    const rows = previewRows(plan, all).map((p) => p.row);
+    expect(rows.slice(0, PREVIEW_ROWS_AT_FIRST)).toEqual(
+      Array.from({ length: Math.min(count, PREVIEW_ROWS_AT_FIRST) }, (_, i) => i + 2),
+    );
+    expect(rows.slice(PREVIEW_ROWS_AT_FIRST)).toEqual(afterFirst);
   });
 });
 

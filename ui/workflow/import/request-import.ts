@@ -406,6 +406,30 @@ export function statusLabel(p: PlannedRow): string {
   }
 }
 
+/**
+ * Rows the preview lists before the user asks for all: a file of thousands would otherwise be
+ * drawn (and redrawn on every change of the page) in full before the first line can be read.
+ */
+export const PREVIEW_ROWS_AT_FIRST = 200;
+
+/** Whether a row needs the user's eye: a problem, a fix of theirs, or an assumed arrival time. */
+export function needsAttention(p: PlannedRow): boolean {
+  return (
+    p.status.kind === 'invalid' ||
+    p.fixed ||
+    (p.status.kind === 'ready' && p.value?.arrivalTimeDefaulted === true)
+  );
+}
+
+/**
+ * The rows the preview lists, in file order: every row when `all`, else the first
+ * `PREVIEW_ROWS_AT_FIRST` and every later row that needs attention.
+ */
+export function previewRows(plan: readonly PlannedRow[], all: boolean): readonly PlannedRow[] {
+  if (all || plan.length <= PREVIEW_ROWS_AT_FIRST) return plan;
+  return plan.filter((p, i) => i < PREVIEW_ROWS_AT_FIRST || needsAttention(p));
+}
+
 export interface ImportTally {
   total: number;
   ready: number;
