@@ -87,6 +87,31 @@ TEST(SqliteTest, AFullStatementCacheStillTakesTheStatementsInUse) {
   EXPECT_EQ(LiveStatements(*db), before) << "the cache finalises what it holds when it goes";
 }
 
+TEST(SqliteTest, AFullStatementCachePushesOutTheStatementIdleTheLongest) {
+  auto db = Database::OpenInMemory();
+  ASSERT_TRUE(db.ok());
+  const auto compile = [&](const std::string& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db->handle(), sql.c_str(), -1, &stmt, nullptr), SQLITE_OK);
+    return stmt;
+  };
+  StatementCache cache;
+  sqlite3_stmt* everyday = compile("SELECT 'everyday'");
+  cache.Give(everyday);
+  // Far more one-offs than the cache holds, with the everyday statement in use between them.
+  for (int i = 0; i < kManyOneOffs; ++i) {
+    cache.Give(compile("SELECT " + std::to_string(i)));
+    if (i % 10 == 0) {
+      ASSERT_EQ(cache.Take("SELECT 'everyday'"), everyday) << "pushed out after one-off " << i;
+      cache.Give(everyday);
+    }
+  }
+  EXPECT_EQ(cache.Take("SELECT 0"), nullptr) << "the longest idle went first";
+  sqlite3_stmt* latest = cache.Take("SELECT " + std::to_string(kManyOneOffs - 1));
+  EXPECT_NE(latest, nullptr) << "the latest stays";
+  if (latest != nullptr) cache.Give(latest);
+}
+
 TEST(SqliteTest, ManySetUpStatementsNeverStopTheConnectionReusingItsStatements) {
   auto db = Database::OpenInMemory();
   ASSERT_TRUE(db.ok());

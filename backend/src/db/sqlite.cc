@@ -17,14 +17,16 @@ Error SqlError(sqlite3* db, std::string_view what) {
 }  // namespace
 
 StatementCache::~StatementCache() {
-  for (auto& [sql, stmt] : idle_) sqlite3_finalize(stmt);
+  for (auto& [sql, stmt] : by_recency_) sqlite3_finalize(stmt);
 }
 
 sqlite3_stmt* StatementCache::Take(std::string_view sql) {
-  auto it = idle_.find(std::string(sql));
+  auto it = idle_.find(sql);
   if (it == idle_.end()) return nullptr;
-  sqlite3_stmt* stmt = it->second;
+  sqlite3_stmt* stmt = it->second->second;
+  const Idle::iterator node = it->second;
   idle_.erase(it);
+  by_recency_.erase(node);
   return stmt;
 }
 
@@ -39,12 +41,16 @@ void StatementCache::Give(sqlite3_stmt* stmt) {
   }
   // A full cache makes room rather than turning newcomers away: start-up alone runs hundreds of
   // one-off statements (tables, columns, indexes), and a cache that kept them would compile
-  // every later statement afresh. Whatever is pushed out is compiled again on its next use.
+  // every later statement afresh. The one idle the longest goes; it is compiled again on its
+  // next use.
   if (idle_.size() >= kCapacity) {
-    sqlite3_finalize(idle_.begin()->second);
-    idle_.erase(idle_.begin());
+    auto& [oldest_sql, oldest] = by_recency_.back();
+    idle_.erase(oldest_sql);
+    sqlite3_finalize(oldest);
+    by_recency_.pop_back();
   }
-  idle_.emplace(sql, stmt);
+  by_recency_.emplace_front(sql, stmt);
+  idle_.emplace(by_recency_.front().first, by_recency_.begin());
 }
 
 Status Statement::Bind(int index, const Value& value) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,7 +26,7 @@ using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
 /// Compiled statements of one connection kept for reuse, keyed by their SQL text: the store
 /// builds the same few dozen statements over and over, and compiling one costs more than
 /// running it. A statement is lent out to one user at a time; a second user of the same text
-/// meanwhile gets a fresh one.
+/// meanwhile gets a fresh one. When full, the statement idle the longest makes room.
 class StatementCache {
  public:
   StatementCache() = default;
@@ -35,13 +36,17 @@ class StatementCache {
 
   /// An idle statement compiled from exactly `sql`, or nullptr.
   sqlite3_stmt* Take(std::string_view sql);
-  /// Resets `stmt` and keeps it for the next Take (finalises it when the cache is full or
-  /// already holds one for the same text).
+  /// Resets `stmt` and keeps it for the next Take (finalises it when the cache already holds
+  /// one for the same text; a full cache finalises its longest-idle statement instead).
   void Give(sqlite3_stmt* stmt);
 
- private:
   static constexpr std::size_t kCapacity = 256;
-  std::unordered_map<std::string, sqlite3_stmt*> idle_;
+
+ private:
+  using Idle = std::list<std::pair<std::string, sqlite3_stmt*>>;
+  Idle by_recency_;  // most recently given back first
+  // Keys view the texts held in `by_recency_`, whose nodes never move.
+  std::unordered_map<std::string_view, Idle::iterator> idle_;
 };
 
 class Statement {

@@ -150,6 +150,18 @@ function envelopeOf<T>(answer: unknown): Answer<T> {
   };
 }
 
+/** Calls `target[method](...args)` and answers what it resolved to. */
+async function invokeRaw(
+  target: unknown,
+  method: string,
+  args: unknown[],
+  what: string,
+): Promise<unknown> {
+  const fn = member(target, method);
+  if (typeof fn !== 'function') throw new Error(`${what} is not available from the data client`);
+  return (await fn.apply(target, args)) as unknown;
+}
+
 /** Calls `target[method](...args)` and reads its answer envelope. */
 async function invoke<T>(
   target: unknown,
@@ -157,9 +169,26 @@ async function invoke<T>(
   args: unknown[],
   what: string,
 ): Promise<Answer<T>> {
-  const fn = member(target, method);
-  if (typeof fn !== 'function') throw new Error(`${what} is not available from the data client`);
-  const answer: unknown = await fn.apply(target, args);
+  return envelopeOf<T>(await invokeRaw(target, method, args, what));
+}
+
+/**
+ * Sends a document of the interface's own (see `aliased-calls`) through a data client. The
+ * library rejects an answer that carries errors; its data and errors are read from the rejection
+ * all the same, so a request whose calls partly failed answers like any other.
+ */
+export async function sendDocument<T>(
+  query: string,
+  variables: Record<string, unknown>,
+  client: DataClient = dataClient(),
+): Promise<Answer<T>> {
+  let answer: unknown;
+  try {
+    answer = await invokeRaw(client, 'graphql', [{ query, variables }], 'a document');
+  } catch (thrown) {
+    if (!Array.isArray(member(thrown, 'errors'))) throw thrown;
+    answer = thrown;
+  }
   return envelopeOf<T>(answer);
 }
 

@@ -22,19 +22,25 @@ const plan = planImport(
 );
 
 describe('running an import', () => {
-  it('sends only ready rows, in order, and keeps going past a failed row', async () => {
-    const sent: string[] = [];
+  it('sends only ready rows, in order and in groups, and keeps going past a failed row', async () => {
+    const groups: string[][] = [];
     const progress: [number, number][] = [];
     const outcome = await runImport(
       plan,
-      async (value: ImportValue) => {
-        sent.push(value.displayId ?? '');
-        if (value.displayId === 'B-2') throw new Error('displayId B-2 is already used');
-        if (value.displayId === 'E-5') throw new Error('');
+      async (values: readonly ImportValue[]) => {
+        groups.push(values.map((v) => v.displayId ?? ''));
+        return values.map((v) =>
+          v.displayId === 'B-2'
+            ? 'displayId B-2 is already used'
+            : v.displayId === 'E-5'
+              ? ''
+              : null,
+        );
       },
       (done, total) => progress.push([done, total]),
+      3,
     );
-    expect(sent).toEqual(['B-2', 'C-3', 'E-5', 'F-6']);
+    expect(groups).toEqual([['B-2', 'C-3', 'E-5'], ['F-6']]);
     expect(outcome).toEqual({
       imported: 2,
       failed: [
@@ -43,11 +49,32 @@ describe('running an import', () => {
       ],
     });
     expect(progress).toEqual([
-      [1, 4],
-      [2, 4],
       [3, 4],
       [4, 4],
     ]);
+  });
+
+  it('a group that fails as a whole fails each of its rows, and the run goes on', async () => {
+    let call = 0;
+    const outcome = await runImport(
+      plan,
+      async (values: readonly ImportValue[]) => {
+        call += 1;
+        if (call === 1) throw new Error('Failed to fetch');
+        // An answer shorter than the group leaves the missing rows failed, not imported.
+        return values.slice(1).map(() => null);
+      },
+      () => {},
+      2,
+    );
+    expect(outcome).toEqual({
+      imported: 1,
+      failed: [
+        { row: 3, displayId: 'B-2', error: 'Failed to fetch' },
+        { row: 4, displayId: 'C-3', error: 'Failed to fetch' },
+        { row: 8, displayId: 'F-6', error: 'no answer for this row' },
+      ],
+    });
   });
 
   it('a plan with nothing ready sends nothing', async () => {
@@ -55,6 +82,7 @@ describe('running an import', () => {
       plan.filter((p) => p.status.kind !== 'ready'),
       () => Promise.reject(new Error('must not be called')),
       () => {},
+      20,
     );
     expect(outcome).toEqual({ imported: 0, failed: [] });
   });

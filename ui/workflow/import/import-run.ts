@@ -1,6 +1,6 @@
 /**
  * Running an import: every ready row sent in spreadsheet order, a failed row recorded with its
- * message while the run goes on, and progress reported after each row.
+ * message while the run goes on, and progress reported as the rows are sent.
  */
 import type { ImportValue, PlannedRow } from './request-import';
 
@@ -22,25 +22,46 @@ export function rowsToSend(plan: readonly PlannedRow[]): (PlannedRow & { value: 
   );
 }
 
+/**
+ * Sends one group of rows, in order; answers, for each row, null once it is created or the
+ * reason it was not ('' for none given). A rejection fails every row of the group.
+ */
+export type SendRows = (values: readonly ImportValue[]) => Promise<readonly (string | null)[]>;
+
+/**
+ * Sends the ready rows in spreadsheet order, `groupSize` rows per call of `send` and one call at
+ * a time, and reports progress after each group.
+ */
 export async function runImport(
   plan: readonly PlannedRow[],
-  send: (value: ImportValue) => Promise<void>,
+  send: SendRows,
   onProgress: (done: number, total: number) => void,
+  groupSize: number,
 ): Promise<ImportOutcome> {
   const rows = rowsToSend(plan);
   const outcome: ImportOutcome = { imported: 0, failed: [] };
-  for (const [i, p] of rows.entries()) {
+  for (let start = 0; start < rows.length; start += groupSize) {
+    const group = rows.slice(start, start + groupSize);
+    let results: readonly (string | null)[];
     try {
-      await send(p.value);
-      outcome.imported += 1;
+      results = await send(group.map((p) => p.value));
     } catch (e) {
+      results = group.map(() => (e instanceof Error ? e.message : ''));
+    }
+    group.forEach((p, i) => {
+      const answer = results[i];
+      const error = answer === undefined ? 'no answer for this row' : answer;
+      if (error === null) {
+        outcome.imported += 1;
+        return;
+      }
       outcome.failed.push({
         row: p.row,
         displayId: p.value.displayId,
-        error: e instanceof Error && e.message ? e.message : 'create failed',
+        error: error || 'create failed',
       });
-    }
-    onProgress(i + 1, rows.length);
+    });
+    onProgress(start + group.length, rows.length);
   }
   return outcome;
 }

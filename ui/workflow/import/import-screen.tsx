@@ -1,7 +1,8 @@
 /** "Bring in requests from a spreadsheet": read, match, check, fix, run, summary. */
 import { memo, useCallback, useMemo, useState } from 'react';
 import { Banner } from '../../frame/primitives/banner';
-import { importRequest, loadExistingKeys, loadTenantZone } from './import-backend';
+import { MAX_CALLS_PER_REQUEST } from '../../domain/backend/aliased-calls';
+import { importRequests, loadExistingKeys, loadTenantZone } from './import-backend';
 import { rowsToSend, runImport, type ImportOutcome } from './import-run';
 import {
   IMPORT_FIELDS,
@@ -125,8 +126,9 @@ export default function ImportScreen() {
       const zone = await loadTenantZone();
       const result = await runImport(
         plan,
-        (value) => importRequest(value, zone),
+        (values) => importRequests(values, zone),
         (done, total) => drawn.push({ done, total }),
+        MAX_CALLS_PER_REQUEST,
       );
       drawn.flush();
       setOutcome(result);
