@@ -52,7 +52,12 @@ function legacyCsv(tag: string): string {
     if (i === 4) date = '11/31/2026';
     if (i === 5) name = '';
     if (i === 6) channel = 'carrier pigeon';
-    lines.push(`OLD-${tag}-${i},${name},"Copies of permit ${i}, please",${date},10:15,${channel}`);
+    // Rows 10–14 are one form letter sent in the same week: a possible campaign.
+    const text =
+      i >= 10 && i <= 14
+        ? `Under FOIL please send every email about the ${tag} landfill expansion`
+        : `Copies of permit ${i}, please`;
+    lines.push(`OLD-${tag}-${i},${name},"${text}",${date},10:15,${channel}`);
   }
   return lines.join('\r\n') + '\r\n';
 }
@@ -396,6 +401,7 @@ describe('agency administration', () => {
     await page.getByText('(200 of 500)', { exact: false }).waitFor();
     await page.getByRole('button', { name: 'Show all 500 rows' }).waitFor();
     await expectAccessible(page, 'import preview');
+    await keepScreenshot(page, 'import-preview');
     await page
       .getByRole('group', { name: 'Fix row 5' })
       .getByLabel(/^Arrival date/)
@@ -411,7 +417,10 @@ describe('agency administration', () => {
     await page.getByText('500 rows: 500 ready').waitFor();
     await page.getByRole('button', { name: 'Import 500 requests' }).click();
     await page.getByText('500 imported, 0 failed.', { exact: false }).waitFor({ timeout: 180_000 });
+    await page.getByText('These may be campaigns').waitFor({ timeout: 60_000 });
+    await page.getByRole('button', { name: 'Review campaigns' }).waitFor();
     await expectAccessible(page, 'import summary');
+    await keepScreenshot(page, 'import-summary');
 
     // The same file again: every row is already there.
     await page.reload();

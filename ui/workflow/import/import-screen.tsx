@@ -1,8 +1,16 @@
 /** "Bring in requests from a spreadsheet": read, match, check, fix, run, summary. */
 import { memo, useCallback, useMemo, useState } from 'react';
+import { useNavigate } from 'react-router-dom';
 import { Banner } from '../../frame/primitives/banner';
 import { MAX_CALLS_PER_REQUEST } from '../../domain/backend/aliased-calls';
-import { importRequests, loadExistingKeys, loadTenantZone } from './import-backend';
+import { detectCampaignGroups } from '../intake/campaign-groups';
+import { countOf, nounFor } from '../shared/plural';
+import {
+  importRequests,
+  loadCampaignCandidates,
+  loadExistingKeys,
+  loadTenantZone,
+} from './import-backend';
 import { rowsToSend, runImport, type ImportOutcome } from './import-run';
 import {
   IMPORT_FIELDS,
@@ -29,6 +37,8 @@ import {
 } from './spreadsheet';
 import { SpreadsheetFileField } from './spreadsheet-file-field';
 import { everyMs, frameProgress } from './frame-progress';
+import '../desk-work.css';
+import './import.css';
 
 const PROGRESS_INTERVAL_MS = 150;
 const TYPES = ['citizen', 'media', 'attorney', 'commercial', 'campaign', 'other'];
@@ -57,6 +67,8 @@ export default function ImportScreen() {
   const [progress, setProgress] = useState<{ done: number; total: number } | null>(null);
   const [outcome, setOutcome] = useState<ImportOutcome | null>(null);
   const [showAll, setShowAll] = useState(false);
+  const [campaigns, setCampaigns] = useState<{ groups: number; members: number } | null>(null);
+  const navigate = useNavigate();
 
   const sheet = sheets[chosen]?.sheet ?? null;
   const plan = useMemo(
@@ -75,6 +87,7 @@ export default function ImportScreen() {
     setOutcome(null);
     setProgress(null);
     setShowAll(false);
+    setCampaigns(null);
   };
 
   const readFile = async (file: File) => {
@@ -132,6 +145,14 @@ export default function ImportScreen() {
       );
       drawn.flush();
       setOutcome(result);
+      // A suggestion only: a failed look leaves the summary as it is.
+      loadCampaignCandidates()
+        .then((all) => {
+          const groups = detectCampaignGroups(all);
+          const members = groups.reduce((n, g) => n + g.members.length, 0);
+          setCampaigns({ groups: groups.length, members });
+        })
+        .catch(() => setCampaigns(null));
     } catch (e) {
       drawn.cancel();
       setProgress(null);
@@ -150,7 +171,7 @@ export default function ImportScreen() {
     <div className="import-page">
       <h1>Bring in requests from a spreadsheet</h1>
       <p>
-        <button type="button" className="link-button" onClick={downloadTemplate}>
+        <button type="button" className="btn btn-quiet btn-sm" onClick={downloadTemplate}>
           Download example CSV
         </button>{' '}
         to see the expected format and fill it in.
@@ -229,7 +250,11 @@ export default function ImportScreen() {
             <p id="import-preview-extent">
               Listing the first {PREVIEW_ROWS_AT_FIRST} rows and every later row that needs a look (
               {listed.length} of {plan.length}).{' '}
-              <button type="button" className="link-button" onClick={() => setShowAll(true)}>
+              <button
+                type="button"
+                className="btn btn-quiet btn-sm"
+                onClick={() => setShowAll(true)}
+              >
                 Show all {plan.length} rows
               </button>
             </p>
@@ -245,7 +270,12 @@ export default function ImportScreen() {
             Row numbers match your spreadsheet (the header is row 1). Fix a row here and it comes in
             without editing your file; rows already in Tavrimo or repeated in this file are skipped.
           </p>
-          <button type="button" disabled={!canRun} onClick={() => void run()}>
+          <button
+            type="button"
+            className="btn btn-primary"
+            disabled={!canRun}
+            onClick={() => void run()}
+          >
             {running
               ? `Importing… (${progress.done}/${progress.total})`
               : `Import ${tally.ready} ${tally.ready === 1 ? 'request' : 'requests'}`}
@@ -270,6 +300,25 @@ export default function ImportScreen() {
         <Banner tone="ok" title="Import complete">
           {outcome.imported} imported, {outcome.failed.length} failed. Imported rows keep your
           existing request number, and their deadlines are now running.
+        </Banner>
+      ) : null}
+      {campaigns && campaigns.groups > 0 ? (
+        <Banner
+          tone="info"
+          title="These may be campaigns"
+          actions={
+            <button
+              type="button"
+              className="btn btn-primary btn-sm"
+              onClick={() => navigate('/campaigns')}
+            >
+              Review campaigns
+            </button>
+          }
+        >
+          We found {countOf(campaigns.groups, 'group', 'groups')} of near-identical requests (
+          {campaigns.members} {nounFor(campaigns.members, 'request', 'requests')}). Each one keeps
+          its own deadline — this is just a suggestion to review.
         </Banner>
       ) : null}
       {outcome && outcome.failed.length > 0 ? (
@@ -317,29 +366,31 @@ const PreviewTable = memo(function PreviewTable({
   disabled: boolean;
 }) {
   return (
-    <table className="import-preview">
-      <thead>
-        <tr>
-          {['Row', 'Existing #', 'Requester', 'Arrived', 'Status'].map((h) => (
-            <th scope="col" key={h}>
-              {h}
-            </th>
+    <div className="table-scroll">
+      <table className="table import-preview">
+        <thead>
+          <tr>
+            {['Row', 'Existing #', 'Requester', 'Arrived', 'Status'].map((h) => (
+              <th scope="col" key={h}>
+                {h}
+              </th>
+            ))}
+          </tr>
+        </thead>
+        <tbody>
+          {plan.map((p) => (
+            <PreviewRow
+              key={p.index}
+              p={p}
+              typed={fixes[p.index] ?? NO_FIXES}
+              mapping={mapping}
+              onFix={onFix}
+              disabled={disabled}
+            />
           ))}
-        </tr>
-      </thead>
-      <tbody>
-        {plan.map((p) => (
-          <PreviewRow
-            key={p.index}
-            p={p}
-            typed={fixes[p.index] ?? NO_FIXES}
-            mapping={mapping}
-            onFix={onFix}
-            disabled={disabled}
-          />
-        ))}
-      </tbody>
-    </table>
+        </tbody>
+      </table>
+    </div>
   );
 });
 
@@ -377,40 +428,42 @@ function PreviewRow({
             <fieldset>
               <legend>Fix row {p.row}</legend>
               <p>Fix the values below to bring this row in — no need to edit your spreadsheet.</p>
-              {IMPORT_FIELDS.filter((f) => mapping[f.id] !== null).map((f) => {
-                const edited = p.cells[f.id] !== p.original[f.id];
-                const value = typed[f.id] ?? p.original[f.id];
-                const options =
-                  f.id === 'requesterType' ? TYPES : f.id === 'channel' ? CHANNELS : null;
-                return (
-                  <label className="field" key={f.id}>
-                    <span className="field-label">
-                      {f.label}
-                      {edited ? ' (edited)' : ''}
-                    </span>
-                    {options ? (
-                      <select
-                        value={value}
-                        disabled={disabled}
-                        onChange={(e) => onFix(p, f.id, e.target.value)}
-                      >
-                        {options.includes(value) ? null : <option value={value}>{value}</option>}
-                        {options.map((o) => (
-                          <option key={o} value={o}>
-                            {o}
-                          </option>
-                        ))}
-                      </select>
-                    ) : (
-                      <input
-                        value={value}
-                        disabled={disabled}
-                        onChange={(e) => onFix(p, f.id, e.target.value)}
-                      />
-                    )}
-                  </label>
-                );
-              })}
+              <div className="import-mapping">
+                {IMPORT_FIELDS.filter((f) => mapping[f.id] !== null).map((f) => {
+                  const edited = p.cells[f.id] !== p.original[f.id];
+                  const value = typed[f.id] ?? p.original[f.id];
+                  const options =
+                    f.id === 'requesterType' ? TYPES : f.id === 'channel' ? CHANNELS : null;
+                  return (
+                    <label className="field" key={f.id}>
+                      <span className="field-label">
+                        {f.label}
+                        {edited ? ' (edited)' : ''}
+                      </span>
+                      {options ? (
+                        <select
+                          value={value}
+                          disabled={disabled}
+                          onChange={(e) => onFix(p, f.id, e.target.value)}
+                        >
+                          {options.includes(value) ? null : <option value={value}>{value}</option>}
+                          {options.map((o) => (
+                            <option key={o} value={o}>
+                              {o}
+                            </option>
+                          ))}
+                        </select>
+                      ) : (
+                        <input
+                          value={value}
+                          disabled={disabled}
+                          onChange={(e) => onFix(p, f.id, e.target.value)}
+                        />
+                      )}
+                    </label>
+                  );
+                })}
+              </div>
             </fieldset>
           </td>
         </tr>

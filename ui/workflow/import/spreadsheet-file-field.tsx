@@ -6,6 +6,7 @@
 import type { ReactNode } from 'react';
 import { Banner } from '../../frame/primitives/banner';
 import { sheetChoiceLabel, type WorkbookSheet } from './spreadsheet';
+import './import.css';
 
 const SPREADSHEET_TYPES =
   '.csv,text/csv,.xlsx,application/vnd.openxmlformats-officedocument.spreadsheetml.sheet';
@@ -39,7 +40,7 @@ export function SpreadsheetFileField({
   return (
     <>
       <div
-        className="drop-zone"
+        className="spreadsheet-drop"
         onDragOver={(e) => e.preventDefault()}
         onDrop={(e) => {
           e.preventDefault();
