@@ -36,9 +36,10 @@ describe('groups of near-identical requests', () => {
       request('far', letter, 12), // 9 days from b, 3 from c: joined through c
       request('lone', letter, 30), // weeks later
       request('empty', ' -- ', 1),
+      request('a-again', letter, 1), // the same letter the same day as a
     ]);
     expect(ids(groups)).toEqual([
-      ['a', 'b', 'c', 'far'],
+      ['a', 'b', 'c', 'far', 'a-again'],
       ['x', 'y'],
     ]);
     expect(groups.map((g) => [g.groupId, g.persisted])).toEqual([
@@ -55,54 +56,57 @@ describe('groups of near-identical requests', () => {
     expect(groups).toEqual([expect.objectContaining({ groupId: 'g-7', persisted: true })]);
   });
 
-  it('finds exactly the groups that comparing every pair finds', () => {
-    // Texts from a small vocabulary, so that many pairs are near the threshold.
-    let seed = 7;
-    const next = (n: number) => {
-      seed = (seed * 1103515245 + 12345) % 2 ** 31;
-      return seed % n;
-    };
-    const vocabulary = [
-      'copies',
-      'of',
-      'the',
-      'permit',
-      'file',
-      'minutes',
-      'board',
-      'road',
-      'final',
-    ];
-    const base = Array.from({ length: 12 }, () => vocabulary[next(vocabulary.length)]);
-    const requests = Array.from({ length: 400 }, (_, i) => {
-      const text = base.map((w) => (next(12) === 0 ? vocabulary[next(vocabulary.length)] : w));
-      return request(`r${i}`, text.slice(0, 3 + next(10)).join(' '), 1 + next(20));
-    });
+  it.each([7, 11, 23, 101])(
+    'finds exactly the groups that comparing every pair finds (%i)',
+    (start) => {
+      // Texts from a small vocabulary, so that many pairs are near the threshold.
+      let seed = start;
+      const next = (n: number) => {
+        seed = (seed * 1103515245 + 12345) % 2 ** 31;
+        return seed % n;
+      };
+      const vocabulary = [
+        'copies',
+        'of',
+        'the',
+        'permit',
+        'file',
+        'minutes',
+        'board',
+        'road',
+        'final',
+      ];
+      const base = Array.from({ length: 12 }, () => vocabulary[next(vocabulary.length)]);
+      const requests = Array.from({ length: 400 }, (_, i) => {
+        const text = base.map((w) => (next(12) === 0 ? vocabulary[next(vocabulary.length)] : w));
+        return request(`r${i}`, text.slice(0, 3 + next(10)).join(' '), 1 + next(20));
+      });
 
-    const parent = requests.map((_, i) => i);
-    const find = (i: number): number => (parent[i] === i ? i : find(parent[i]!));
-    const sets = requests.map((r) => shingles(r.sourceText));
-    for (let i = 0; i < requests.length; i++)
-      for (let j = 0; j < i; j++)
-        if (
-          dayDistance(requests[i]!.arrivalAt, requests[j]!.arrivalAt) <= NEAR_IDENTICAL_DAYS &&
-          jaccard(sets[i]!, sets[j]!) >= NEAR_IDENTICAL_SIMILARITY
-        )
-          parent[find(i)] = find(j);
-    const expected = new Map<number, string[]>();
-    requests.forEach((r, i) => expected.set(find(i), [...(expected.get(find(i)) ?? []), r.id]));
-    const everyPair = [...expected.values()].filter((g) => g.length > 1);
+      const parent = requests.map((_, i) => i);
+      const find = (i: number): number => (parent[i] === i ? i : find(parent[i]!));
+      const sets = requests.map((r) => shingles(r.sourceText));
+      for (let i = 0; i < requests.length; i++)
+        for (let j = 0; j < i; j++)
+          if (
+            dayDistance(requests[i]!.arrivalAt, requests[j]!.arrivalAt) <= NEAR_IDENTICAL_DAYS &&
+            jaccard(sets[i]!, sets[j]!) >= NEAR_IDENTICAL_SIMILARITY
+          )
+            parent[find(i)] = find(j);
+      const expected = new Map<number, string[]>();
+      requests.forEach((r, i) => expected.set(find(i), [...(expected.get(find(i)) ?? []), r.id]));
+      const everyPair = [...expected.values()].filter((g) => g.length > 1);
 
-    const found = ids(detectCampaignGroups(requests));
-    expect(everyPair.length).toBeGreaterThan(3);
-    expect(new Set(found.map((g) => g.join()))).toEqual(new Set(everyPair.map((g) => g.join())));
-  });
+      const found = ids(detectCampaignGroups(requests));
+      expect(everyPair.length).toBeGreaterThan(3);
+      expect(new Set(found.map((g) => g.join()))).toEqual(new Set(everyPair.map((g) => g.join())));
+    },
+  );
 
   it.each([
     [1, 1],
-    [3, 2],
-    [10, 5],
-    [11, 5],
+    [3, 1],
+    [10, 4],
+    [11, 4],
   ])('a set of %i shingles is probed by its %i rarest', (size, length) => {
     expect(prefixLength(size)).toBe(length);
   });

@@ -5,14 +5,14 @@
  *
  * Comparing every pair would be fifty million comparisons after a 10,000-row import, so pairs
  * are found through their rarest shingles first (prefix filtering): two sets whose Jaccard
- * similarity reaches t share at least one of the |x| − ⌈t·|x|⌉ + 1 rarest shingles of each. Every
- * pair found that way is then checked with the same test intake uses, so the answer is exactly
- * that of comparing every pair.
+ * similarity reaches t share at least one of the |x| − ⌈t·|x|⌉ + 1 rarest shingles of each, and
+ * a pair whose sizes, or whose shingles still ahead in that order, cannot reach t is dropped on
+ * the way. Every pair left is then checked with the same test intake uses, so the answer is
+ * exactly that of comparing every pair.
  */
 import {
   NEAR_IDENTICAL_DAYS,
   NEAR_IDENTICAL_SIMILARITY,
-  dayDistance,
   jaccard,
   shingles,
   type CampaignCandidate,
@@ -33,9 +33,18 @@ export interface CampaignGroup<T extends GroupCandidate> {
 
 /** How many of a set's rarest shingles any set at least `t` similar must share one of. */
 export function prefixLength(size: number, t: number = NEAR_IDENTICAL_SIMILARITY): number {
-  // One longer than the bound: a rounding error in t·size may then only cost a comparison.
-  const overlap = Math.ceil(t * size - 1e-9);
-  return Math.min(size, size - overlap + 2);
+  return size - leastOverlap(t * size) + 1;
+}
+
+/** ⌈x⌉, forgiving the rounding error of a product that should have been a whole number. */
+function leastOverlap(x: number): number {
+  return Math.ceil(x - 1e-9);
+}
+
+/** Whole UTC day of an instant; NaN when it cannot be read. */
+function dayNumber(instant: string | null | undefined): number {
+  const ms = instant ? Date.parse(instant) : NaN;
+  return Math.floor(ms / 86_400_000);
 }
 
 class UnionFind {
@@ -63,34 +72,66 @@ class UnionFind {
 export function detectCampaignGroups<T extends GroupCandidate>(
   requests: readonly T[],
 ): CampaignGroup<T>[] {
+  const t = NEAR_IDENTICAL_SIMILARITY;
   const sets = requests.map((r) => (r.sourceText ? shingles(r.sourceText) : new Set<string>()));
+  const days = requests.map((r) => dayNumber(r.arrivalAt));
   const frequency = new Map<string, number>();
   for (const set of sets) for (const s of set) frequency.set(s, (frequency.get(s) ?? 0) + 1);
   const rarestFirst = (a: string, b: string) =>
     (frequency.get(a) ?? 0) - (frequency.get(b) ?? 0) || (a < b ? -1 : a > b ? 1 : 0);
 
   const groups = new UnionFind(requests.length);
-  const byShingle = new Map<string, number[]>();
-  sets.forEach((set, i) => {
-    if (set.size === 0) return;
-    const prefix = [...set].sort(rarestFirst).slice(0, prefixLength(set.size));
-    const seen = new Set<number>();
-    for (const s of prefix) {
-      for (const j of byShingle.get(s) ?? []) {
-        if (seen.has(j)) continue;
-        seen.add(j);
-        if (groups.find(i) === groups.find(j)) continue;
-        const other = requests[j];
-        const mine = requests[i];
-        if (dayDistance(mine?.arrivalAt, other?.arrivalAt) > NEAR_IDENTICAL_DAYS) continue;
-        if (jaccard(set, sets[j] ?? new Set()) >= NEAR_IDENTICAL_SIMILARITY) groups.union(i, j);
+  // Earlier requests by prefix shingle, with the shingle's place in their rarest-first order.
+  const byShingle = new Map<string, { request: number; at: number }[]>();
+  // Per probing request: shingles seen shared with each earlier one so far, -1 once ruled out.
+  const shared = new Int32Array(requests.length);
+  const probedBy = new Int32Array(requests.length).fill(-1);
+  // Requests with the same shingles on the same day are near each other and near the same
+  // others: the first stands for the rest (a form letter sent thousands of times).
+  const firstAlike = new Map<string, number>();
+  sets.forEach((set, x) => {
+    // An empty text or an unreadable arrival is near nothing.
+    if (set.size === 0 || Number.isNaN(days[x])) return;
+    const sx = set.size;
+    const ordered = [...set].sort(rarestFirst);
+    const alikeKey = `${days[x]}\u0000${ordered.join('\u0001')}`;
+    const alike = firstAlike.get(alikeKey);
+    if (alike !== undefined) {
+      groups.union(alike, x);
+      return;
+    }
+    firstAlike.set(alikeKey, x);
+    const prefix = ordered.slice(0, prefixLength(sx));
+    const touched: number[] = [];
+    prefix.forEach((shingle, i) => {
+      for (const { request: y, at: j } of byShingle.get(shingle) ?? []) {
+        if (probedBy[y] !== x) {
+          probedBy[y] = x;
+          shared[y] = 0;
+          touched.push(y);
+        }
+        if (shared[y] === -1) continue;
+        const sy = sets[y]?.size ?? 0;
+        // Jaccard of at least t needs the smaller set at least t times the larger and, of the
+        // shingles still ahead in both orders, enough to reach t·(|x| + |y|)/(1 + t) shared.
+        const needed = leastOverlap((t / (1 + t)) * (sx + sy));
+        const possible = (shared[y] ?? 0) + 1 + Math.min(sx - i - 1, sy - j - 1);
+        shared[y] =
+          Math.min(sx, sy) >= leastOverlap(t * Math.max(sx, sy)) && possible >= needed
+            ? (shared[y] ?? 0) + 1
+            : -1;
       }
+    });
+    for (const y of touched) {
+      if ((shared[y] ?? 0) <= 0 || groups.find(x) === groups.find(y)) continue;
+      if (Math.abs((days[x] ?? 0) - (days[y] ?? 0)) > NEAR_IDENTICAL_DAYS) continue;
+      if (jaccard(set, sets[y] ?? new Set()) >= t) groups.union(x, y);
     }
-    for (const s of prefix) {
-      const list = byShingle.get(s);
-      if (list) list.push(i);
-      else byShingle.set(s, [i]);
-    }
+    prefix.forEach((shingle, at) => {
+      const list = byShingle.get(shingle);
+      if (list) list.push({ request: x, at });
+      else byShingle.set(shingle, [{ request: x, at }]);
+    });
   });
 
   const clusters = new Map<number, T[]>();
