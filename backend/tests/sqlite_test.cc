@@ -59,17 +59,20 @@ int LiveStatements(const Database& db) {
   return count;
 }
 
+/// A statement compiled on `db` outside any cache.
+sqlite3_stmt* Compile(const Database& db, const std::string& sql) {
+  sqlite3_stmt* stmt = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &stmt, nullptr), SQLITE_OK);
+  return stmt;
+}
+
 // More distinct statements than a connection keeps (start-up's table and index set-up).
 constexpr int kManyOneOffs = 300;
 
 TEST(SqliteTest, AFullStatementCacheStillTakesTheStatementsInUse) {
   auto db = Database::OpenInMemory();
   ASSERT_TRUE(db.ok());
-  const auto compile = [&](const std::string& sql) {
-    sqlite3_stmt* stmt = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db->handle(), sql.c_str(), -1, &stmt, nullptr), SQLITE_OK);
-    return stmt;
-  };
+  const auto compile = [&](const std::string& sql) { return Compile(*db, sql); };
   const int before = LiveStatements(*db);
   {
     StatementCache cache;
@@ -90,11 +93,7 @@ TEST(SqliteTest, AFullStatementCacheStillTakesTheStatementsInUse) {
 TEST(SqliteTest, AFullStatementCachePushesOutTheStatementIdleTheLongest) {
   auto db = Database::OpenInMemory();
   ASSERT_TRUE(db.ok());
-  const auto compile = [&](const std::string& sql) {
-    sqlite3_stmt* stmt = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db->handle(), sql.c_str(), -1, &stmt, nullptr), SQLITE_OK);
-    return stmt;
-  };
+  const auto compile = [&](const std::string& sql) { return Compile(*db, sql); };
   StatementCache cache;
   sqlite3_stmt* everyday = compile("SELECT 'everyday'");
   cache.Give(everyday);

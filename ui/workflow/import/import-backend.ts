@@ -12,7 +12,6 @@ import {
 import { dataClient, model, sendDocument, type DataClient } from '../../domain/backend/client';
 import { listAll } from '../../domain/backend/list-all';
 import { instantDate, localToInstant } from '../../domain/time-zone';
-import type { GroupCandidate } from '../intake/campaign-groups';
 import { displayIdFromAllocation, displayIdYear } from '../intake/display-id';
 import { minutesOf, requestKeys, type ImportValue } from './request-import';
 
@@ -43,23 +42,6 @@ export async function loadExistingKeys(zone: string): Promise<Set<string>> {
     for (const k of requestKeys(r.displayId ?? null, r.requesterName ?? '', date)) keys.add(k);
   }
   return keys;
-}
-
-/** Every request of the agency as the campaign check after a run reads it. */
-export async function loadCampaignCandidates(): Promise<GroupCandidate[]> {
-  return listAll((o) =>
-    model('Request').list({
-      ...o,
-      selectionSet: [
-        'id',
-        'displayId',
-        'sourceText',
-        'arrivalAt',
-        'campaignGroupId',
-        'campaignRole',
-      ] as const,
-    }),
-  );
 }
 
 /** The GraphQL types of the arguments an import sends, as the schema declares them. */

@@ -5,12 +5,8 @@ import { Banner } from '../../frame/primitives/banner';
 import { MAX_CALLS_PER_REQUEST } from '../../domain/backend/aliased-calls';
 import { detectCampaignGroups } from '../intake/campaign-groups';
 import { countOf, nounFor } from '../shared/plural';
-import {
-  importRequests,
-  loadCampaignCandidates,
-  loadExistingKeys,
-  loadTenantZone,
-} from './import-backend';
+import { loadCampaignCandidates } from '../intake/intake-backend';
+import { importRequests, loadExistingKeys, loadTenantZone } from './import-backend';
 import { rowsToSend, runImport, type ImportOutcome } from './import-run';
 import {
   IMPORT_FIELDS,

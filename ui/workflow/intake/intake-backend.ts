@@ -8,7 +8,7 @@ import { model, parseJsonResult } from '../../domain/backend/client';
 import { listAll } from '../../domain/backend/list-all';
 import { uploadToNode } from '../../domain/backend/upload';
 import { callMutation, recordId } from '../shared/backend-call';
-import type { CampaignCandidate } from './campaign-hint';
+import type { GroupCandidate } from './campaign-groups';
 import { displayIdFromAllocation, displayIdYear } from './display-id';
 import { cutImportedText } from './dropped-file';
 import type { DraftArtifact } from './intake-draft';
@@ -66,8 +66,8 @@ export async function uploadKeptFile(requestId: string, file: File): Promise<voi
   );
 }
 
-/** Every request, with what the near-identical check reads. */
-export function loadCampaignCandidates(): Promise<CampaignCandidate[]> {
+/** Every request, with what the near-identical check and the campaign groups read. */
+export function loadCampaignCandidates(): Promise<GroupCandidate[]> {
   return listAll((o) =>
     model('Request').list({
       ...o,
