@@ -43,7 +43,7 @@ async function openSection(page: Page, label: string): Promise<void> {
 
 /** 500 request rows; rows 3, 4 and 5 of the data (spreadsheet rows 5, 6, 7) are bad. */
 function legacyCsv(tag: string): string {
-  const lines = ['Request ID,Requester,Request Text,Date Received,Time,Channel'];
+  const lines = ['Request ID,Requester,Email,Request Text,Date Received,Time,Channel'];
   for (let i = 1; i <= 500; i++) {
     const day = String((i % 28) + 1).padStart(2, '0');
     let name = `Resident ${tag} ${i}`;
@@ -57,7 +57,8 @@ function legacyCsv(tag: string): string {
       i >= 10 && i <= 14
         ? `Under FOIL please send every email about the ${tag} landfill expansion`
         : `Copies of permit ${i}, please`;
-    lines.push(`OLD-${tag}-${i},${name},"${text}",${date},10:15,${channel}`);
+    const email = i % 10 === 0 ? `resident${i}.${tag}@harwick.example` : '';
+    lines.push(`OLD-${tag}-${i},${name},${email},"${text}",${date},10:15,${channel}`);
   }
   return lines.join('\r\n') + '\r\n';
 }
@@ -417,6 +418,18 @@ describe('agency administration', () => {
     await page.getByText('500 rows: 500 ready').waitFor();
     await page.getByRole('button', { name: 'Import 500 requests' }).click();
     await page.getByText('500 imported, 0 failed.', { exact: false }).waitFor({ timeout: 180_000 });
+    // Imported requests keep the requester's e-mail on themselves and make no profile.
+    const admin = await apiSignIn(baseUrl, adminEmail, PASSWORD);
+    const imported = await graphql<{
+      listRequests: { items: { requesterEmail: string | null; requesterId: string | null }[] };
+    }>(
+      admin,
+      'query ($d: String!) { listRequests(filter: { displayId: { eq: $d } }) { items { requesterEmail requesterId } } }',
+      { d: `OLD-${tag}-10` },
+    );
+    expect(imported.listRequests.items).toEqual([
+      { requesterEmail: `resident10.${tag}@harwick.example`, requesterId: null },
+    ]);
     await page.getByText('These may be campaigns').waitFor({ timeout: 60_000 });
     await page.getByRole('button', { name: 'Review campaigns' }).waitFor();
     await expectAccessible(page, 'import summary');

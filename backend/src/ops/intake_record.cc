@@ -112,7 +112,12 @@ Result<json> RecordIntake(OpEnv& env, const json& fields) {
 
   const json requester_id = input.value("requesterId", json(nullptr));
   const json email = input.value("requesterEmail", json(nullptr));
-  if (!requester_id.is_null()) {
+  // `requesterId` sent as null asks for no profile at all (a request brought in from another
+  // system keeps its requester's name and e-mail on itself only).
+  const bool no_profile = input.contains("requesterId") && requester_id.is_null();
+  if (no_profile) {
+    input.erase("requesterId");
+  } else if (!requester_id.is_null()) {
     if (auto s = RequireInTenant(env, "Requester", requester_id); !s) return s.error();
   } else if (email.is_string() && !Trimmed(email.get<std::string>()).empty()) {
     const std::string at = arrival_at.is_string() ? arrival_at.get<std::string>() : store::NowIso();

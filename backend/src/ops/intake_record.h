@@ -14,9 +14,10 @@ namespace tavrimo::ops {
 /// - the request itself, at status intake with clock version 0 (not appealed unless sent);
 /// - its clock, computed here from `arrivalAt` and `clockEventsJson` (default none) with the
 ///   agency's calendar and zone; a clock value sent that differs refuses the intake;
-/// - the requester link: a given `requesterId` must be the agency's; otherwise, when a
-///   `requesterEmail` is given, the agency's profile with that e-mail (trimmed, lower-cased)
-///   counts one more request and the later last-request instant, or a new profile is created;
+/// - the requester link: a given `requesterId` must be the agency's; a `requesterId` given as
+///   null links no profile; otherwise, when a `requesterEmail` is given, the agency's profile
+///   with that e-mail (trimmed, lower-cased) counts one more request and the later
+///   last-request instant, or a new profile is created;
 /// - one FileNode (no department branch) per entry of `filesJson`, a JSON list of
 ///   `{name, size, contentType?, contentHash?, channel?}`.
 /// Any failure returns an error and the caller's transaction stores none of it. Answers the

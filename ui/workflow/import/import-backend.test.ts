@@ -112,6 +112,7 @@ describe('creating a group of imported requests', () => {
       displayId: 'A-1',
       status: 'intake',
       requesterName: 'Ada',
+      requesterId: null,
       requesterType: 'citizen',
       channel: 'email',
       sourceText: 'Minutes',

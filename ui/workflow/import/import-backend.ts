@@ -50,6 +50,7 @@ export const SUBMIT_REQUEST_ARGS = {
   status: 'String',
   requesterName: 'String!',
   requesterEmail: 'String',
+  requesterId: 'ID',
   requesterType: 'String',
   channel: 'String',
   sourceText: 'String',
@@ -60,7 +61,7 @@ export const SUBMIT_REQUEST_ARGS = {
 export const ALLOCATE_DISPLAY_ID_ARGS = { year: 'String!' } as const;
 
 type SubmitArgs = {
-  [K in keyof typeof SUBMIT_REQUEST_ARGS]?: string | boolean;
+  [K in keyof typeof SUBMIT_REQUEST_ARGS]?: string | boolean | null;
 };
 
 /** The `submitRequest` arguments of one row; the server starts its clock at `arrivalAt`. */
@@ -70,6 +71,8 @@ export function submitArgs(value: ImportValue, displayId: string, zone: string):
     status: 'intake',
     requesterName: value.requesterName,
     ...(value.requesterEmail ? { requesterEmail: value.requesterEmail } : {}),
+    // Sent as null: an imported request links no requester profile.
+    requesterId: null,
     requesterType: value.requesterType,
     channel: value.channel,
     sourceText: value.sourceText,
