@@ -4,6 +4,9 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { configure, dataClient, signInAs, type Answer, type DataClient, type Row } from './client';
 import { startSeededBackend, type SeededBackend } from './harness';
+import { aliasedMutation, answersByAlias } from '../domain/backend/aliased-calls';
+import { sendDocument } from '../domain/backend/client';
+import { SUBMIT_REQUEST_ARGS } from '../workflow/import/import-backend';
 
 let backend: SeededBackend;
 let client: DataClient;
@@ -172,6 +175,25 @@ describe('custom operations', () => {
       clockStateJson: '{}',
     });
     expect(clock.errors?.[0]?.message).toContain('version conflict');
+  });
+
+  it('runs several calls of one mutation in one request, each answered on its own', async () => {
+    // The import's path: aliased root fields sent through the library's own `graphql`, which
+    // rejects an answer with errors; the calls that went through still come back.
+    const calls = [
+      { requesterName: 'First', sourceText: 'a', clockEventsJson: '[]' },
+      { requesterName: 'Second', sourceText: 'b', clockEventsJson: '{"not":"a list"}' },
+      { requesterName: 'Third', sourceText: 'c', requesterId: null },
+    ];
+    const doc = aliasedMutation('submitRequest', SUBMIT_REQUEST_ARGS, 'id requesterName', calls);
+    const answer = await sendDocument<Record<string, unknown>>(doc.query, doc.variables, client);
+    const each = answersByAlias(answer, doc.aliases, 'create failed');
+    expect(each.map((a) => a.ok)).toEqual([true, false, true]);
+    expect(each[1]).toEqual({ ok: false, error: expect.stringContaining('clockEventsJson') });
+    expect(each.flatMap((a) => (a.ok ? [(a.data as Row).requesterName] : []))).toEqual([
+      'First',
+      'Third',
+    ]);
   });
 
   it('answers JSON results as text', async () => {

@@ -68,13 +68,21 @@ export function answersByAlias(
   fallback: string,
 ): CallAnswer[] {
   const errors = answer.errors ?? [];
-  const whole = errors.filter((e) => !Array.isArray(pathOf(e)) || pathOf(e)?.length === 0);
+  const whole = errors.filter((e) => (pathOf(e)?.length ?? 0) === 0);
   return aliases.map((alias) => {
     const own = errors.filter((e) => pathOf(e)?.[0] === alias);
     const failure = firstErrorMessage(own.length > 0 ? own : whole, fallback);
     if (failure !== null) return { ok: false, error: failure };
     return { ok: true, data: answer.data?.[alias] ?? null };
   });
+}
+
+/**
+ * Whether the request was refused as a whole (an error on no call's path: a variable of the
+ * wrong type, say) rather than call by call.
+ */
+export function refusedWhole(answer: Answer<Record<string, unknown>>): boolean {
+  return (answer.errors ?? []).some((e) => (pathOf(e)?.length ?? 0) === 0);
 }
 
 function pathOf(error: { message?: unknown }): readonly unknown[] | undefined {

@@ -35,6 +35,9 @@ function executingClient(handle: Handler) {
       variables: Record<string, unknown>;
     }) => {
       documents.push(query);
+      // A value the type of its variable refuses fails the request as a whole, as the service does.
+      if (Object.values(variables).includes('not a name'))
+        throw { data: null, errors: [{ message: "Variable has an invalid value: 'not a name'" }] };
       const operation = parse(query).definitions[0] as OperationDefinitionNode;
       const declared = new Set(operation.variableDefinitions?.map((d) => d.variable.name.value));
       const value = (node: ValueNode): unknown => {
@@ -127,6 +130,17 @@ describe('creating a group of imported requests', () => {
     const results = await importRequests([row('A-1', 'Ada'), row('A-2', 'Ben')], 'UTC', client);
     expect(results).toEqual([null, null]);
     expect(documents).toHaveLength(1);
+  });
+
+  it('a row that fails its whole request is sent again alone, and its neighbours go through', async () => {
+    const { client, documents } = executingClient(() => ({ id: 'x' }));
+    const results = await importRequests(
+      [row('A-1', 'Ada'), row('A-2', 'not a name'), row('A-3', 'Cy')],
+      'UTC',
+      client,
+    );
+    expect(results).toEqual([null, "Variable has an invalid value: 'not a name'", null]);
+    expect(documents).toHaveLength(4);
   });
 
   it('a request refused as a whole fails every row with its message', async () => {

@@ -7,6 +7,7 @@
 import {
   aliasedMutation,
   answersByAlias,
+  refusedWhole,
   type CallAnswer,
 } from '../../domain/backend/aliased-calls';
 import { dataClient, model, sendDocument, type DataClient } from '../../domain/backend/client';
@@ -97,6 +98,15 @@ async function callEach(
     document.variables,
     client,
   );
+  if (calls.length > 1 && refusedWhole(answer)) {
+    // One bad row must not fail its neighbours: each goes again on its own, in order.
+    const alone: CallAnswer[] = [];
+    for (const call of calls) {
+      const [answered] = await callEach(client, field, argTypes, selection, [call], fallback);
+      alone.push(answered ?? { ok: false, error: fallback });
+    }
+    return alone;
+  }
   return answersByAlias(answer, document.aliases, fallback);
 }
 
