@@ -317,11 +317,9 @@ TEST_F(ServerClockTest, IntakeIsOneTransaction) {
 
   // A requester id sent as null (an imported request) links nothing, e-mail or not, and leaves
   // the existing profile's count alone.
-  auto imported = Ok(alice_, kSubmit, "submitRequest",
-                     {{"n", "Jordan Lee"},
-                      {"e", "jordan.lee@example.org"},
-                      {"rid", nullptr},
-                      {"a", kArrival}});
+  auto imported =
+      Ok(alice_, kSubmit, "submitRequest",
+         {{"n", "Jordan Lee"}, {"e", "jordan.lee@example.org"}, {"rid", nullptr}, {"a", kArrival}});
   EXPECT_TRUE(imported["requesterId"].is_null());
   EXPECT_EQ(Count("listRequesters"), 1U);
   profile = Ok(alice_, "query ($id: ID!) { getRequester(id: $id) { requestCount } }",
