@@ -6,7 +6,7 @@
  * call.
  */
 import { firstErrorMessage } from './errors';
-import type { Answer } from './client';
+import { sendDocument, type Answer, type DataClient } from './client';
 
 /** The most root fields the service accepts in one request. */
 export const MAX_CALLS_PER_REQUEST = 20;
@@ -68,7 +68,7 @@ export function answersByAlias(
   fallback: string,
 ): CallAnswer[] {
   const errors = answer.errors ?? [];
-  const whole = errors.filter((e) => (pathOf(e)?.length ?? 0) === 0);
+  const whole = wholeRequestErrors(answer);
   return aliases.map((alias) => {
     const own = errors.filter((e) => pathOf(e)?.[0] === alias);
     const failure = firstErrorMessage(own.length > 0 ? own : whole, fallback);
@@ -78,11 +78,39 @@ export function answersByAlias(
 }
 
 /**
- * Whether the request was refused as a whole (an error on no call's path: a variable of the
- * wrong type, say) rather than call by call.
+ * Sends `calls` of `field` in one request and answers each. A request refused as a whole (an
+ * error on no call's path: a value its variable's type refuses, say) is sent again call by call,
+ * in order, so that one bad call never fails its neighbours.
  */
-export function refusedWhole(answer: Answer<Record<string, unknown>>): boolean {
-  return (answer.errors ?? []).some((e) => (pathOf(e)?.length ?? 0) === 0);
+export async function callEach(
+  client: DataClient,
+  field: string,
+  argTypes: Readonly<Record<string, string>>,
+  selection: string,
+  calls: readonly Readonly<Record<string, unknown>>[],
+  fallback: string,
+): Promise<CallAnswer[]> {
+  if (calls.length === 0) return [];
+  const document = aliasedMutation(field, argTypes, selection, calls);
+  const answer = await sendDocument<Record<string, unknown>>(
+    document.query,
+    document.variables,
+    client,
+  );
+  if (calls.length > 1 && wholeRequestErrors(answer).length > 0) {
+    const alone: CallAnswer[] = [];
+    for (const call of calls) {
+      const [answered] = await callEach(client, field, argTypes, selection, [call], fallback);
+      alone.push(answered ?? { ok: false, error: fallback });
+    }
+    return alone;
+  }
+  return answersByAlias(answer, document.aliases, fallback);
+}
+
+/** The errors on no call's path: the request refused as a whole. */
+function wholeRequestErrors(answer: Answer<Record<string, unknown>>): { message?: unknown }[] {
+  return (answer.errors ?? []).filter((e) => (pathOf(e)?.length ?? 0) === 0);
 }
 
 function pathOf(error: { message?: unknown }): readonly unknown[] | undefined {

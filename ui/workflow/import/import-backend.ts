@@ -4,13 +4,8 @@
  * computes every deadline on the server from the original arrival. Rows go
  * out in groups, one call per row in one request, run by the server in order.
  */
-import {
-  aliasedMutation,
-  answersByAlias,
-  refusedWhole,
-  type CallAnswer,
-} from '../../domain/backend/aliased-calls';
-import { dataClient, model, sendDocument, type DataClient } from '../../domain/backend/client';
+import { callEach } from '../../domain/backend/aliased-calls';
+import { dataClient, model, type DataClient } from '../../domain/backend/client';
 import { listAll } from '../../domain/backend/list-all';
 import { instantDate, localToInstant } from '../../domain/time-zone';
 import { displayIdFromAllocation, displayIdYear } from '../intake/display-id';
@@ -81,33 +76,6 @@ export function submitArgs(value: ImportValue, displayId: string, zone: string):
     clockEventsJson: '[]',
     appealed: false,
   };
-}
-
-async function callEach(
-  client: DataClient,
-  field: string,
-  argTypes: Readonly<Record<string, string>>,
-  selection: string,
-  calls: readonly Readonly<Record<string, unknown>>[],
-  fallback: string,
-): Promise<CallAnswer[]> {
-  if (calls.length === 0) return [];
-  const document = aliasedMutation(field, argTypes, selection, calls);
-  const answer = await sendDocument<Record<string, unknown>>(
-    document.query,
-    document.variables,
-    client,
-  );
-  if (calls.length > 1 && refusedWhole(answer)) {
-    // One bad row must not fail its neighbours: each goes again on its own, in order.
-    const alone: CallAnswer[] = [];
-    for (const call of calls) {
-      const [answered] = await callEach(client, field, argTypes, selection, [call], fallback);
-      alone.push(answered ?? { ok: false, error: fallback });
-    }
-    return alone;
-  }
-  return answersByAlias(answer, document.aliases, fallback);
 }
 
 /**
