@@ -32,7 +32,7 @@ import {
   type WorkbookSheet,
 } from './spreadsheet';
 import { SpreadsheetFileField } from './spreadsheet-file-field';
-import { everyMs, frameProgress } from './frame-progress';
+import { everyMs, throttledProgress } from './throttled-progress';
 import '../desk-work.css';
 import './import.css';
 
@@ -130,7 +130,7 @@ export default function ImportScreen() {
     setRunError(null);
     setProgress({ done: 0, total: rowsToSend(plan).length });
     // Rows go out every few milliseconds; the progress line is redrawn a few times a second.
-    const drawn = frameProgress(setProgress, everyMs(PROGRESS_INTERVAL_MS));
+    const drawn = throttledProgress(setProgress, everyMs(PROGRESS_INTERVAL_MS));
     try {
       const zone = await loadTenantZone();
       const result = await runImport(

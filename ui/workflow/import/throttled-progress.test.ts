@@ -1,10 +1,10 @@
 import { describe, expect, it, vi } from 'vitest';
-import { everyMs, frameProgress, type FrameScheduler } from './frame-progress';
+import { everyMs, throttledProgress, type DrawScheduler } from './throttled-progress';
 
-/** Frames that run only when the test says so. */
-function manualFrames() {
+/** Scheduled draws that run only when the test says so. */
+function manualDraws() {
   let queued: (() => void)[] = [];
-  const schedule: FrameScheduler = (draw) => {
+  const schedule: DrawScheduler = (draw) => {
     queued.push(draw);
     return () => {
       queued = queued.filter((d) => d !== draw);
@@ -12,8 +12,8 @@ function manualFrames() {
   };
   return {
     schedule,
-    pendingFrames: () => queued.length,
-    nextFrame() {
+    pendingDraws: () => queued.length,
+    nextDraw() {
       const due = queued;
       queued = [];
       for (const draw of due) draw();
@@ -21,42 +21,42 @@ function manualFrames() {
   };
 }
 
-describe('progress drawn once per frame', () => {
-  it('delivers only the latest figure of each frame and asks for one frame at a time', () => {
-    const frames = manualFrames();
+describe('progress drawn once per scheduled draw', () => {
+  it('delivers only the latest figure of each draw and asks for one draw at a time', () => {
+    const draws = manualDraws();
     const drawn: number[] = [];
-    const progress = frameProgress<number>((v) => drawn.push(v), frames.schedule);
+    const progress = throttledProgress<number>((v) => drawn.push(v), draws.schedule);
     for (let i = 1; i <= 50; i++) progress.push(i);
-    expect(frames.pendingFrames()).toBe(1);
+    expect(draws.pendingDraws()).toBe(1);
     expect(drawn).toEqual([]);
-    frames.nextFrame();
+    draws.nextDraw();
     progress.push(51);
     progress.push(52);
-    frames.nextFrame();
-    frames.nextFrame(); // nothing new: nothing drawn
+    draws.nextDraw();
+    draws.nextDraw(); // nothing new: nothing drawn
     expect(drawn).toEqual([50, 52]);
   });
 
-  it('flush draws a pending figure at once and leaves no frame behind', () => {
-    const frames = manualFrames();
+  it('flush draws a pending figure at once and leaves no draw behind', () => {
+    const draws = manualDraws();
     const drawn: number[] = [];
-    const progress = frameProgress<number>((v) => drawn.push(v), frames.schedule);
+    const progress = throttledProgress<number>((v) => drawn.push(v), draws.schedule);
     progress.push(9_999);
     progress.push(10_000);
     progress.flush();
     expect(drawn).toEqual([10_000]);
-    expect(frames.pendingFrames()).toBe(0);
+    expect(draws.pendingDraws()).toBe(0);
     progress.flush(); // nothing pending: nothing drawn twice
     expect(drawn).toEqual([10_000]);
   });
 
   it('after cancel nothing more is drawn', () => {
-    const frames = manualFrames();
+    const draws = manualDraws();
     const drawn: number[] = [];
-    const progress = frameProgress<number>((v) => drawn.push(v), frames.schedule);
+    const progress = throttledProgress<number>((v) => drawn.push(v), draws.schedule);
     progress.push(1);
     progress.cancel();
-    frames.nextFrame();
+    draws.nextDraw();
     progress.push(2);
     progress.flush();
     expect(drawn).toEqual([]);
@@ -67,7 +67,7 @@ it('with a timed scheduler, draws at most once per interval', () => {
   vi.useFakeTimers();
   try {
     const drawn: number[] = [];
-    const progress = frameProgress<number>((v) => drawn.push(v), everyMs(150));
+    const progress = throttledProgress<number>((v) => drawn.push(v), everyMs(150));
     for (let i = 1; i <= 10; i++) {
       progress.push(i);
       vi.advanceTimersByTime(40);
