@@ -15,6 +15,7 @@ import {
   NEAR_IDENTICAL_SIMILARITY,
   jaccard,
   shingles,
+  utcDay,
   type CampaignCandidate,
 } from './campaign-hint';
 
@@ -39,12 +40,6 @@ export function prefixLength(size: number, t: number = NEAR_IDENTICAL_SIMILARITY
 /** ⌈x⌉, forgiving the rounding error of a product that should have been a whole number. */
 function leastOverlap(x: number): number {
   return Math.ceil(x - 1e-9);
-}
-
-/** Whole UTC day of an instant; NaN when it cannot be read. */
-function dayNumber(instant: string | null | undefined): number {
-  const ms = instant ? Date.parse(instant) : NaN;
-  return Math.floor(ms / 86_400_000);
 }
 
 class UnionFind {
@@ -74,7 +69,7 @@ export function detectCampaignGroups<T extends GroupCandidate>(
 ): CampaignGroup<T>[] {
   const t = NEAR_IDENTICAL_SIMILARITY;
   const sets = requests.map((r) => (r.sourceText ? shingles(r.sourceText) : new Set<string>()));
-  const days = requests.map((r) => dayNumber(r.arrivalAt));
+  const days = requests.map((r) => utcDay(r.arrivalAt));
   const frequency = new Map<string, number>();
   for (const set of sets) for (const s of set) frequency.set(s, (frequency.get(s) ?? 0) + 1);
   const rarestFirst = (a: string, b: string) =>

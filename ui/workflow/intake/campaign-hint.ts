@@ -34,12 +34,17 @@ export function jaccard(a: ReadonlySet<string>, b: ReadonlySet<string>): number 
   return shared / (a.size + b.size - shared);
 }
 
+/** The whole UTC day number of an instant; NaN when it cannot be read. */
+export function utcDay(instant: string | null | undefined): number {
+  return Math.floor((instant ? Date.parse(instant) : NaN) / 86_400_000);
+}
+
 /** Whole UTC days between two instants; an unparsable instant is infinitely far. */
 export function dayDistance(a: string | null | undefined, b: string | null | undefined): number {
-  const ma = a ? Date.parse(a) : NaN;
-  const mb = b ? Date.parse(b) : NaN;
-  if (Number.isNaN(ma) || Number.isNaN(mb)) return Infinity;
-  return Math.abs(Math.floor(ma / 86_400_000) - Math.floor(mb / 86_400_000));
+  const da = utcDay(a);
+  const db = utcDay(b);
+  if (Number.isNaN(da) || Number.isNaN(db)) return Infinity;
+  return Math.abs(da - db);
 }
 
 export interface CampaignCandidate {
