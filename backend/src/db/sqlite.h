@@ -40,9 +40,8 @@ class StatementCache {
   /// one for the same text; a full cache finalises its longest-idle statement instead).
   void Give(sqlite3_stmt* stmt);
 
-  static constexpr std::size_t kCapacity = 256;
-
  private:
+  static constexpr std::size_t kCapacity = 256;
   using Idle = std::list<std::pair<std::string, sqlite3_stmt*>>;
   Idle by_recency_;  // most recently given back first
   // Keys view the texts held in `by_recency_`, whose nodes never move.

@@ -1,9 +1,8 @@
 #include "ops/intake_record.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 
+#include "core/ascii.h"
 #include "ops/audit.h"
 #include "ops/op_helpers.h"
 #include "ops/server_clock.h"
@@ -79,12 +78,6 @@ Result<std::string> LinkRequester(OpEnv& env, const std::string& email, const js
   return (*created)["id"].get<std::string>();
 }
 
-std::string LowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 }  // namespace
 
 Result<json> RecordIntake(OpEnv& env, const json& fields) {
@@ -121,7 +114,7 @@ Result<json> RecordIntake(OpEnv& env, const json& fields) {
     if (auto s = RequireInTenant(env, "Requester", requester_id); !s) return s.error();
   } else if (email.is_string() && !Trimmed(email.get<std::string>()).empty()) {
     const std::string at = arrival_at.is_string() ? arrival_at.get<std::string>() : store::NowIso();
-    auto linked = LinkRequester(env, LowerCase(Trimmed(email.get<std::string>())), fields, at);
+    auto linked = LinkRequester(env, AsciiLower(Trimmed(email.get<std::string>())), fields, at);
     if (!linked) return linked.error();
     input["requesterId"] = *linked;
   }
