@@ -2,6 +2,7 @@
  * Running an import: every ready row sent in spreadsheet order, a failed row recorded with its
  * message while the run goes on, and progress reported as the rows are sent.
  */
+import { errorText } from '../../domain/backend/errors';
 import type { ImportValue, PlannedRow } from './request-import';
 
 export interface ImportFailure {
@@ -46,7 +47,8 @@ export async function runImport(
     try {
       results = await send(group.map((p) => p.value));
     } catch (e) {
-      results = group.map(() => (e instanceof Error ? e.message : ''));
+      const message = errorText(e);
+      results = group.map(() => message);
     }
     group.forEach((p, i) => {
       const answer = results[i];

@@ -2,6 +2,7 @@
 import { memo, useCallback, useMemo, useState } from 'react';
 import { useNavigate } from 'react-router-dom';
 import { Banner } from '../../frame/primitives/banner';
+import { errorText, friendlyError } from '../../domain/backend/errors';
 import { MAX_CALLS_PER_REQUEST } from '../../domain/backend/aliased-calls';
 import { detectCampaignGroups } from '../intake/campaign-groups';
 import { countOf, nounFor } from '../shared/plural';
@@ -102,7 +103,7 @@ export default function ImportScreen() {
         .then(setExisting, () => setExisting(new Set()))
         .finally(() => setCheckingExisting(false));
     } catch (e) {
-      setReadError(e instanceof Error ? e.message : String(e));
+      setReadError(errorText(e) || String(e));
     }
   };
 
@@ -152,7 +153,7 @@ export default function ImportScreen() {
     } catch (e) {
       drawn.cancel();
       setProgress(null);
-      setRunError(e instanceof Error ? e.message : String(e));
+      setRunError(friendlyError(e));
     }
   };
 
