@@ -9,7 +9,7 @@
 #include "auth/secrets.h"
 #include "auth_fakes.h"
 #include "data_fixture.h"
-#include "ops/admin_support.h"
+#include "ops/admin/admin_support.h"
 #include "store/directory_store.h"
 #include "store/ids.h"
 

@@ -11,7 +11,7 @@
 
 #include "app/data_service.h"
 #include "graphql/schema.h"
-#include "ops/services.h"
+#include "ports/services.h"
 #include "store/store.h"
 
 namespace tavrimo::testing {

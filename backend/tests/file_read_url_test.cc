@@ -1,6 +1,6 @@
 // Read addresses for stored files: only the caller's agency, never a quarantined or discarded
 // file, never a node without bytes; downloads carry a safe file name.
-#include "ops/file_read_url.h"
+#include "ops/files/file_read_url.h"
 
 #include <gtest/gtest.h>
 

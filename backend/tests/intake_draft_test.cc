@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "data_fixture.h"
-#include "ops/intake_extraction.h"
+#include "ops/intake/intake_extraction.h"
 
 namespace tavrimo::testing {
 namespace {

@@ -7,8 +7,8 @@
 #include "app/data_service.h"
 #include "data_fixture.h"
 #include "graphql/schema.h"
-#include "ops/op_registry.h"
-#include "ops/permissions.h"
+#include "ops/shared/op_registry.h"
+#include "ops/shared/permissions.h"
 
 namespace tavrimo::testing {
 namespace {

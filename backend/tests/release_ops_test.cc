@@ -3,7 +3,7 @@
 // while live, that secrets never reach the database in the clear, and that another agency or a
 // weaker role gets nothing.
 
-#include "ops/release_ops.h"
+#include "ops/release/release_ops.h"
 
 #include <gtest/gtest.h>
 

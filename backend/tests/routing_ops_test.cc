@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "data_fixture.h"
-#include "ops/route_scoring.h"
+#include "ops/routing/route_scoring.h"
 
 namespace tavrimo::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "ops/status_machine.h"
+#include "ops/requests/status_machine.h"
 
 namespace tavrimo::ops {
 namespace {

@@ -21,7 +21,7 @@
 #include "mail/mail_settings.h"
 #include "objects/object_service.h"
 #include "ocr/intake_ocr_service.h"
-#include "ops/admin_support.h"
+#include "ops/admin/admin_support.h"
 #include "portal/challenge_route.h"
 #include "portal/siteverify_client.h"
 #include "realtime/hub.h"

@@ -2,8 +2,8 @@
 
 #include <iostream>
 
-#include "ops/model_ops.h"
-#include "ops/permission_scope.h"
+#include "ops/model/model_ops.h"
+#include "ops/shared/permission_scope.h"
 
 namespace tavrimo::app {
 

@@ -9,10 +9,10 @@
 
 #include "graphql/executor.h"
 #include "graphql/schema.h"
-#include "ops/call_context.h"
-#include "ops/op_registry.h"
-#include "ops/permissions.h"
-#include "ops/services.h"
+#include "ops/shared/call_context.h"
+#include "ops/shared/op_registry.h"
+#include "ops/shared/permissions.h"
+#include "ports/services.h"
 #include "store/store.h"
 
 namespace tavrimo::app {

@@ -12,7 +12,7 @@
 #include "auth/identity.h"
 #include "http/router.h"
 #include "objects/cors.h"
-#include "ops/call_context.h"
+#include "ops/shared/call_context.h"
 
 namespace tavrimo::app {
 

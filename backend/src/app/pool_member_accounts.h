@@ -2,7 +2,7 @@
 // The administration operations' view of the user pool.
 
 #include "auth/user_pool.h"
-#include "ops/member_accounts.h"
+#include "ops/admin/member_accounts.h"
 
 namespace tavrimo::app {
 

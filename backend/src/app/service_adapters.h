@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "objects/presign.h"
-#include "ops/services.h"
+#include "ports/services.h"
 #include "realtime/hub.h"
 
 namespace tavrimo::app {

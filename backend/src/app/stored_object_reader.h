@@ -5,7 +5,7 @@
 #include <string>
 
 #include "objects/object_store.h"
-#include "ops/services.h"
+#include "ports/services.h"
 
 namespace tavrimo::app {
 

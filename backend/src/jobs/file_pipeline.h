@@ -12,7 +12,7 @@
 #include "core/result.h"
 #include "jobs/job_runner.h"
 #include "objects/object_store.h"
-#include "ops/services.h"
+#include "ports/services.h"
 #include "scan/virus_scanner.h"
 #include "store/store.h"
 #include "unpack/container_kind.h"

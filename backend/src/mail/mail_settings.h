@@ -10,7 +10,7 @@
 #include "mail/mailer.h"
 #include "mail/outbox.h"
 #include "mail/smtp_client.h"
-#include "ops/services.h"
+#include "ports/services.h"
 
 namespace tavrimo::mail {
 

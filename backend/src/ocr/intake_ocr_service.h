@@ -6,7 +6,7 @@
 
 #include "objects/object_store.h"
 #include "ocr/text_recognition.h"
-#include "ops/services.h"
+#include "ports/services.h"
 
 namespace tavrimo::ocr {
 

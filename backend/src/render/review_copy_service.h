@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "objects/object_store.h"
-#include "ops/review_copy.h"
+#include "ports/review_copy.h"
 #include "render/stamped_copy.h"
 
 namespace tavrimo::render {

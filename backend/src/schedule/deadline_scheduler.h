@@ -12,7 +12,7 @@
 
 #include "core/result.h"
 #include "db/sqlite.h"
-#include "ops/services.h"
+#include "ports/services.h"
 #include "store/store.h"
 
 namespace tavrimo::schedule {

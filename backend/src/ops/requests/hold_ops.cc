@@ -1,0 +1,46 @@
+// Legal holds on a request: while one is in place the request's files may not be deleted or
+// cleaned up by retention. Placing and lifting are recorded in the activity history.
+
+#include "ops/requests/desk_ops.h"
+#include "ops/shared/audit.h"
+#include "ops/shared/op_helpers.h"
+
+namespace tavrimo::ops {
+namespace {
+
+using json = nlohmann::json;
+
+Result<json> SetRequestLegalHold(OpEnv& env, const json& args) {
+  const std::string id = args["requestId"];
+  const bool hold = args["hold"];
+  auto request = LoadInTenant(env, "Request", id);
+  if (!request) return request.error();
+  const json stored = (*request)["legalHold"];
+  const bool held = stored.is_boolean() && stored.get<bool>();
+  if (held == hold) return json(true);  // already so: nothing changes, nothing to record
+  auto updated = env.models.Update(env.Model("Request"), env.caller.tenant_id,
+                                   {{"id", id}, {"legalHold", hold}});
+  if (!updated) return updated.error();
+  AuditEntry entry;
+  entry.type = hold ? "hold.placed" : "hold.lifted";
+  entry.request_id = id;
+  entry.payload = {{"scope", "request"},
+                   {"displayId", (*request).value("displayId", json(nullptr))}};
+  if (auto s = WriteAudit(env.models, env.caller, entry, env.desk_events); !s) return s.error();
+  return json(true);
+}
+
+}  // namespace
+
+void RegisterHoldOps(OpRegistry& registry) {
+  registry.Add("setRequestLegalHold", SetRequestLegalHold);
+}
+
+void RegisterDeskOps(OpRegistry& registry) {
+  RegisterHoldOps(registry);
+  RegisterLetterOps(registry);
+  RegisterIntakeDraftOps(registry);
+  RegisterIntakeOcrOps(registry);
+}
+
+}  // namespace tavrimo::ops
