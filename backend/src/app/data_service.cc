@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "ops/model/model_ops.h"
+#include "ops/registrations.h"
 #include "ops/shared/permission_scope.h"
 
 namespace tavrimo::app {
@@ -140,7 +141,7 @@ DataService::DataService(store::Store& store, ops::UploadUrlIssuer& uploads,
       permissions_(ops::PermissionTable::Embedded()),
       executor_(store.schema()) {
   services_.review_copies = optional.review_copies;
-  ops::RegisterLifecycleOps(ops_);
+  ops::RegisterAllOps(ops_);
   if (optional.extra_ops) optional.extra_ops(ops_);
 }
 

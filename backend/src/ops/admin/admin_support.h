@@ -8,6 +8,7 @@
 
 #include "core/result.h"
 #include "ops/admin/member_accounts.h"
+#include "ops/registrations.h"
 #include "ops/shared/op_registry.h"
 
 namespace tavrimo::ops {
@@ -36,18 +37,7 @@ Status CheckMembershipUpdate(OpEnv& env, const nlohmann::json& input);
 /// The agency's record (the caller's tenant).
 Result<nlohmann::json> LoadOwnTenant(OpEnv& env);
 
-/// Registers setMembership (member_ops.cc) and renameDevice (device_ops.cc).
-void RegisterMemberOps(OpRegistry& registry);
-void RegisterDeviceOps(OpRegistry& registry);
-/// Registers the operations that reach the sign-in accounts: inviteUser, registerDevice and
-/// revokeDevice. The app registers them with its user pool; without one they are not offered.
-void RegisterAccountOps(OpRegistry& registry, MemberAccounts& accounts);
+/// inviteUser (member_ops.cc), registered by RegisterAccountOps (device_ops.cc).
 void RegisterInviteOp(OpRegistry& registry, MemberAccounts& accounts);
-/// Registers submitDepartment, grantViewAsConsent and setTenantLegalHold (agency_ops.cc).
-void RegisterAgencyOps(OpRegistry& registry);
-/// Registers updateBusinessCalendar (calendar_ops.cc).
-void RegisterCalendarOps(OpRegistry& registry);
-/// Registers getBrandingUploadUrl (branding_ops.cc).
-void RegisterBrandingOps(OpRegistry& registry);
 
 }  // namespace tavrimo::ops

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "ops/admin/admin_support.h"
+#include "ops/registrations.h"
 #include "ops/shared/audit.h"
 #include "ops/shared/op_helpers.h"
 #include "store/ids.h"

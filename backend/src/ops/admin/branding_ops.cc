@@ -10,6 +10,7 @@
 #include "branding/branding_assets.h"
 #include "core/uuid.h"
 #include "ops/admin/admin_support.h"
+#include "ops/registrations.h"
 #include "ops/shared/op_helpers.h"
 
 namespace tavrimo::ops {

@@ -15,6 +15,7 @@
 #include "clock/time_zone.h"
 #include "core/json_text.h"
 #include "ops/admin/admin_support.h"
+#include "ops/registrations.h"
 #include "ops/requests/server_clock.h"
 #include "ops/shared/audit.h"
 #include "ops/shared/op_helpers.h"

@@ -7,6 +7,7 @@
 // Members rename and sign out their own devices; administrators any of the agency's.
 
 #include "ops/admin/admin_support.h"
+#include "ops/registrations.h"
 #include "ops/shared/audit.h"
 #include "ops/shared/op_helpers.h"
 #include "store/ids.h"

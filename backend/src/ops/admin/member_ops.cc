@@ -12,6 +12,7 @@
 #include "core/ascii.h"
 #include "mail/address.h"
 #include "ops/admin/admin_support.h"
+#include "ops/registrations.h"
 #include "ops/shared/audit.h"
 #include "ops/shared/op_helpers.h"
 #include "ops/shared/permissions.h"

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "ops/registrations.h"
 #include "ops/release/release_ops.h"
 #include "ops/shared/audit.h"
 #include "ops/shared/op_helpers.h"

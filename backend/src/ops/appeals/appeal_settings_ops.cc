@@ -2,11 +2,10 @@
 // committee has changed its address before, and an agency may be told to use another one. The
 // address ends up in a mail link, so only one plain address is stored.
 
-#include "ops/appeals/appeal_settings_ops.h"
-
 #include <regex>
 
 #include "ops/admin/admin_support.h"
+#include "ops/registrations.h"
 #include "ops/shared/audit.h"
 #include "ops/shared/op_helpers.h"
 

@@ -11,6 +11,7 @@
 #include "core/json_text.h"
 #include "mail/address.h"
 #include "ops/appeals/guest_link_store.h"
+#include "ops/registrations.h"
 #include "ops/release/release_ops.h"
 #include "ops/release/release_store.h"
 #include "ops/requests/server_clock.h"

@@ -2,6 +2,7 @@
 // and the full-text search of one request's files.
 
 #include "jobs/file_pipeline.h"
+#include "ops/registrations.h"
 #include "ops/shared/op_helpers.h"
 #include "ops/shared/op_registry.h"
 #include "search/search_index.h"
@@ -106,9 +107,9 @@ Result<json> SearchRequestFiles(OpEnv& env, const json& args) {
 }  // namespace
 
 void RegisterFileJobOps(OpRegistry& registry) {
-  registry.Add("rescanFile", Access::kStaffWrite, RescanFile);
-  registry.Add("reextractContainer", Access::kStaffWrite, ReextractContainer);
-  registry.Add("searchRequestFiles", Access::kStaffRead, SearchRequestFiles);
+  registry.Add("rescanFile", RescanFile);
+  registry.Add("reextractContainer", ReextractContainer);
+  registry.Add("searchRequestFiles", SearchRequestFiles);
 }
 
 }  // namespace tavrimo::ops

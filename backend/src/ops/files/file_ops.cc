@@ -1,6 +1,7 @@
 // Files gathered for a request: creating the node, issuing its upload URL, and moving its
 // review state (compare-and-set on the state the caller saw).
 
+#include "ops/registrations.h"
 #include "ops/requests/status_machine.h"
 #include "ops/review/file_decisions.h"
 #include "ops/shared/audit.h"
@@ -163,7 +164,6 @@ void RegisterFileOps(OpRegistry& registry) {
   registry.Add("createFileNode", CreateFileNode);
   registry.Add("getFileUploadUrl", GetFileUploadUrl);
   registry.Add("transitionFileNode", TransitionFileNode);
-  RegisterFileJobOps(registry);
 }
 
 }  // namespace tavrimo::ops

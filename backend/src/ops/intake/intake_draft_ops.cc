@@ -5,7 +5,7 @@
 #include "core/json_text.h"
 #include "ops/intake/intake_extraction.h"
 #include "ops/intake/intake_record.h"
-#include "ops/requests/desk_ops.h"
+#include "ops/registrations.h"
 #include "ops/shared/audit.h"
 #include "ops/shared/op_helpers.h"
 #include "ops/shared/permissions.h"
@@ -160,9 +160,9 @@ Result<json> DismissIntakeDraft(OpEnv& env, const json& args) {
 }  // namespace
 
 void RegisterIntakeDraftOps(OpRegistry& registry) {
-  registry.Add("extractIntakeDraft", Access::kStaffWrite, ExtractIntakeDraft);
-  registry.Add("confirmIntakeDraft", Access::kStaffWrite, ConfirmIntakeDraft);
-  registry.Add("dismissIntakeDraft", Access::kStaffWrite, DismissIntakeDraft);
+  registry.Add("extractIntakeDraft", ExtractIntakeDraft);
+  registry.Add("confirmIntakeDraft", ConfirmIntakeDraft);
+  registry.Add("dismissIntakeDraft", DismissIntakeDraft);
 }
 
 }  // namespace tavrimo::ops

@@ -2,7 +2,7 @@
 // there, then asks for its text with the token it got. The token names the upload; uploads are
 // kept per agency, so a token is of no use to another agency.
 
-#include "ops/requests/desk_ops.h"
+#include "ops/registrations.h"
 #include "ops/shared/op_helpers.h"
 #include "store/ids.h"
 

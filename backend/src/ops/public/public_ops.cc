@@ -11,7 +11,7 @@
 #include "ops/files/file_read_url.h"
 #include "ops/intake/intake_record.h"
 #include "ops/public/public_portal_lookup.h"
-#include "ops/shared/feature_ops.h"
+#include "ops/registrations.h"
 #include "ops/shared/op_helpers.h"
 #include "portal/public_gate.h"
 #include "store/ids.h"

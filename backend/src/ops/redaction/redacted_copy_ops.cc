@@ -14,6 +14,7 @@
 #include "core/encoding.h"
 #include "objects/object_http.h"
 #include "ops/files/file_read_url.h"
+#include "ops/registrations.h"
 #include "ops/shared/audit.h"
 #include "ops/shared/op_helpers.h"
 #include "redaction/copy_verifier.h"

@@ -23,6 +23,4 @@ Status CheckRedactable(const nlohmann::json& node);
 Status VerifyStoredRedactedCopy(OpEnv& env, StoredObjectReader* stored,
                                 const nlohmann::json& redacted_copy);
 
-void RegisterRedactedCopyOps(OpRegistry& registry);
-
 }  // namespace tavrimo::ops

@@ -6,6 +6,7 @@
 #include "core/json_text.h"
 #include "mail/address.h"
 #include "ops/files/file_read_url.h"
+#include "ops/registrations.h"
 #include "ops/release/release_ops.h"
 #include "ops/release/release_store.h"
 #include "ops/shared/audit.h"

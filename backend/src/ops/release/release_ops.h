@@ -1,6 +1,6 @@
 #pragma once
 // Release packages, the links that deliver them, appeals' requeue and guest access for outside
-// appeals officers. Registered together by RegisterReleaseOps (feature_ops.h).
+// appeals officers. Registered from ops/registrations.cc.
 
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -44,17 +44,10 @@ void RegisterReleasePackageOps(OpRegistry& registry, RedactedCopyCheck check_red
 /// Revokes a package of the caller's agency and every link to it (idempotent).
 Result<nlohmann::json> RevokeReleasePackage(OpEnv& env, const std::string& release_id);
 
-/// sendReleaseLink (staff) and getReleaseReview (public).
-void RegisterReleaseLinkOps(OpRegistry& registry);
 /// Whether an appeal sends files back to review: decided `reversed` or `partial`, or remanded.
 bool AppealReopensFiles(const nlohmann::json& appeal);
 /// Sends one decided file of the appeal's request back to review, tagged with the appeal;
 /// Ok without change when this appeal reopened it already.
 Status RequeueFileForAppeal(OpEnv& env, const nlohmann::json& appeal, const std::string& file_id);
-
-/// requeueOnAppeal.
-void RegisterAppealOps(OpRegistry& registry);
-/// issueMagicLink, revokeMagicLink (staff) and magicLinkGuest (public).
-void RegisterGuestLinkOps(OpRegistry& registry);
 
 }  // namespace tavrimo::ops

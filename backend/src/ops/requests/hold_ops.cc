@@ -1,7 +1,7 @@
 // Legal holds on a request: while one is in place the request's files may not be deleted or
 // cleaned up by retention. Placing and lifting are recorded in the activity history.
 
-#include "ops/requests/desk_ops.h"
+#include "ops/registrations.h"
 #include "ops/shared/audit.h"
 #include "ops/shared/op_helpers.h"
 
@@ -34,13 +34,6 @@ Result<json> SetRequestLegalHold(OpEnv& env, const json& args) {
 
 void RegisterHoldOps(OpRegistry& registry) {
   registry.Add("setRequestLegalHold", SetRequestLegalHold);
-}
-
-void RegisterDeskOps(OpRegistry& registry) {
-  RegisterHoldOps(registry);
-  RegisterLetterOps(registry);
-  RegisterIntakeDraftOps(registry);
-  RegisterIntakeOcrOps(registry);
 }
 
 }  // namespace tavrimo::ops

@@ -10,7 +10,7 @@
 
 #include "core/json_text.h"
 #include "mail/address.h"
-#include "ops/requests/desk_ops.h"
+#include "ops/registrations.h"
 #include "ops/shared/audit.h"
 #include "ops/shared/op_helpers.h"
 #include "store/ids.h"

@@ -2,11 +2,10 @@
 // and announcements.
 
 #include "ops/intake/intake_record.h"
-#include "ops/requests/desk_ops.h"
+#include "ops/registrations.h"
 #include "ops/requests/request_moves.h"
 #include "ops/requests/server_clock.h"
 #include "ops/shared/audit.h"
-#include "ops/shared/feature_ops.h"
 #include "ops/shared/op_helpers.h"
 #include "ops/shared/op_registry.h"
 #include "store/ids.h"
@@ -124,20 +123,12 @@ Result<json> ListActiveAnnouncements(OpEnv& env, const json&) {
 
 }  // namespace
 
-void RegisterLifecycleOps(OpRegistry& registry) {
-  registry.Add("allocateDisplayId", Access::kStaffWrite, AllocateDisplayId);
-  registry.Add("submitRequest", Access::kStaffWrite, SubmitRequest);
-  registry.Add("moveRequestStatus", Access::kStaffWrite, MoveRequestStatus);
-  registry.Add("recordClockEvent", Access::kStaffWrite, RecordClockEvent);
-  registry.Add("listActiveAnnouncements", Access::kStaffRead, ListActiveAnnouncements);
-  RegisterFileOps(registry);
-  RegisterDeskOps(registry);
-  RegisterRoutingOps(registry);
-  RegisterReviewOps(registry);
-  RegisterRedactionOps(registry);
-  RegisterReleaseOps(registry);
-  RegisterPublicOps(registry);
-  RegisterAdminOps(registry);
+void RegisterRequestOps(OpRegistry& registry) {
+  registry.Add("allocateDisplayId", AllocateDisplayId);
+  registry.Add("submitRequest", SubmitRequest);
+  registry.Add("moveRequestStatus", MoveRequestStatus);
+  registry.Add("recordClockEvent", RecordClockEvent);
+  registry.Add("listActiveAnnouncements", ListActiveAnnouncements);
 }
 
 }  // namespace tavrimo::ops

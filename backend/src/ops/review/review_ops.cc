@@ -8,10 +8,9 @@
 
 #include "clock/request_clock.h"
 #include "ops/files/file_read_url.h"
+#include "ops/registrations.h"
 #include "ops/review/preview_types.h"
-#include "ops/review/suggestion_ops.h"
 #include "ops/shared/audit.h"
-#include "ops/shared/feature_ops.h"
 #include "ops/shared/op_helpers.h"
 #include "ports/review_copy.h"
 
@@ -191,7 +190,6 @@ Result<json> GetFileRenderUrl(StagedEnv& env, const json& args) {
 
 void RegisterReviewOps(OpRegistry& registry) {
   registry.AddStaged("getFileRenderUrl", GetFileRenderUrl);
-  RegisterSuggestionOps(registry);
 }
 
 }  // namespace tavrimo::ops

@@ -2,9 +2,8 @@
 // nothing about the file. They are computed only when the agency has switched the kind on, and
 // only from text this server extracted itself, so no file content leaves the machine.
 
-#include "ops/review/suggestion_ops.h"
-
 #include "core/json_text.h"
+#include "ops/registrations.h"
 #include "ops/shared/audit.h"
 #include "ops/shared/op_helpers.h"
 #include "ops/shared/roles.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "ops/registrations.h"
 #include "ops/routing/route_ops.h"
 #include "ops/routing/sibling_reads.h"
 #include "ops/routing/work_order_routing.h"

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "ops/registrations.h"
 #include "ops/requests/status_machine.h"
 #include "ops/routing/route_scoring.h"
 #include "ops/routing/work_order_routing.h"

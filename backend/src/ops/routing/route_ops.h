@@ -1,5 +1,5 @@
 #pragma once
-// The routing area's operations, registered from routing_ops.cc.
+// The routing area's shared settings (its operations are registered from ops/registrations.cc).
 
 #include <chrono>
 
@@ -10,12 +10,5 @@ namespace tavrimo::ops {
 /// How long after an automatic routing the officer may still take it back. The screen offers
 /// Undo for 25 seconds; the server allows a little more for a slow network.
 inline constexpr std::chrono::seconds kAutoRouteUndoWindow{120};
-
-/// routeRequest, autoRouteRequest, undoAutoRoute.
-void RegisterRouteOps(OpRegistry& registry);
-/// transitionWorkOrder.
-void RegisterWorkOrderOps(OpRegistry& registry);
-/// setFileNodeFlags, linkExternalEvidence.
-void RegisterDepartmentFileOps(OpRegistry& registry);
 
 }  // namespace tavrimo::ops

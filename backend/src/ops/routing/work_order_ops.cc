@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "ops/registrations.h"
 #include "ops/requests/status_machine.h"
 #include "ops/routing/route_ops.h"
 #include "ops/shared/desk_notices.h"

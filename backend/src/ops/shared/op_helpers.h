@@ -30,10 +30,4 @@ std::string CutUtf8(std::string_view text, std::size_t max_bytes);
 /// The text argument `key`, or empty when it is absent or not text.
 std::string TextArg(const nlohmann::json& args, const char* key);
 
-/// Registers createFileNode, getFileUploadUrl and transitionFileNode.
-void RegisterFileOps(OpRegistry& registry);
-
-/// Registers rescanFile, reextractContainer and searchRequestFiles.
-void RegisterFileJobOps(OpRegistry& registry);
-
 }  // namespace tavrimo::ops

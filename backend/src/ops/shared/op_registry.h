@@ -28,14 +28,6 @@ struct OpEnv {
   const graphql::ModelInfo& Model(std::string_view name) const;
 };
 
-/// Kept for registrations written before the permission table decided who may call what; the
-/// registry ignores it.
-enum class Access {
-  kPublic,
-  kStaffRead,
-  kStaffWrite,
-};
-
 using CustomOp = std::function<Result<nlohmann::json>(OpEnv&, const nlohmann::json& args)>;
 
 /// One store step of a staged operation.
@@ -58,10 +50,6 @@ class OpRegistry {
   /// Check() fail, so the server refuses to start rather than run the wrong one.
   void Add(std::string name, CustomOp op);
   void AddStaged(std::string name, StagedOp op);
-  void Add(std::string name, Access, CustomOp op) { Add(std::move(name), std::move(op)); }
-  void AddStaged(std::string name, Access, StagedOp op) {
-    AddStaged(std::move(name), std::move(op));
-  }
 
   struct Entry {
     CustomOp op;      // runs inside one transaction, or
@@ -78,8 +66,5 @@ class OpRegistry {
   std::map<std::string, Entry, std::less<>> ops_;
   std::vector<std::string> duplicates_;
 };
-
-/// Registers the request-lifecycle operations (intake, status, clock, files, announcements).
-void RegisterLifecycleOps(OpRegistry& registry);
 
 }  // namespace tavrimo::ops
