@@ -17,26 +17,6 @@ MsClock SystemMsClock() {
   };
 }
 
-Status MigrateJobTables(db::Database& db) {
-  static const std::vector<db::Migration> kMigrations = {
-      {1,
-       "CREATE TABLE jobs ("
-       " id INTEGER PRIMARY KEY AUTOINCREMENT,"
-       " kind TEXT NOT NULL, tenant_id TEXT NOT NULL, subject_id TEXT NOT NULL,"
-       " payload_json TEXT NOT NULL DEFAULT '{}',"
-       " state TEXT NOT NULL DEFAULT 'queued',"  // queued | running | done | failed
-       " attempts INTEGER NOT NULL DEFAULT 0, max_attempts INTEGER NOT NULL,"
-       " run_after_ms INTEGER NOT NULL,"
-       " claim_token TEXT, claim_expires_ms INTEGER,"
-       " rerun INTEGER NOT NULL DEFAULT 0,"  // asked for again while running
-       " last_error TEXT, created_ms INTEGER NOT NULL, finished_ms INTEGER);"
-       "CREATE UNIQUE INDEX jobs_one_live ON jobs(kind, tenant_id, subject_id)"
-       " WHERE state IN ('queued', 'running');"
-       "CREATE INDEX jobs_ready ON jobs(state, run_after_ms);"},
-  };
-  return db::Migrate(db, "jobs", kMigrations);
-}
-
 Status Enqueue(db::Database& db, const JobSpec& spec, std::int64_t now_ms) {
   if (spec.kind.empty() || spec.tenant_id.empty() || spec.subject_id.empty()) {
     return Error::InvalidArgument("a job needs a kind, a tenant and a subject");

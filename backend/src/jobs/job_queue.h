@@ -48,9 +48,6 @@ struct Job {
   std::string claim_token;
 };
 
-/// Creates the job tables (own migration scope). Idempotent.
-Status MigrateJobTables(db::Database& db);
-
 /// Queues a job. At most one queued-or-running job exists per (kind, tenant, subject): asking
 /// again while one is queued changes nothing; while one is running, it is marked to run once
 /// more after it finishes (its subject changed under it).

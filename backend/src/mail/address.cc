@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "auth/encoding.h"
+#include "core/encoding.h"
 
 namespace tavrimo::mail {
 namespace {
@@ -35,7 +35,7 @@ bool IsPlainAddress(std::string_view address) {
 
 std::string EncodeHeaderText(std::string_view text) {
   if (IsAscii(text)) return std::string(text);
-  return "=?UTF-8?B?" + auth::Base64Encode(text) + "?=";
+  return "=?UTF-8?B?" + Base64Encode(text) + "?=";
 }
 
 std::string FormatMailbox(std::string_view name, std::string_view address) {

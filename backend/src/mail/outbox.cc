@@ -6,8 +6,7 @@
 #include <ctime>
 #include <fstream>
 
-#include "auth/encoding.h"
-#include "auth/secrets.h"
+#include "core/uuid.h"
 #include "mail/address.h"
 
 namespace tavrimo::mail {
@@ -59,7 +58,7 @@ std::string FormatEml(const MailMessage& message, const std::string& from,
 OutboxMailer::OutboxMailer(std::filesystem::path outbox_dir, std::string from)
     : dir_(std::move(outbox_dir)), from_(std::move(from)) {}
 
-std::string NewMessageId() { return auth::NewUuid() + "@tavrimo.local"; }
+std::string NewMessageId() { return NewUuid() + "@tavrimo.local"; }
 
 Status OutboxMailer::Write(const MailMessage& message, std::string_view to_name) {
   std::error_code ec;
@@ -68,7 +67,7 @@ Status OutboxMailer::Write(const MailMessage& message, std::string_view to_name)
   const auto now = std::chrono::system_clock::now();
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch());
   const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
-  const std::string id = auth::NewUuid();
+  const std::string id = NewUuid();
   // Names sort by time, so the outbox reads in sending order.
   const std::string name = std::to_string(millis.count()) + "-" + id.substr(0, 8);
   const auto final_path = dir_ / (name + ".eml");

@@ -74,18 +74,6 @@ Result<std::vector<clock::DayNumber>> DaysToSend(store::ModelStore& models,
 
 }  // namespace
 
-Status MigrateScheduleTables(db::Database& db) {
-  static const std::vector<db::Migration> kMigrations = {
-      {1,
-       "CREATE TABLE scheduled_events (tenant_id TEXT NOT NULL, day TEXT NOT NULL, kind TEXT NOT "
-       "NULL,"
-       " subject_id TEXT NOT NULL, PRIMARY KEY (tenant_id, day, kind, subject_id));"
-       "CREATE TABLE scheduled_runs (tenant_id TEXT NOT NULL, day TEXT NOT NULL, PRIMARY KEY "
-       "(tenant_id, day));"},
-  };
-  return db::Migrate(db, "schedule", kMigrations);
-}
-
 LocalMoment LocalMomentIn(std::chrono::system_clock::time_point instant, const std::string& zone) {
   const auto local = ZoneOrDefault(zone)->to_local(date::floor<std::chrono::minutes>(instant));
   const auto day = date::floor<date::days>(local);

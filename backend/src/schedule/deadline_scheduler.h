@@ -17,8 +17,6 @@
 
 namespace tavrimo::schedule {
 
-Status MigrateScheduleTables(db::Database& db);
-
 using WallClock = std::function<std::chrono::system_clock::time_point()>;
 
 struct SchedulerOptions {

@@ -43,19 +43,6 @@ void AddSnippets(const std::string& marked, int max, json& out) {
 
 }  // namespace
 
-Status MigrateSearchTables(db::Database& db) {
-  static const std::vector<db::Migration> kMigrations = {
-      {1,
-       "CREATE TABLE search_docs (doc INTEGER PRIMARY KEY AUTOINCREMENT, tenant_id TEXT NOT NULL,"
-       " request_id TEXT NOT NULL, file_id TEXT NOT NULL, file_name TEXT NOT NULL, UNIQUE "
-       "(tenant_id, file_id));"
-       "CREATE INDEX search_docs_request ON search_docs(tenant_id, request_id);"
-       "CREATE VIRTUAL TABLE search_text USING fts5(name, body, tokenize = 'unicode61 "
-       "remove_diacritics 2');"},
-  };
-  return db::Migrate(db, "search", kMigrations);
-}
-
 Status IndexFileText(db::Database& db, const std::string& tenant_id, const std::string& request_id,
                      const std::string& file_id, const std::string& file_name,
                      const std::string& text) {

@@ -13,8 +13,6 @@
 
 namespace tavrimo::search {
 
-Status MigrateSearchTables(db::Database& db);
-
 /// Replaces the indexed text of one file.
 Status IndexFileText(db::Database& db, const std::string& tenant_id, const std::string& request_id,
                      const std::string& file_id, const std::string& file_name,

@@ -1,6 +1,6 @@
 #include "store/store.h"
 
-#include "jobs/background_tables.h"
+#include "store/background_tables.h"
 #include "store/feature_tables.h"
 
 namespace tavrimo::store {
@@ -19,7 +19,7 @@ Status Store::MigrateOwnTables(db::Database& db) {
   };
   if (auto s = db::Migrate(db, "data", kMigrations); !s) return s;
   if (auto s = MigrateFeatureTables(db); !s) return s;
-  return jobs::MigrateBackgroundTables(db);
+  return MigrateBackgroundTables(db);
 }
 
 Result<std::unique_ptr<Store>> Store::Open(const std::filesystem::path& data_dir,
