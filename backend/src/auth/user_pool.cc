@@ -4,6 +4,7 @@
 #include <chrono>
 #include <iostream>
 
+#include "access/role_table.h"
 #include "auth/encoding.h"
 #include "auth/password_policy.h"
 #include "auth/totp.h"
@@ -26,12 +27,7 @@ bool IsPlausibleEmail(std::string_view email) {
 
 }  // namespace
 
-const std::vector<std::string>& KnownRoles() {
-  static const std::vector<std::string> kRoles = {"tenant-admin",   "rao",      "intake-clerk",
-                                                  "dept-responder", "reviewer", "appeals-officer",
-                                                  "supervisor",     "auditor"};
-  return kRoles;
-}
+const std::vector<std::string>& KnownRoles() { return access::RoleTable::Embedded().Roles(); }
 
 std::string NormaliseUsername(std::string_view name) {
   const auto first = name.find_first_not_of(" \t\r\n");

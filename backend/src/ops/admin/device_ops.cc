@@ -10,6 +10,7 @@
 #include "ops/registrations.h"
 #include "ops/shared/audit.h"
 #include "ops/shared/op_helpers.h"
+#include "ops/shared/roles.h"
 #include "store/ids.h"
 
 namespace tavrimo::ops {
@@ -43,7 +44,7 @@ Result<std::optional<DeviceSession>> FindByDevice(OpEnv& env, const std::string&
                                                     std::get<std::string>((**row)[1])});
 }
 
-bool IsAdmin(const CallContext& caller) { return caller.HasRole("tenant-admin"); }
+bool IsAdmin(const CallContext& caller) { return roles::InSet(caller, "admin"); }
 
 /// The device, when the caller may change it: an administrator any of the agency's, anyone
 /// else only one they registered. Another agency's device is simply not found.

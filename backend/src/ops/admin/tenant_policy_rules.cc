@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "access/role_table.h"
+
 namespace tavrimo::ops {
 namespace {
 
@@ -65,7 +67,6 @@ Status CheckEscalation(const json& value) {
     return Error::InvalidArgument("escalation chain must list its tiers");
   const json& tiers = doc["tiers"];
   if (tiers.empty()) return Error::InvalidArgument("escalation chain needs at least one tier");
-  static const std::set<std::string> kRoles = {"rao", "supervisor", "auditor"};
   std::set<std::int64_t> days;
   for (const auto& tier : tiers) {
     if (!tier.is_object() || !WholeIn(tier.value("overdueDays", json(nullptr)), 0, 365))
@@ -78,7 +79,8 @@ Status CheckEscalation(const json& value) {
     const json roles = tier.value("roles", json::array());
     if (!roles.is_array()) return Error::InvalidArgument("escalation tier roles must be a list");
     for (const auto& role : roles) {
-      if (!role.is_string() || !kRoles.contains(role.get<std::string>()))
+      if (!role.is_string() ||
+          !access::RoleTable::Embedded().InSet("escalation", role.get<std::string>()))
         return Error::InvalidArgument("escalation tiers notify only rao, supervisor or auditor");
     }
     if (roles.empty() && tier.value("ccSupervisor", json(false)) != json(true))

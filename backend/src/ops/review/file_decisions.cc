@@ -102,7 +102,7 @@ Status CheckFileDecision(OpEnv& env, const json& file, const std::string& from_s
   if (!IsFileDecisionMove(from, to))
     return Error::InvalidArgument("illegal file transition " + from_state + " → " + to_state);
   // Changing a decision already made is for the person who made it or the records officer.
-  if (from != "internal-pending-review" && !env.caller.HasRole("rao") &&
+  if (from != "internal-pending-review" && !roles::InSet(env.caller, "changeDecisions") &&
       TextArg(file, "decidedBy") != env.caller.user_id) {
     return Error::Forbidden("only " +
                             (TextArg(file, "decidedBy").empty() ? std::string("the decider")

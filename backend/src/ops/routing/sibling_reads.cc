@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "access/role_table.h"
 #include "ops/shared/op_helpers.h"
 
 namespace tavrimo::ops {
@@ -11,8 +12,9 @@ using json = nlohmann::json;
 
 bool ActsOnlyAsResponder(const CallContext& caller) {
   return !caller.api_key && !caller.roles.empty() &&
-         std::all_of(caller.roles.begin(), caller.roles.end(),
-                     [](const std::string& r) { return r == "dept-responder"; });
+         std::all_of(caller.roles.begin(), caller.roles.end(), [](const std::string& r) {
+           return access::RoleTable::Embedded().InSet("departmentOnly", r);
+         });
 }
 
 bool InDeptScope(const CallContext& caller, const std::string& dept_id) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "access/role_table.h"
+
 namespace tavrimo::ops {
 
 struct CallContext {
@@ -28,10 +30,11 @@ struct CallContext {
     return std::any_of(wanted.begin(), wanted.end(),
                        [&](std::string_view r) { return HasRole(r); });
   }
-  /// Members whose every role is read-only (supervisor, auditor) may not change anything.
+  /// Members whose every role is read-only (the table's readOnlyRoles) may not change anything.
   bool ReadOnly() const {
+    const auto& table = access::RoleTable::Embedded();
     return std::all_of(roles.begin(), roles.end(),
-                       [](const std::string& r) { return r == "supervisor" || r == "auditor"; });
+                       [&](const std::string& r) { return table.IsReadOnly(r); });
   }
   /// The actor text written on audit events.
   std::string Actor() const { return api_key ? "api-key:public" : "user:" + user_id; }

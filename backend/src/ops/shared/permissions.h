@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "access/role_table.h"
 #include "core/result.h"
 #include "graphql/schema.h"
 #include "ops/shared/call_context.h"
@@ -74,6 +75,6 @@ Status CheckRole(const PermissionRule& rule, const CallContext& caller, std::str
                  std::string_view root);
 
 /// The compiled-in permission table text.
-std::string_view EmbeddedPermissionsText();
+using access::EmbeddedPermissionsText;
 
 }  // namespace tavrimo::ops
