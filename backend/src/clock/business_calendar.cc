@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "clock/statute_pack.h"
 #include "core/json_text.h"
 
 namespace tavrimo::clock {
@@ -10,13 +11,6 @@ namespace {
 using json = nlohmann::json;
 
 constexpr int Mod7(long n) { return static_cast<int>(((n % 7) + 7) % 7); }
-
-Holiday Fixed(const char* id, unsigned month, unsigned day) {
-  return {id, HolidayRule{month, day, -1, 1, false}, true};
-}
-Holiday Nth(const char* id, unsigned month, int weekday, int ordinal) {
-  return {id, HolidayRule{month, 0, weekday, ordinal, false}, true};
-}
 
 std::optional<DayNumber> RuleDay(const HolidayRule& rule, int year) {
   if (rule.day != 0) {
@@ -45,33 +39,7 @@ std::string Trim(const std::string& text) {
 
 }  // namespace
 
-const CalendarRules& BuiltInCalendarRules() {
-  static const CalendarRules rules = [] {
-    CalendarRules r;
-    r.sunday_shift = true;
-    r.saturday_shift = false;
-    Holiday flag_day = Nth("flag-day", 6, 0, 2);
-    flag_day.default_observed = false;
-    Holiday election = Nth("general-election-day", 11, 2, 1);
-    election.rule.after_first_monday = true;
-    r.holidays = {Fixed("new-years-day", 1, 1),
-                  Nth("mlk-day", 1, 1, 3),
-                  Fixed("lincolns-birthday", 2, 12),
-                  Nth("washingtons-birthday", 2, 1, 3),
-                  Nth("memorial-day", 5, 1, 0),
-                  flag_day,
-                  Fixed("juneteenth", 6, 19),
-                  Fixed("independence-day", 7, 4),
-                  Nth("labor-day", 9, 1, 1),
-                  Nth("columbus-day", 10, 1, 2),
-                  Fixed("veterans-day", 11, 11),
-                  Nth("thanksgiving-day", 11, 4, 4),
-                  election,
-                  Fixed("christmas-day", 12, 25)};
-    return r;
-  }();
-  return rules;
-}
+const CalendarRules& BuiltInCalendarRules() { return BuiltInStatutePack().calendar; }
 
 std::set<DayNumber> ObservedHolidays(const CalendarRules& rules,
                                      const std::map<std::string, bool>& toggles, int year) {

@@ -32,8 +32,8 @@ struct CalendarRules {
   std::vector<Holiday> holidays;
 };
 
-/// The built-in New York calendar (General Construction Law §24). Kept in step with the
-/// interface's built-in pack by the shared vectors in testdata/calendar.
+/// The built-in New York calendar (General Construction Law §24), read from the statute pack the
+/// interface reads too (clock/statute_pack.h).
 const CalendarRules& BuiltInCalendarRules();
 
 /// Observed holiday day numbers of one year after weekend shifts.

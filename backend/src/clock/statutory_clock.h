@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "clock/business_calendar.h"
+#include "clock/statute_pack.h"
 
 namespace tavrimo::clock {
 
@@ -11,15 +12,6 @@ namespace tavrimo::clock {
 struct Arrival {
   DayNumber date = 0;
   int minutes = 0;
-};
-
-/// Deadline durations of the built-in New York pack (business or calendar days).
-struct DeadlineDurations {
-  int initial_response_business_days = 5;       // R-202, from the deemed receipt
-  int approximate_ceiling_business_days = 20;   // R-303, from the acknowledgment
-  int appeal_window_calendar_days = 30;         // R-601, from the denial
-  int appeal_determination_business_days = 10;  // R-605, from the appeal's receipt
-  int corrected_response_business_days = 10;    // R-655, from the appeal's receipt
 };
 
 /// When the request counts as received: the arrival itself during business hours on a business
@@ -36,6 +28,7 @@ DeemedReceipt DeemedReceiptOf(BusinessCalendar& calendar, const Arrival& arrival
 /// format shared with the interface's clock and must not change; the shared vectors in
 /// testdata/clock keep the two in step.
 nlohmann::json ComputeClock(BusinessCalendar& calendar, const std::optional<Arrival>& arrival,
-                            const nlohmann::json& events, const DeadlineDurations& durations = {});
+                            const nlohmann::json& events,
+                            const DeadlineDurations& durations = BuiltInStatutePack().durations);
 
 }  // namespace tavrimo::clock
