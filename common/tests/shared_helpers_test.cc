@@ -7,10 +7,12 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/ascii.h"
 #include "core/constant_time.h"
 #include "core/encoding.h"
+#include "core/sha256.h"
 #include "core/url_decode.h"
 #include "core/uuid.h"
 
@@ -111,4 +113,23 @@ TEST(AsciiLowerTest, FoldsOnlyAsciiLettersAndKeepsEveryOtherByte) {
       {"@[`{", "@[`{"},  // the neighbours of A–Z and a–z
   };
   for (const auto& c : cases) EXPECT_EQ(tavrimo::AsciiLower(c.in), c.out) << c.in;
+}
+
+TEST(Sha256Test, MatchesThePublishedVectors) {
+  struct Case {
+    std::string in;
+    const char* hex;
+  };
+  const std::vector<Case> cases = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(tavrimo::Sha256Hex(c.in), c.hex) << c.in;
+    EXPECT_EQ(tavrimo::HexEncode(std::string_view(
+                  reinterpret_cast<const char*>(tavrimo::Sha256(c.in).data()), 32)),
+              c.hex);
+  }
 }

@@ -31,13 +31,6 @@ std::uint32_t RandomBelow(std::uint32_t bound) {
   return randombytes_uniform(bound);
 }
 
-std::string Sha256Hex(std::string_view data) {
-  EnsureSodium();
-  unsigned char digest[crypto_hash_sha256_BYTES];
-  crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(data.data()), data.size());
-  return HexEncode(std::string_view(reinterpret_cast<const char*>(digest), sizeof digest));
-}
-
 PasswordHashCost PasswordHashCost::Interactive() {
   return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
 }

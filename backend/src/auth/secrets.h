@@ -10,6 +10,7 @@
 
 #include "core/constant_time.h"
 #include "core/result.h"
+#include "core/sha256.h"
 #include "core/uuid.h"
 
 namespace tavrimo::auth {
@@ -25,8 +26,8 @@ std::uint32_t RandomBelow(std::uint32_t bound);
 using ::tavrimo::NewUuid;
 
 /// Lower-case hex SHA-256 of `data` (stored form of refresh tokens, sessions and codes).
-std::string Sha256Hex(std::string_view data);
 using ::tavrimo::ConstantTimeEquals;
+using ::tavrimo::Sha256Hex;
 
 /// Argon2id cost. `Interactive` is the production setting; tests use `Minimal` for speed.
 struct PasswordHashCost {

@@ -3,7 +3,6 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
-#include <openssl/sha.h>
 
 #include <algorithm>
 
@@ -15,12 +14,6 @@ const unsigned char* Bytes(std::string_view text) {
 }
 
 }  // namespace
-
-Sha256Digest Sha256(std::string_view bytes) {
-  Sha256Digest digest{};
-  SHA256(Bytes(bytes), bytes.size(), digest.data());
-  return digest;
-}
 
 Sha256Digest HmacSha256(std::string_view key, std::string_view message) {
   Sha256Digest digest{};

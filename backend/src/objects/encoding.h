@@ -10,6 +10,7 @@
 
 #include "core/constant_time.h"
 #include "core/encoding.h"
+#include "core/sha256.h"
 
 namespace tavrimo::objects {
 
@@ -20,9 +21,9 @@ using ::tavrimo::ConstantTimeEquals;
 using ::tavrimo::HexDecode;
 using ::tavrimo::HexEncode;
 
-using Sha256Digest = std::array<unsigned char, 32>;
+using ::tavrimo::Sha256;
+using ::tavrimo::Sha256Digest;
 
-Sha256Digest Sha256(std::string_view bytes);
 Sha256Digest HmacSha256(std::string_view key, std::string_view message);
 
 std::string HexEncode(const Sha256Digest& digest);

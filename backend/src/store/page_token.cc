@@ -19,19 +19,6 @@ constexpr std::size_t kMaxTokenBytes = 4096;
 
 }  // namespace
 
-std::string Sha256Hex(std::string_view data) {
-  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-  unsigned int size = 0;
-  EVP_Digest(data.data(), data.size(), digest.data(), &size, EVP_sha256(), nullptr);
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < size; ++i) {
-    out += kDigits[digest[i] >> 4];
-    out += kDigits[digest[i] & 0x0F];
-  }
-  return out;
-}
-
 Result<PageTokenSigner> PageTokenSigner::OpenOrCreate(const std::filesystem::path& data_dir) {
   const auto dir = data_dir / "keys";
   const auto file = dir / "page-token.key";

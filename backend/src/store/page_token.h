@@ -10,6 +10,7 @@
 
 #include "core/encoding.h"
 #include "core/result.h"
+#include "core/sha256.h"
 
 namespace tavrimo::store {
 
@@ -33,6 +34,6 @@ class PageTokenSigner {
 using ::tavrimo::Base64UrlDecode;
 using ::tavrimo::Base64UrlEncode;
 /// Hex SHA-256 of `data`.
-std::string Sha256Hex(std::string_view data);
+using ::tavrimo::Sha256Hex;
 
 }  // namespace tavrimo::store

@@ -1,10 +1,9 @@
 #include "unpack/unpack_job.h"
 
-#include <openssl/evp.h>
-
 #include <filesystem>
 
 #include "core/encoding.h"
+#include "core/sha256.h"
 #include "unpack/archive_reader.h"
 #include "unpack/mail_reader.h"
 #include "unpack/pst_reader.h"
@@ -13,13 +12,6 @@ namespace tavrimo::unpack {
 namespace {
 
 using json = nlohmann::json;
-
-std::string Sha256(std::string_view bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-  return std::string(reinterpret_cast<const char*>(digest), length);
-}
 
 const graphql::ModelInfo& FileModel(store::ModelStore& models) {
   return *models.schema().FindModel("FileNode");
@@ -125,7 +117,7 @@ class UnpackJob : public jobs::JobHandler {
                   {"name", item.name},
                   {"contentType", item.content_type},
                   {"size", static_cast<std::int64_t>(item.bytes.size())},
-                  {"contentHash", HexEncode(Sha256(item.bytes))},
+                  {"contentHash", Sha256Hex(item.bytes)},
                   {"uploadedBy", container["uploadedBy"]},
                   {"channel", "container"},
                   {"state", "internal_pending_review"},
@@ -191,7 +183,7 @@ class UnpackJob : public jobs::JobHandler {
 }  // namespace
 
 std::string ChildId(const std::string& parent_id, const std::string& locator) {
-  const std::string hex = HexEncode(Sha256(parent_id + "\n" + locator)).substr(0, 32);
+  const std::string hex = Sha256Hex(parent_id + "\n" + locator).substr(0, 32);
   return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" +
          hex.substr(16, 4) + "-" + hex.substr(20, 12);
 }

@@ -7,11 +7,10 @@
 
 #include "ops/redaction/redacted_copy_ops.h"
 
-#include <openssl/evp.h>
-
 #include <cctype>
 
 #include "core/encoding.h"
+#include "core/sha256.h"
 #include "objects/object_http.h"
 #include "ops/files/file_read_url.h"
 #include "ops/registrations.h"
@@ -27,13 +26,6 @@ namespace {
 using json = nlohmann::json;
 
 constexpr std::size_t kMaxDispositionBytes = 1024 * 1024;
-
-std::string Sha256Hex(std::string_view bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-  return HexEncode(std::string(reinterpret_cast<const char*>(digest), length));
-}
 
 std::string CopyObjectKey(const json& copy) {
   return "requests/" + TextArg(copy, "requestId") + "/files/" + TextArg(copy, "id");
