@@ -10,5 +10,9 @@
 import packDocument from '../../backend/schema/statute-pack-ny.json';
 import type { StatutePack } from './statute-pack';
 
-/** The shared document, read as a pack; the start-up check validates its content. */
-export const builtInStatutePack: StatutePack = packDocument as StatutePack;
+/**
+ * The shared document, read as a pack. JSON has no branded dates, so the
+ * type is asserted here; the start-up check (`checkBuiltInStatutePack`) and
+ * the pack tests validate the content itself.
+ */
+export const builtInStatutePack: StatutePack = packDocument as unknown as StatutePack;
