@@ -1,39 +1,12 @@
 #include "app/upload_recorder.h"
 
-#include <optional>
-#include <string_view>
-
 #include "jobs/file_pipeline.h"
+#include "objects/object_key.h"
 
 namespace tavrimo::app {
-namespace {
-
-struct FileUploadKey {
-  std::string request_id;
-  std::string file_id;
-};
-
-/// "requests/<requestId>/files/<fileNodeId>", or nullopt.
-std::optional<FileUploadKey> ParseFileUploadKey(std::string_view key) {
-  constexpr std::string_view kRequests = "requests/";
-  constexpr std::string_view kFiles = "/files/";
-  if (!key.starts_with(kRequests)) return std::nullopt;
-  key.remove_prefix(kRequests.size());
-  const auto files = key.find(kFiles);
-  if (files == std::string_view::npos || files == 0) return std::nullopt;
-  const auto request_id = key.substr(0, files);
-  const auto file_id = key.substr(files + kFiles.size());
-  if (file_id.empty() || file_id.find('/') != std::string_view::npos ||
-      request_id.find('/') != std::string_view::npos) {
-    return std::nullopt;
-  }
-  return FileUploadKey{std::string(request_id), std::string(file_id)};
-}
-
-}  // namespace
 
 Status RecordStoredUpload(store::Store& store, const objects::ObjectInfo& stored) {
-  const auto key = ParseFileUploadKey(stored.key);
+  const auto key = objects::ParseFileObjectKey(stored.key);
   if (!key) return Status::Ok();
   return store.With([&](store::ModelStore& models) -> Status {
     auto tx = db::Transaction::Begin(models.db());

@@ -1,5 +1,7 @@
 #include "jobs/file_pipeline.h"
 
+#include "objects/object_key.h"
+#include "store/audit_events.h"
 #include "store/ids.h"
 
 namespace tavrimo::jobs {
@@ -7,8 +9,8 @@ namespace tavrimo::jobs {
 using json = nlohmann::json;
 
 std::string FileObjectKey(const json& node) {
-  return "requests/" + node.value("requestId", std::string()) + "/files/" +
-         node.value("id", std::string());
+  return objects::FileObjectKey(node.value("requestId", std::string()),
+                                node.value("id", std::string()));
 }
 
 Status QueueFileJob(db::Database& db, const char* kind, const std::string& tenant_id,
@@ -37,35 +39,16 @@ Status QueueScanOfNewBytes(db::Database& db, const std::string& tenant_id, const
 
 Status WriteSystemEvent(store::ModelStore& models, const std::string& tenant_id,
                         const SystemEvent& entry, std::vector<json>* desk_events) {
-  const auto* event_model = models.schema().FindModel("Event");
-  const auto* desk_model = models.schema().FindModel("DeskEvent");
-  if (event_model == nullptr || desk_model == nullptr)
-    return Error::Internal("audit models missing");
-  json event = {{"tenantId", tenant_id},
-                {"type", entry.type},
-                {"occurredAt", store::NowIso()},
-                {"actor", "system"},
-                {"payloadJson", entry.payload.dump()}};
-  auto link = [&](const char* field, const std::string& value) {
-    if (!value.empty()) event[field] = value;
-  };
-  link("requestId", entry.request_id);
-  link("workOrderId", entry.work_order_id);
-  link("fileNodeId", entry.file_node_id);
-  link("appealId", entry.appeal_id);
-  auto written = models.Create(*event_model, tenant_id, event);
-  if (!written) return written.error();
-  if (desk_events == nullptr) return Status::Ok();
-  json desk = event;
-  if (!entry.deep_link.empty()) {
-    desk["deepLink"] = entry.deep_link;
-  } else if (!entry.request_id.empty()) {
-    desk["deepLink"] = "/requests/" + entry.request_id;
-  }
-  auto created = models.Create(*desk_model, tenant_id, desk);
-  if (!created) return created.error();
-  desk_events->push_back(std::move(created).value());
-  return Status::Ok();
+  store::AuditEvent event;
+  event.type = entry.type;
+  event.actor = "system";
+  event.request_id = entry.request_id;
+  event.work_order_id = entry.work_order_id;
+  event.file_node_id = entry.file_node_id;
+  event.appeal_id = entry.appeal_id;
+  event.payload = entry.payload;
+  event.deep_link = entry.deep_link;
+  return store::WriteAuditEvent(models, tenant_id, event, desk_events);
 }
 
 }  // namespace tavrimo::jobs

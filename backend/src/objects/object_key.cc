@@ -54,4 +54,31 @@ Status ValidateObjectKey(std::string_view key) {
   return Status::Ok();
 }
 
+namespace {
+constexpr std::string_view kRequestsPrefix = "requests/";
+constexpr std::string_view kFilesInfix = "/files/";
+}  // namespace
+
+std::string FileObjectKey(std::string_view request_id, std::string_view file_id) {
+  std::string key(kRequestsPrefix);
+  key += request_id;
+  key += kFilesInfix;
+  key += file_id;
+  return key;
+}
+
+std::optional<FileObjectKeyParts> ParseFileObjectKey(std::string_view key) {
+  if (!key.starts_with(kRequestsPrefix)) return std::nullopt;
+  key.remove_prefix(kRequestsPrefix.size());
+  const auto files = key.find(kFilesInfix);
+  if (files == std::string_view::npos || files == 0) return std::nullopt;
+  const auto request_id = key.substr(0, files);
+  const auto file_id = key.substr(files + kFilesInfix.size());
+  if (file_id.empty() || file_id.find('/') != std::string_view::npos ||
+      request_id.find('/') != std::string_view::npos) {
+    return std::nullopt;
+  }
+  return FileObjectKeyParts{std::string(request_id), std::string(file_id)};
+}
+
 }  // namespace tavrimo::objects

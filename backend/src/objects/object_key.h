@@ -2,6 +2,8 @@
 // Names under which objects are stored. Tenant ids and keys become file-system paths, so they
 // are checked against a small safe alphabet before any path is built from them.
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/result.h"
@@ -18,5 +20,16 @@ Status ValidateTenantId(std::string_view tenant_id);
 /// starting with '.' (which also rules out "." and ".."); no leading, trailing or doubled '/';
 /// at most 512 characters. Names that start with '.' are reserved for the store's own files.
 Status ValidateObjectKey(std::string_view key);
+
+/// Where a request's file (FileNode) keeps its bytes: "requests/<requestId>/files/<fileNodeId>".
+/// Every upload address, read address and background job names a file's bytes by this key.
+std::string FileObjectKey(std::string_view request_id, std::string_view file_id);
+
+struct FileObjectKeyParts {
+  std::string request_id;
+  std::string file_id;
+};
+/// The request and file a FileObjectKey names; nullopt for any other key.
+std::optional<FileObjectKeyParts> ParseFileObjectKey(std::string_view key);
 
 }  // namespace tavrimo::objects

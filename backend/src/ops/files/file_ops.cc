@@ -1,6 +1,7 @@
 // Files gathered for a request: creating the node, issuing its upload URL, and moving its
 // review state (compare-and-set on the state the caller saw).
 
+#include "objects/object_key.h"
 #include "ops/registrations.h"
 #include "ops/requests/status_machine.h"
 #include "ops/review/file_decisions.h"
@@ -89,7 +90,7 @@ Result<json> GetFileUploadUrl(OpEnv& env, const json& args) {
   if (!node) return node.error();
   if ((*node)["state"] == "discarded")
     return Error::InvalidArgument("file " + id + " was discarded");
-  const std::string key = "requests/" + (*node)["requestId"].get<std::string>() + "/files/" + id;
+  const std::string key = objects::FileObjectKey((*node)["requestId"].get<std::string>(), id);
   const json hash = (*node)["contentHash"];
   auto grant = env.uploads.PresignPut(
       env.caller.tenant_id, key,

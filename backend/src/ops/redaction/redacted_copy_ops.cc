@@ -12,6 +12,7 @@
 #include "core/encoding.h"
 #include "core/sha256.h"
 #include "objects/object_http.h"
+#include "objects/object_key.h"
 #include "ops/files/file_read_url.h"
 #include "ops/registrations.h"
 #include "ops/shared/audit.h"
@@ -28,7 +29,7 @@ using json = nlohmann::json;
 constexpr std::size_t kMaxDispositionBytes = 1024 * 1024;
 
 std::string CopyObjectKey(const json& copy) {
-  return "requests/" + TextArg(copy, "requestId") + "/files/" + TextArg(copy, "id");
+  return objects::FileObjectKey(TextArg(copy, "requestId"), TextArg(copy, "id"));
 }
 
 /// What createRedactedArtifact was asked for, checked.

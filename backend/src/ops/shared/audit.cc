@@ -1,6 +1,6 @@
 #include "ops/shared/audit.h"
 
-#include "store/ids.h"
+#include "store/audit_events.h"
 
 namespace tavrimo::ops {
 
@@ -8,33 +8,17 @@ using json = nlohmann::json;
 
 Status WriteAudit(store::ModelStore& models, const CallContext& caller, const AuditEntry& entry,
                   std::vector<json>& desk_events) {
-  const auto* event_model = models.schema().FindModel("Event");
-  const auto* desk_model = models.schema().FindModel("DeskEvent");
-  if (event_model == nullptr || desk_model == nullptr)
-    return Error::Internal("audit models missing");
-  json event = {{"tenantId", caller.tenant_id},
-                {"type", entry.type},
-                {"occurredAt", store::NowIso()},
-                {"actor", caller.Actor()},
-                {"payloadJson", entry.payload.dump()}};
-  auto link = [&](const char* field, const std::string& value) {
-    if (!value.empty()) event[field] = value;
-  };
-  if (!entry.event_id.empty()) event["id"] = entry.event_id;
-  link("requestId", entry.request_id);
-  link("workOrderId", entry.work_order_id);
-  link("fileNodeId", entry.file_node_id);
-  link("appealId", entry.appeal_id);
-  auto written = models.Create(*event_model, caller.tenant_id, event);
-  if (!written) return written.error();
-  if (!entry.desk) return Status::Ok();
-  json desk = event;
-  desk.erase("id");
-  if (!entry.request_id.empty()) desk["deepLink"] = "/requests/" + entry.request_id;
-  auto created = models.Create(*desk_model, caller.tenant_id, desk);
-  if (!created) return created.error();
-  desk_events.push_back(std::move(created).value());
-  return Status::Ok();
+  store::AuditEvent event;
+  event.type = entry.type;
+  event.actor = caller.Actor();
+  event.request_id = entry.request_id;
+  event.work_order_id = entry.work_order_id;
+  event.file_node_id = entry.file_node_id;
+  event.appeal_id = entry.appeal_id;
+  event.payload = entry.payload;
+  event.event_id = entry.event_id;
+  return store::WriteAuditEvent(models, caller.tenant_id, event,
+                                entry.desk ? &desk_events : nullptr);
 }
 
 }  // namespace tavrimo::ops
