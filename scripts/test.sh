@@ -8,6 +8,10 @@ start=$(date +%s)
 step() { printf '\n==> %s (%ss)\n' "$1" "$(( $(date +%s) - start ))"; }
 
 step "formatting (clang-format, Prettier)"
+if ! command -v clang-format >/dev/null; then
+  echo "clang-format is not installed (scripts/install-system-packages.sh installs it)" >&2
+  exit 1
+fi
 unformatted=$(git ls-files -- '*.cc' '*.h' | xargs clang-format --dry-run 2>&1 | grep -- '-Wclang-format-violations' | cut -d: -f1 | sort -u || true)
 if [ -n "$unformatted" ]; then
   printf 'not formatted with clang-format (run clang-format -i on them):\n%s\n' "$unformatted" >&2
@@ -17,6 +21,9 @@ fi
 
 step "build (sanitizers on)"
 bash scripts/build.sh test
+
+step "static analysis (clang-tidy)"
+bash scripts/tidy.sh
 
 step "C++ tests"
 (cd build-test && ctest --output-on-failure -j 2 --timeout 600)

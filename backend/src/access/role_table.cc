@@ -1,9 +1,9 @@
 #include "access/role_table.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <cstdlib>
 #include <iostream>
+#include <nlohmann/json.hpp>
 
 namespace tavrimo::access {
 namespace {
@@ -42,8 +42,8 @@ Result<RoleTable> RoleTable::Parse(std::string_view text) {
       return Error::InvalidArgument("roles must list role names");
     table.roles_.push_back(role.get<std::string>());
   }
-  auto read_only = RoleList(doc.value("readOnlyRoles", json::array()), table.roles_,
-                            "readOnlyRoles");
+  auto read_only =
+      RoleList(doc.value("readOnlyRoles", json::array()), table.roles_, "readOnlyRoles");
   if (!read_only) return read_only.error();
   table.read_only_ = std::move(read_only).value();
   const json sets = doc.value("roleSets", json::object());
