@@ -53,7 +53,7 @@ std::string KindName(MachineKind kind) {
   return kind == MachineKind::kRequest ? "request" : "workOrder";
 }
 
-TransitionCheck Refused(std::string reason) { return {false, false, std::move(reason)}; }
+TransitionCheck RefusedMove(std::string reason) { return {false, false, std::move(reason)}; }
 
 }  // namespace
 
@@ -81,24 +81,24 @@ TransitionCheck EvaluateTransition(MachineKind kind, std::string_view from, std:
   const std::string t = Hyphenated(to);
   const auto from_moves = moves.find(f);
   if (from_moves == moves.end())
-    return Refused("unknown " + KindName(kind) + " status: " + std::string(from));
+    return RefusedMove("unknown " + KindName(kind) + " status: " + std::string(from));
   if (moves.count(t) == 0)
-    return Refused("unknown " + KindName(kind) + " status: " + std::string(to));
-  if (f == t) return Refused("no-op transition (from === to)");
+    return RefusedMove("unknown " + KindName(kind) + " status: " + std::string(to));
+  if (f == t) return RefusedMove("no-op transition (from === to)");
   if (from_moves->second.count(t) != 0) return {true, false, ""};
   if (!force) {
-    return Refused("illegal " + KindName(kind) + " transition " + std::string(from) + " → " +
+    return RefusedMove("illegal " + KindName(kind) + " transition " + std::string(from) + " → " +
                    std::string(to));
   }
   const bool terminal = from_moves->second.empty();
   if (kind == MachineKind::kRequest) {
-    if (f == "closed") return Refused("closed is final; cannot force out of closed");
+    if (f == "closed") return RefusedMove("closed is final; cannot force out of closed");
     if (t == "withdrawn" && terminal)
-      return Refused("withdrawn is only reachable from a live state");
+      return RefusedMove("withdrawn is only reachable from a live state");
     return {true, true, ""};
   }
   if (terminal)
-    return Refused("work order " + std::string(from) +
+    return RefusedMove("work order " + std::string(from) +
                    " is terminal; re-chase creates a new order");
   return {true, true, ""};
 }
