@@ -88,7 +88,7 @@ TransitionCheck EvaluateTransition(MachineKind kind, std::string_view from, std:
   if (from_moves->second.count(t) != 0) return {true, false, ""};
   if (!force) {
     return RefusedMove("illegal " + KindName(kind) + " transition " + std::string(from) + " → " +
-                   std::string(to));
+                       std::string(to));
   }
   const bool terminal = from_moves->second.empty();
   if (kind == MachineKind::kRequest) {
@@ -99,7 +99,7 @@ TransitionCheck EvaluateTransition(MachineKind kind, std::string_view from, std:
   }
   if (terminal)
     return RefusedMove("work order " + std::string(from) +
-                   " is terminal; re-chase creates a new order");
+                       " is terminal; re-chase creates a new order");
   return {true, true, ""};
 }
 
