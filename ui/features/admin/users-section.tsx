@@ -3,16 +3,9 @@ import { useCallback, useEffect, useState } from 'react';
 import type { AdminMessages } from './admin-messages';
 import { inviteUser, loadMembers, setMemberStatus, type MemberRow } from './admin-backend';
 import { inviteNotice, resendNotice } from './domain/invite-reply';
+import { GRANTABLE_ROLES, ROLE_LABELS } from '../../domain/vocabularies';
 
-const ROLES: readonly [string, string][] = [
-  ['tenant-admin', 'Administrator'],
-  ['rao', 'Records Access Officer'],
-  ['intake-clerk', 'Intake Clerk'],
-  ['reviewer', 'Reviewer'],
-  ['dept-responder', 'Department Responder'],
-  ['appeals-officer', 'Appeals Officer'],
-  ['supervisor', 'Supervisor (read-only)'],
-];
+const ROLES: readonly [string, string][] = GRANTABLE_ROLES.map((role) => [role, ROLE_LABELS[role]]);
 const STATUS: Record<string, string> = {
   invited: 'Invited — not signed in yet',
   deactivated: 'Signed out',

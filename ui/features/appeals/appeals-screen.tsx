@@ -39,6 +39,7 @@ import {
   type AppealsData,
 } from './appeals-data';
 import '../../shared/release/release.css';
+import { may } from '../../domain/permissions';
 
 /** A change that waits for the user's yes in the app's own dialog. */
 interface PendingConfirm {
@@ -65,7 +66,7 @@ export default function AppealsScreen() {
   const [reopened, setReopened] = useState<Record<string, string[]>>({});
   const [invite, setInvite] = useState<Record<string, string>>({});
   const [confirming, setConfirming] = useState<PendingConfirm | null>(null);
-  const [isAdmin, setIsAdmin] = useState(false);
+  const [mayChangeAddress, setMayChangeAddress] = useState(false);
   const [addressDraft, setAddressDraft] = useState<string | null>(null);
 
   const reload = useCallback(async () => {
@@ -86,7 +87,7 @@ export default function AppealsScreen() {
       .then((t) => live && setTenant(t))
       .catch(() => undefined);
     readSession()
-      .then((session) => live && setIsAdmin(session.roles.includes('tenant-admin')))
+      .then((session) => live && setMayChangeAddress(may(session.roles, 'setStateCopyAddress')))
       .catch(() => undefined);
     return () => {
       live = false;
@@ -476,7 +477,7 @@ export default function AppealsScreen() {
       ) : null}
       <StateCopyAddress
         address={committeeEmail}
-        canChange={isAdmin}
+        canChange={mayChangeAddress}
         draft={addressDraft}
         busy={busy}
         onDraft={setAddressDraft}

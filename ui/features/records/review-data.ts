@@ -17,6 +17,7 @@ import {
 } from '../../domain/review/suggestions';
 import { readSession } from '../../shared/session/read-session';
 import { checked } from '../../shared/data/backend-call';
+import { may } from '../../domain/permissions';
 
 export const FILE_FIELDS = [
   'id',
@@ -115,7 +116,7 @@ export async function loadViewer(): Promise<Viewer> {
     return {
       userName,
       isRao: roles.includes('rao'),
-      mayRescan: roles.includes('reviewer') || roles.includes('rao'),
+      mayRescan: may(roles, 'rescanFile'),
       ai: reviewAiSwitches(tenant?.aiConfigJson),
       previewTypes: previewTypeSet(tenant?.supportedPreviewTypesJson),
     };

@@ -2,6 +2,7 @@
  * The staff session read from the access token's claims, the role vocabulary,
  * the single-purpose tests and the six capabilities that gate navigation.
  */
+import { hasCapability } from '../../domain/permissions';
 
 export const ROLES = [
   'tenant-admin',
@@ -63,14 +64,15 @@ function hasAny(roles: readonly string[], wanted: readonly Role[]): boolean {
   return roles.some((r) => (wanted as readonly string[]).includes(r));
 }
 
+/** The navigation capabilities, each granted by the role set the permission table names for it. */
 export function capabilitiesOf(roles: readonly string[]): Capabilities {
   return {
-    canIntake: hasAny(roles, ['rao', 'intake-clerk', 'tenant-admin']),
-    canRoute: hasAny(roles, ['rao', 'tenant-admin']),
-    canRespond: hasAny(roles, ['dept-responder', 'rao']),
-    canReview: hasAny(roles, ['reviewer', 'rao']),
-    canRelease: hasAny(roles, ['rao', 'reviewer', 'tenant-admin']),
-    canAdmin: hasAny(roles, ['tenant-admin']),
+    canIntake: hasCapability(roles, 'canIntake'),
+    canRoute: hasCapability(roles, 'canRoute'),
+    canRespond: hasCapability(roles, 'canRespond'),
+    canReview: hasCapability(roles, 'canReview'),
+    canRelease: hasCapability(roles, 'canRelease'),
+    canAdmin: hasCapability(roles, 'canAdmin'),
   };
 }
 

@@ -6,6 +6,7 @@
 import type { OpenItem } from '../../../domain/open-items';
 import { countOf } from '../../../domain/plural';
 import { tallyLights } from '../../../domain/light-tally';
+import { isReviewerOnly } from '../../../shared/session/roles';
 
 /** The fields of an open item that the desk's rules read. */
 export type DeskItem = Pick<
@@ -172,5 +173,5 @@ export function itemPath(item: Pick<DeskItem, 'requestId'>): string {
 
 /** The review-queue notice is for sessions whose only role is reviewer. */
 export function showsReviewQueueNotice(roles: readonly string[]): boolean {
-  return roles.length === 1 && roles[0] === 'reviewer';
+  return isReviewerOnly(roles);
 }

@@ -1,48 +1,43 @@
 /**
- * Who may do what on the request page, from the session's roles. The
- * backend checks again; these decide what the page offers.
+ * What the request page offers, from the session's roles and the server's
+ * permission table. The backend checks again; these decide what the page shows.
  */
+import { inRoleSet, may } from '../../../domain/permissions';
 import { OPEN_REQUEST_STATUSES } from '../../../domain/vocabularies';
 
-const hasAny = (roles: readonly string[], wanted: readonly string[]) =>
-  roles.some((r) => wanted.includes(r));
-
-/** Place or lift a legal hold: records officer, administrator, supervisor. */
+/** Place or lift a legal hold. */
 export function mayChangeLegalHold(roles: readonly string[]): boolean {
-  return hasAny(roles, ['rao', 'tenant-admin', 'supervisor']);
+  return may(roles, 'setRequestLegalHold');
 }
 
-/**
- * Move a request between statuses other than assembling (route, withdraw,
- * deflect): records officer, administrator.
- */
+/** Move a request between statuses other than assembling (route, withdraw, deflect). */
 export function mayMoveRequest(roles: readonly string[]): boolean {
-  return hasAny(roles, ['rao', 'tenant-admin']);
+  return may(roles, 'routeRequest');
 }
 
-/** Advance a fully returned request to assembling: records officer, intake clerk. */
+/** Advance a fully returned request to assembling: the server asks the same role set. */
 export function mayAdvanceToAssembling(roles: readonly string[]): boolean {
-  return hasAny(roles, ['rao', 'intake-clerk']);
+  return inRoleSet(roles, 'assembling');
 }
-
-/** Download the court record packet: appeals officer, supervisor, records officer, administrator. */
-export function mayDownloadCourtPacket(roles: readonly string[]): boolean {
-  return hasAny(roles, ['appeals-officer', 'supervisor', 'rao', 'tenant-admin']);
-}
-
-/** Revoke a release package and its links: records officer, administrator. */
-export function mayRevokeRelease(roles: readonly string[]): boolean {
-  return hasAny(roles, ['rao', 'tenant-admin']);
-}
-
-const READ_ONLY_ROLES = ['supervisor', 'auditor'];
 
 /**
- * Recording legal actions is for staff who act on requests: anyone holding a
- * role other than the two read-only ones.
+ * Download the court record packet: appeals officer, supervisor, records
+ * officer, administrator. The packet is put together here from files every
+ * staff role may read, so no one operation of the table stands for it.
  */
+export function mayDownloadCourtPacket(roles: readonly string[]): boolean {
+  const wanted = ['appeals-officer', 'supervisor', 'rao', 'tenant-admin'];
+  return roles.some((r) => wanted.includes(r));
+}
+
+/** Revoke a release package and its links. */
+export function mayRevokeRelease(roles: readonly string[]): boolean {
+  return may(roles, 'revokeMagicLink');
+}
+
+/** Recording legal actions is for staff who act on requests (every role but the read-only ones). */
 export function mayRecordLegalActions(roles: readonly string[]): boolean {
-  return roles.some((r) => !READ_ONLY_ROLES.includes(r));
+  return may(roles, 'recordClockEvent');
 }
 
 /** Whether the request is still live (its legal record can still move). */
