@@ -2,6 +2,7 @@
 import { getCurrentUser } from 'aws-amplify/auth';
 import { localToday } from '../../domain/calendar-date';
 import { tenantCalendar } from '../../domain/tenant-calendar';
+import { dueSoonDays } from '../../domain/deadline-light';
 import { model } from '../../shared/data/client';
 import { listAll } from '../../shared/data/list-all';
 import { loadTenant } from '../../shared/data/tenant-context';
@@ -16,7 +17,7 @@ export async function loadGlanceRollup(): Promise<GlanceRollup> {
     loadTenant(),
   ]);
   const calendar = tenantCalendar(tenant);
-  const items = buildOpenItems(requests, calendar, localToday());
+  const items = buildOpenItems(requests, calendar, localToday(), dueSoonDays(tenant));
   return rollupOfItems(items.map((item) => ({ ...item, due: item.due ?? null })));
 }
 

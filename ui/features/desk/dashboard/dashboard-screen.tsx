@@ -4,6 +4,8 @@ import { useNavigate } from 'react-router-dom';
 import { currentUserName, loadTenant } from '../../../shared/data/tenant-context';
 import type { BusinessCalendar } from '../../../domain/business-calendar';
 import { localToday } from '../../../domain/calendar-date';
+import { DUE_SOON_BUSINESS_DAYS, dueSoonDays } from '../../../domain/deadline-light';
+import { countOf } from '../../../domain/plural';
 import { LIGHT_LABELS } from '../../../domain/deadline-light';
 import { buildOpenItems } from '../../../domain/open-items';
 import { tenantCalendar } from '../../../domain/tenant-calendar';
@@ -40,6 +42,7 @@ export default function DashboardScreen() {
   const [roles, setRoles] = useState<string[]>([]);
   const [userName, setUserName] = useState<string | null>(null);
   const [calendar, setCalendar] = useState<BusinessCalendar>(() => tenantCalendar());
+  const [soonDays, setSoonDays] = useState(DUE_SOON_BUSINESS_DAYS);
   const [loading, setLoading] = useState(true);
   const [failed, setFailed] = useState(false);
   const [view, setView] = useState<DeskView>(INITIAL_DESK_VIEW);
@@ -63,7 +66,11 @@ export default function DashboardScreen() {
       }
     })();
     loadTenant()
-      .then((tenant) => live && tenant && setCalendar(tenantCalendar(tenant)))
+      .then((tenant) => {
+        if (!live || !tenant) return;
+        setCalendar(tenantCalendar(tenant));
+        setSoonDays(dueSoonDays(tenant));
+      })
       .catch(() => undefined);
     return () => {
       live = false;
@@ -72,14 +79,14 @@ export default function DashboardScreen() {
 
   const today = localToday();
   const items = useMemo(
-    () => buildOpenItems(data.requests, calendar, today),
-    [data.requests, calendar, today],
+    () => buildOpenItems(data.requests, calendar, today, soonDays),
+    [data.requests, calendar, today, soonDays],
   );
   const inScope = scopedItems(items, view.scope, userName);
   const shown = visibleItems(items, view, userName);
   const mineCount = scopedItems(items, 'mine', userName).length;
   const tiles = deadlineTiles(inScope, view.filter);
-  const departments = departmentRows(data.departments, data.workOrders, calendar, today);
+  const departments = departmentRows(data.departments, data.workOrders, calendar, today, soonDays);
   const empty = emptyItemsText(view);
 
   const pressTile = (light: 'over' | 'warn') => {
@@ -96,7 +103,8 @@ export default function DashboardScreen() {
           <>
             What needs your attention across every open request and appeal.{' '}
             <InfoTip label="What the colors mean" placement="bottom">
-              "Red" = a deadline passed. "Amber" = due within 2 business days. "Green" = on track.
+              "Red" = a deadline passed. "Amber" = due within{' '}
+              {countOf(soonDays, 'business day', 'business days')}. "Green" = on track.
             </InfoTip>
           </>
         }

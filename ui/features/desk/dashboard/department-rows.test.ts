@@ -34,6 +34,15 @@ describe('departmentRows', () => {
     ]);
   });
 
+  it('calls work due within the agency’s approaching-reminder lead due soon', () => {
+    // Fri 03-20 is eight business days after Tue 03-10.
+    const clerk = (soonDays: number) =>
+      departmentRows(departments, workOrders, calendar, today, soonDays).find(
+        (r) => r.name === 'Clerk',
+      )?.light;
+    expect([clerk(7), clerk(8)]).toEqual(['ok', 'warn']);
+  });
+
   it('keeps the department order within a light', () => {
     const rows = departmentRows(
       [

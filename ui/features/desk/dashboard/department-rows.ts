@@ -5,6 +5,7 @@
 import type { BusinessCalendar } from '../../../domain/business-calendar';
 import { parseCalendarDate, type CalendarDate } from '../../../domain/calendar-date';
 import {
+  DUE_SOON_BUSINESS_DAYS,
   deadlineLight,
   LIGHT_RANK,
   worstLight,
@@ -46,6 +47,7 @@ export function departmentRows(
   workOrders: readonly DeskWorkOrder[],
   calendar: BusinessCalendar,
   today: CalendarDate,
+  soonDays: number = DUE_SOON_BUSINESS_DAYS,
 ): DepartmentRow[] {
   const rows = departments.map((dept): DepartmentRow => {
     const open = workOrders.filter((wo) => wo.deptId === dept.id && isOpenWork(wo.status));
@@ -54,7 +56,9 @@ export function departmentRows(
       const due = parseCalendarDate(wo.internalDue);
       if (due && (earliest === null || due < earliest)) earliest = due;
     }
-    const light = worstLight(open.map((wo) => deadlineLight(calendar, wo.internalDue, today)));
+    const light = worstLight(
+      open.map((wo) => deadlineLight(calendar, wo.internalDue, today, 'running', soonDays)),
+    );
     return { id: dept.id, name: dept.name, openCount: open.length, earliest, light };
   });
   // Array sort is stable, so equal lights keep the department list's order.

@@ -117,13 +117,12 @@ describe('newRequestFields', () => {
     expect(arrivalAt).toBe('2026-03-10T14:05:00.000Z');
   });
 
-  it('builds the request with the clock’s dates, trimmed texts and the file to attach', () => {
+  it('builds the request with its arrival, trimmed texts and the file to attach, and no dates', () => {
     const file = intakeFileOf(new File(['x'.repeat(42)], 'letter.eml', { type: 'message/rfc822' }));
     const fields = newRequestFields({
       form,
       displayId: 'REQ-2026-0101',
       arrivalAt,
-      clock: preview.clock,
       answers: { zip: '12345' },
       files: [file],
     });
@@ -136,14 +135,20 @@ describe('newRequestFields', () => {
       channel: 'walk_in',
       sourceText: 'All 2025 minutes',
       arrivalAt,
-      deemedReceiptDate: '2026-03-10',
-      initialResponseDue: preview.firstReplyDue,
       clockEventsJson: '[]',
       appealed: false,
       customFieldsJson: '{"zip":"12345"}',
     });
-    expect(JSON.parse(fields.clockStateJson)).toEqual(preview.clock);
-    expect(fields).not.toHaveProperty('substantiveResponseDue');
+    // The server computes the clock and its dates from the arrival and the events.
+    for (const computed of [
+      'clockStateJson',
+      'deemedReceiptDate',
+      'initialResponseDue',
+      'substantiveResponseDue',
+      'appealWindowEnds',
+    ]) {
+      expect(fields).not.toHaveProperty(computed);
+    }
     // The backend links the requester's profile itself, in the same transaction.
     expect(fields).not.toHaveProperty('requesterId');
     expect(JSON.parse(fields.filesJson ?? '')).toEqual([
@@ -156,7 +161,6 @@ describe('newRequestFields', () => {
       form: { ...form, requesterEmail: '  ' },
       displayId: 'REQ-2026-0102',
       arrivalAt,
-      clock: preview.clock,
       answers: {},
     });
     expect(fields).not.toHaveProperty('requesterEmail');

@@ -137,15 +137,13 @@ describe('IntakeScreen', () => {
       requesterType: 'citizen',
       channel: 'email',
       arrivalAt,
-      deemedReceiptDate: '2026-03-10',
-      initialResponseDue: '2026-03-17',
       clockEventsJson: '[]',
       appealed: false,
     });
-    expect(JSON.parse(String(request.clockStateJson))).toMatchObject({
-      clockState: 'running',
-      initialResponseDue: { date: '2026-03-17' },
-    });
+    // The arrival and the events are all the server needs to compute the clock.
+    expect(request).not.toHaveProperty('clockStateJson');
+    expect(request).not.toHaveProperty('initialResponseDue');
+    expect(request).not.toHaveProperty('deemedReceiptDate');
   });
 
   it('keeps the form and focuses the error when the number cannot be allocated', async () => {

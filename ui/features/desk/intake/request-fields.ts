@@ -1,9 +1,10 @@
 /**
  * The fields of the new request that intake creates. The backend takes them
  * in one call: it links the requester's profile by e-mail, computes the clock
- * itself (refusing a different one) and creates the attached files' nodes.
+ * and its dates itself from the arrival and the events, and creates the
+ * attached files' nodes. Intake sends no dates of its own: the deadline shown
+ * on the form is a preview of the same computation.
  */
-import type { ClockState } from '../../../domain/clock-types';
 import type { IntakeForm } from './intake-form';
 
 export interface NewRequestFields {
@@ -15,11 +16,6 @@ export interface NewRequestFields {
   channel: string;
   sourceText: string;
   arrivalAt: string;
-  deemedReceiptDate?: string;
-  initialResponseDue?: string;
-  substantiveResponseDue?: string;
-  appealWindowEnds?: string;
-  clockStateJson: string;
   clockEventsJson: string;
   appealed: false;
   customFieldsJson?: string;
@@ -46,18 +42,17 @@ export function intakeFileOf(file: Pick<File, 'name' | 'type' | 'size'>): Intake
 }
 
 /**
- * Builds the request from the form, its number, arrival instant, starting
- * clock, collected agency answers and files to attach (each omitted when empty).
+ * Builds the request from the form, its number, arrival instant, collected
+ * agency answers and files to attach (each omitted when empty).
  */
 export function newRequestFields(args: {
   form: IntakeForm;
   displayId: string;
   arrivalAt: string;
-  clock: ClockState;
   answers: Record<string, string | true>;
   files?: readonly IntakeFile[];
 }): NewRequestFields {
-  const { form, clock } = args;
+  const { form } = args;
   const fields: NewRequestFields = {
     displayId: args.displayId,
     status: 'intake',
@@ -66,17 +61,11 @@ export function newRequestFields(args: {
     channel: form.channel,
     sourceText: form.requestText.trim(),
     arrivalAt: args.arrivalAt,
-    clockStateJson: JSON.stringify(clock),
     clockEventsJson: '[]',
     appealed: false,
   };
   const email = form.requesterEmail.trim();
   if (email !== '') fields.requesterEmail = email;
-  if (clock.deemedReceipt) fields.deemedReceiptDate = clock.deemedReceipt.date;
-  if (clock.initialResponseDue) fields.initialResponseDue = clock.initialResponseDue.date;
-  if (clock.substantiveResponseDue)
-    fields.substantiveResponseDue = clock.substantiveResponseDue.date;
-  if (clock.appealWindowEnds) fields.appealWindowEnds = clock.appealWindowEnds.date;
   if (Object.keys(args.answers).length > 0) fields.customFieldsJson = JSON.stringify(args.answers);
   if (args.files && args.files.length > 0) fields.filesJson = JSON.stringify(args.files);
   return fields;

@@ -1,7 +1,7 @@
 /**
- * Saving the intake form: agency-field check, request number, arrival in the
- * agency's zone and the starting clock, then one call that creates the
- * request with its requester link, clock and the kept file's node (all or
+ * Saving the intake form: agency-field check, request number and arrival in
+ * the agency's zone, then one call that creates the
+ * request with its requester link, the clock the server computes and the kept file's node (all or
  * nothing), then the file's bytes and the campaign look-up (neither of which
  * can undo the saved request).
  */
@@ -74,7 +74,6 @@ export async function saveIntake(input: IntakeSave): Promise<SavedIntake> {
     form,
     displayId,
     arrivalAt,
-    clock: preview.clock,
     answers: collectAnswers(input.fields, form.agencyAnswers),
     files: input.keptFile ? [intakeFileOf(input.keptFile)] : [],
   });
