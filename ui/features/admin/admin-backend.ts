@@ -13,6 +13,7 @@ import {
 import { readInviteReply, type InviteReply } from './domain/invite-reply';
 import { loadTenant, type TenantRecord } from '../../shared/data/tenant-context';
 import { OPEN_ITEM_FIELDS, type OpenItemSource } from '../../domain/open-items';
+import { throwOnErrors } from '../../shared/data/errors';
 
 export interface MemberRow {
   id: string;
@@ -39,16 +40,6 @@ export interface TenantCalendar {
   businessHoursOpen: string;
   businessHoursClose: string;
   timezone: string;
-}
-
-function failIfErrors(
-  errors: readonly { message?: unknown }[] | null | undefined,
-  fallback: string,
-) {
-  if (errors && errors.length > 0) {
-    const first = errors[0]?.message;
-    throw new Error(typeof first === 'string' && first !== '' ? first : fallback);
-  }
 }
 
 const texts = (list: readonly (string | null)[] | null | undefined): string[] =>
@@ -105,18 +96,18 @@ export async function inviteUser(args: {
   resend?: boolean;
 }): Promise<InviteReply> {
   const answer = await mutation('inviteUser')(args);
-  failIfErrors(answer.errors, args.resend ? 'resend failed' : 'invite failed');
+  throwOnErrors(answer.errors, args.resend ? 'resend failed' : 'invite failed');
   return readInviteReply(answer.data);
 }
 
 export async function setMemberStatus(membershipId: string, status: string): Promise<void> {
   const answer = await mutation('setMembership')({ membershipId, status });
-  failIfErrors(answer.errors, 'update failed');
+  throwOnErrors(answer.errors, 'update failed');
 }
 
 export async function revokeDevice(deviceId: string): Promise<void> {
   const answer = await mutation('revokeDevice')({ deviceId });
-  failIfErrors(answer.errors, 'revoke failed');
+  throwOnErrors(answer.errors, 'revoke failed');
 }
 
 export async function changeCalendar(
@@ -124,7 +115,7 @@ export async function changeCalendar(
   preview: boolean,
 ): Promise<CalendarChangeAnswer> {
   const answer = await mutation('updateBusinessCalendar')({ ...payload, preview });
-  failIfErrors(answer.errors, 'calendar update failed');
+  throwOnErrors(answer.errors, 'calendar update failed');
   return readCalendarChange(answer.data);
 }
 
@@ -180,7 +171,7 @@ export async function ownTenantId(): Promise<string> {
 
 export async function submitDepartment(name: string, slug: string): Promise<void> {
   const answer = await mutation('submitDepartment')({ name, slug });
-  failIfErrors(answer.errors, 'create failed');
+  throwOnErrors(answer.errors, 'create failed');
 }
 
 export async function updateDepartment(row: DepartmentRow): Promise<void> {
@@ -190,7 +181,7 @@ export async function updateDepartment(row: DepartmentRow): Promise<void> {
     slug: row.slug,
     intakeEmail: row.intakeEmail,
   });
-  failIfErrors(answer.errors, 'update failed');
+  throwOnErrors(answer.errors, 'update failed');
 }
 
 export async function countWorkOrders(deptId: string): Promise<number> {
@@ -206,7 +197,7 @@ export async function countWorkOrders(deptId: string): Promise<number> {
 
 export async function deleteDepartment(id: string): Promise<void> {
   const answer = await model('Department').delete({ id });
-  failIfErrors(answer.errors, 'delete failed');
+  throwOnErrors(answer.errors, 'delete failed');
 }
 
 export async function createInventoryEntry(
@@ -221,12 +212,12 @@ export async function createInventoryEntry(
     ...(entry.retention.trim() ? { retention: entry.retention.trim() } : {}),
     keywords: entry.keywords,
   });
-  failIfErrors(answer.errors, 'create failed');
+  throwOnErrors(answer.errors, 'create failed');
 }
 
 export async function deleteInventoryEntry(id: string): Promise<void> {
   const answer = await model('DeptRecord').delete({ id });
-  failIfErrors(answer.errors, 'delete failed');
+  throwOnErrors(answer.errors, 'delete failed');
 }
 
 /** The agency's Tenant record as stored, for the policy draft. */
@@ -239,7 +230,7 @@ export async function loadTenantRecord(): Promise<Record<string, unknown>> {
 
 export async function saveTenantPolicy(payload: Record<string, unknown>): Promise<void> {
   const answer = await model('Tenant').update(payload as { id: string });
-  failIfErrors(answer.errors, 'update failed');
+  throwOnErrors(answer.errors, 'update failed');
 }
 
 export interface CoverageRow {
@@ -265,12 +256,12 @@ export async function loadCoverage(): Promise<CoverageRow[]> {
 
 export async function createCoverage(tenantId: string, rule: Omit<CoverageRow, 'id'>) {
   const answer = await model('CoverageRule').create({ tenantId, ...rule });
-  failIfErrors(answer.errors, 'create failed');
+  throwOnErrors(answer.errors, 'create failed');
 }
 
 export async function deleteCoverage(id: string) {
   const answer = await model('CoverageRule').delete({ id });
-  failIfErrors(answer.errors, 'delete failed');
+  throwOnErrors(answer.errors, 'delete failed');
 }
 
 /** Every request with the fields the open-items list reads, and the agency's calendar record. */

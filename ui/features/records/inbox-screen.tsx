@@ -28,8 +28,7 @@ import type { ReviewFile } from './review-data';
 import { ReviewNotices } from './review-notices';
 import { useReviewPage, type ReviewPage } from './use-review-page';
 import './records.css';
-
-const plural = (n: number, one: string, many: string) => `${n} ${n === 1 ? one : many}`;
+import { countOf } from '../../domain/plural';
 
 function Badge({ item }: { item: ReviewFile }) {
   const badge = reviewBadge(item);
@@ -253,7 +252,7 @@ export default function InboxScreen() {
                 sender !== '—' ? sender : '',
                 meta.date || (e.message.createdAt ?? '').slice(0, 10),
                 e.attachments.length > 0
-                  ? `${plural(e.attachments.length, 'attachment', 'attachments')}${pendingAttachments > 0 ? ` (${pendingAttachments} pending)` : ''}`
+                  ? `${countOf(e.attachments.length, 'attachment', 'attachments')}${pendingAttachments > 0 ? ` (${pendingAttachments} pending)` : ''}`
                   : '',
                 e.dedupCount > 1 ? `${e.dedupCount} similar copies` : '',
               ].filter(Boolean);

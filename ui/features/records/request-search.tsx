@@ -12,8 +12,7 @@ import {
 import { friendlyError } from '../../shared/data/errors';
 import { InfoTip } from '../../shared/ui/info-tip';
 import { searchRequest, type SearchOutcome } from './review-actions';
-
-const plural = (n: number, one: string, many: string) => `${n} ${n === 1 ? one : many}`;
+import { countOf } from '../../domain/plural';
 
 export interface RequestSearchProps {
   requests: { id: string; label: string }[];
@@ -122,14 +121,14 @@ export function RequestSearch({
         <div role="status">
           <p className="empty-state-title">No matches</p>
           <p>
-            Nothing in this request matched. {plural(result.scanned, 'file', 'files')} searched.
+            Nothing in this request matched. {countOf(result.scanned, 'file', 'files')} searched.
           </p>
         </div>
       ) : null}
       {result?.ok && result.hits.length > 0 ? (
         <>
           <p role="status">
-            {result.hits.length} of {plural(result.scanned, 'file', 'files')} matched.
+            {result.hits.length} of {countOf(result.scanned, 'file', 'files')} matched.
           </p>
           <ul className="rv-hits">
             {result.hits.map((hit) => {
@@ -151,7 +150,7 @@ export function RequestSearch({
                       }
                     />
                   ) : null}{' '}
-                  <strong>{name}</strong> · {plural(hit.matchCount, 'match', 'matches')}
+                  <strong>{name}</strong> · {countOf(hit.matchCount, 'match', 'matches')}
                   {!canPick ? (
                     <span className="rv-note"> already decided — open the request to act</span>
                   ) : null}
@@ -226,7 +225,7 @@ export function RequestSearch({
                 disabled={busy || picked.length === 0 || needsReason}
                 onClick={() => void onApply(picked, target, reasons).then(() => setPicked([]))}
               >
-                Apply to {plural(picked.length, 'file', 'files')}
+                Apply to {countOf(picked.length, 'file', 'files')}
               </button>
               {needsReason ? (
                 <p className="rv-note">Pick at least one reason to withhold.</p>

@@ -9,12 +9,11 @@ import {
   type MutationName,
   type MutationResult,
 } from './client';
-import { firstErrorMessage } from './errors';
+import { throwOnErrors } from './errors';
 
 /** Throws the answer's first error (or `fallback`); returns its data otherwise. */
 export function checked<T>(answer: Answer<T>, fallback: string): T | null | undefined {
-  const failure = firstErrorMessage(answer.errors, fallback);
-  if (failure !== null) throw new Error(failure);
+  throwOnErrors(answer.errors, fallback);
   return answer.data;
 }
 

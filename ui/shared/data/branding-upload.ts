@@ -1,6 +1,7 @@
 /** Uploading a branding image (letterhead logo, portal logo) by presigned address. */
-import { firstErrorMessage } from './errors';
+import { throwOnErrors } from './errors';
 import { mutation, parseJsonResult, type Answer, type MutationArgs } from './client';
+import { xhrPut } from './upload';
 
 export interface BrandingReference {
   publicUrl: string;
@@ -16,8 +17,11 @@ export interface BrandingUploadOps {
 
 export const defaultBrandingOps = (): BrandingUploadOps => ({
   getBrandingUploadUrl: (args) => mutation('getBrandingUploadUrl')(args),
-  put: (url, body, contentType) =>
-    fetch(url, { method: 'PUT', body, headers: { 'Content-Type': contentType } }),
+  // The same signed-address PUT as every other upload; a refusal throws with its status.
+  put: async (url, body, contentType) => {
+    await xhrPut(url, body, { contentType });
+    return new Response(null, { status: 200 });
+  },
 });
 
 export async function uploadBrandingImage(
@@ -26,8 +30,7 @@ export async function uploadBrandingImage(
   ops: BrandingUploadOps = defaultBrandingOps(),
 ): Promise<BrandingReference> {
   const answer = await ops.getBrandingUploadUrl({ kind, contentType: file.type, size: file.size });
-  const failure = firstErrorMessage(answer.errors, 'upload URL failed');
-  if (failure !== null) throw new Error(failure);
+  throwOnErrors(answer.errors, 'upload URL failed');
   const doc = parseJsonResult(answer.data);
   const url = typeof doc.url === 'string' ? doc.url : '';
   const publicUrl = typeof doc.publicUrl === 'string' ? doc.publicUrl : '';

@@ -138,3 +138,12 @@ export function firstErrorMessage(
   const m = errors[0]?.message;
   return typeof m === 'string' && m !== '' ? m : fallback;
 }
+
+/** Throws the first of an answer's errors (or `fallback` when it has no text); nothing otherwise. */
+export function throwOnErrors(
+  errors: readonly { message?: unknown }[] | null | undefined,
+  fallback: string,
+): void {
+  const failure = firstErrorMessage(errors, fallback);
+  if (failure !== null) throw new Error(failure);
+}

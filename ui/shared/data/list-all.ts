@@ -1,5 +1,5 @@
 /** The one list reader of the interface: 500 a page, following the continuation token. */
-import { firstErrorMessage } from './errors';
+import { throwOnErrors } from './errors';
 
 export const PAGE_SIZE = 500;
 
@@ -26,8 +26,7 @@ export async function listAll<T>(
   let nextToken: string | undefined;
   do {
     const answer = await list(nextToken ? { limit: PAGE_SIZE, nextToken } : { limit: PAGE_SIZE });
-    const failure = firstErrorMessage(answer.errors, fallback);
-    if (failure !== null) throw new Error(failure);
+    throwOnErrors(answer.errors, fallback);
     if (answer.data) out.push(...answer.data);
     nextToken = answer.nextToken ?? undefined;
   } while (nextToken);

@@ -3,8 +3,8 @@
  * address, PUT the bytes with their SHA-256 checksum; on a failure after the
  * node exists, discard the node and report the original error.
  */
-import { firstErrorMessage } from './errors';
 import { mutation, parseJsonResult, type Answer, type MutationArgs } from './client';
+import { throwOnErrors } from './errors';
 
 export interface UploadProgress {
   loaded: number;
@@ -100,11 +100,6 @@ function nodeOf(data: unknown): UploadedFile | null {
   };
 }
 
-function failOn(answer: Answer<unknown>, fallback: string): void {
-  const message = firstErrorMessage(answer.errors, fallback);
-  if (message !== null) throw new Error(message);
-}
-
 export async function uploadFile(
   file: FileUpload,
   ops: UploadOps = defaultUploadOps(),
@@ -118,7 +113,7 @@ export async function uploadFile(
     contentHash: file.contentHash ?? undefined,
     channel: file.channel ?? undefined,
   });
-  failOn(created, 'create failed');
+  throwOnErrors(created.errors, 'create failed');
   const node = nodeOf(created.data);
   if (!node) throw new Error('file node missing from response');
   return uploadToNode(node, file, ops);
@@ -139,7 +134,7 @@ export async function uploadToNode(
 ): Promise<UploadedFile> {
   try {
     const issued = await ops.getFileUploadUrl({ fileNodeId: node.id });
-    failOn(issued, 'upload URL failed');
+    throwOnErrors(issued.errors, 'upload URL failed');
     const doc = parseJsonResult(issued.data);
     const url = typeof doc.url === 'string' ? doc.url : '';
     if (!url) throw new Error('no upload URL issued');

@@ -2,15 +2,8 @@
  * The release operations as the screens call them. Each throws with the
  * backend's first message, or a short fallback naming the step.
  */
-import { mutation, parseJsonResult, type Answer } from '../data/client';
-
-function check<T>(answer: Answer<T>, fallback: string): T | null | undefined {
-  const first = answer.errors?.[0];
-  if (first) {
-    throw new Error(typeof first.message === 'string' && first.message ? first.message : fallback);
-  }
-  return answer.data;
-}
+import { mutation, parseJsonResult } from '../data/client';
+import { checked } from '../data/backend-call';
 
 export interface AssembleInput {
   requestId: string;
@@ -25,7 +18,7 @@ export interface AssembleInput {
 export async function assembleRelease(input: AssembleInput): Promise<string> {
   if (input.fileIds.length === 0) throw new Error('Select at least one file to release.');
   const deliveredTo = input.deliveredTo?.trim();
-  const data = check(
+  const data = checked(
     await mutation('assembleReleasePackage')({
       requestId: input.requestId,
       fileIds: input.fileIds,
@@ -55,7 +48,7 @@ export async function deliverRelease(
 ): Promise<void> {
   const address = email.trim();
   if (mode === 'secure') {
-    check(
+    checked(
       await mutation('markReleaseSent')({
         releaseId,
         ...(address ? { deliveredTo: address } : {}),
@@ -65,7 +58,7 @@ export async function deliverRelease(
     return;
   }
   if (!address) throw new Error("Enter the requester's email to send a portal link.");
-  check(
+  checked(
     await mutation('sendReleaseLink')({ op: 'issue', releaseId, email: address }),
     'send failed',
   );
@@ -73,7 +66,7 @@ export async function deliverRelease(
 
 /** Fresh download addresses of a package's files. */
 export async function releaseDownloadUrls(releaseId: string): Promise<string[]> {
-  const data = check(await mutation('getReleaseDownloadUrl')({ releaseId }), 'download failed');
+  const data = checked(await mutation('getReleaseDownloadUrl')({ releaseId }), 'download failed');
   const urls = parseJsonResult(data).urls;
   if (!Array.isArray(urls)) return [];
   return urls
@@ -84,12 +77,12 @@ export async function releaseDownloadUrls(releaseId: string): Promise<string[]> 
 }
 
 export async function publishRelease(releaseId: string, publish: boolean): Promise<void> {
-  check(await mutation('publishToLibrary')({ releaseId, publish }), 'publish failed');
+  checked(await mutation('publishToLibrary')({ releaseId, publish }), 'publish failed');
 }
 
 /** Revokes a package: its links stop working at once. */
 export async function revokeRelease(releaseId: string): Promise<void> {
-  check(
+  checked(
     await mutation('revokeMagicLink')({ op: 'revoke-release', sessionId: releaseId }),
     'revoke failed',
   );

@@ -1,5 +1,6 @@
 /** The checks and wording of department changes. */
 import { uniqueSlug } from './department-slug';
+import { nounFor } from '../../../domain/plural';
 
 const EMAIL = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
 
@@ -26,18 +27,16 @@ export function checkDepartmentEdit(
   return { ok: true, name: trimmed, slug, intakeEmail: email === '' ? null : email };
 }
 
-const plural = (n: number, one: string, many: string) => (n === 1 ? one : many);
-
 /** Why a department with routed work cannot go; null when it has none. */
 export function deleteRefusal(name: string, workOrders: number): string | null {
   if (workOrders === 0) return null;
-  return `"${name}" still has ${workOrders} open ${plural(workOrders, 'work order', 'work orders')} routed to it. Recall or reassign that work in the affected requests first, then delete the department.`;
+  return `"${name}" still has ${workOrders} open ${nounFor(workOrders, 'work order', 'work orders')} routed to it. Recall or reassign that work in the affected requests first, then delete the department.`;
 }
 
 export function deleteQuestion(name: string, entries: number): string {
   const inventory =
     entries > 0
-      ? ` Its ${entries} records-inventory ${plural(entries, 'entry', 'entries')} will be removed too.`
+      ? ` Its ${entries} records-inventory ${nounFor(entries, 'entry', 'entries')} will be removed too.`
       : '';
   return `Delete "${name}"?${inventory} This can't be undone.`;
 }

@@ -10,6 +10,7 @@ import {
   type MatchField,
   type Sheet,
 } from '../../../shared/files/spreadsheet';
+import { countOf } from '../../../domain/plural';
 
 export type ImportField =
   | 'displayId'
@@ -457,14 +458,12 @@ export function tallyImport(rows: readonly PlannedRow[]): ImportTally {
   };
 }
 
-const plural = (n: number, one: string, many: string) => `${n} ${n === 1 ? one : many}`;
-
 export function tallyLine(t: ImportTally): string {
   const parts = [`${t.ready} ready`];
   if (t.exists) parts.push(`${t.exists} already imported`);
-  if (t.duplicates) parts.push(`${plural(t.duplicates, 'duplicate', 'duplicates')} in this file`);
+  if (t.duplicates) parts.push(`${countOf(t.duplicates, 'duplicate', 'duplicates')} in this file`);
   if (t.invalid) parts.push(`${t.invalid} need fixing`);
-  return `${plural(t.total, 'row', 'rows')}: ${parts.join(', ')}`;
+  return `${countOf(t.total, 'row', 'rows')}: ${parts.join(', ')}`;
 }
 
 /** Minutes after midnight of an HH:MM time. */

@@ -8,6 +8,7 @@
 import { cap, emptySurface, type MetadataSurface, type Risk } from './metadata-types';
 import { elementText } from './pdf-metadata';
 import { readZipTexts } from './zip-entries';
+import { countOf } from '../../../domain/plural';
 
 const CORE: readonly [string, string, Risk][] = [
   ['dc:creator', 'Creator', 'identity'],
@@ -40,10 +41,6 @@ export function countStartTags(xml: string, name: string): number {
   return xml.match(new RegExp(`<${name}[\\s>/]`, 'g'))?.length ?? 0;
 }
 
-function plural(n: number, one: string, many: string): string {
-  return `${n} ${n === 1 ? one : many}`;
-}
-
 export function readOfficeMetadata(bytes: Uint8Array): MetadataSurface {
   const surface = emptySurface('office');
   const parts = readZipTexts(bytes, (name) => WANTED.has(name));
@@ -74,7 +71,7 @@ export function readOfficeMetadata(bytes: Uint8Array): MetadataSurface {
         id: 'office-tracked-change:revisions',
         group: 'office-tracked-change',
         label: 'Tracked changes',
-        value: `${plural(insertions, 'insertion', 'insertions')}, ${plural(deletions, 'deletion', 'deletions')} still recorded in the file`,
+        value: `${countOf(insertions, 'insertion', 'insertions')}, ${countOf(deletions, 'deletion', 'deletions')} still recorded in the file`,
         risk: 'hidden',
         forcedStrip: false,
       });
@@ -99,7 +96,7 @@ export function readOfficeMetadata(bytes: Uint8Array): MetadataSurface {
         id: 'office-comment:all',
         group: 'office-comment',
         label: 'Comments',
-        value: `${plural(count, 'comment', 'comments')}${by}`,
+        value: `${countOf(count, 'comment', 'comments')}${by}`,
         risk: 'hidden',
         forcedStrip: false,
       });

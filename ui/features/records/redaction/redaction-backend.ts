@@ -11,7 +11,7 @@ import {
   type Answer,
   type MutationArgs,
 } from '../../../shared/data/client';
-import { firstErrorMessage, UserFacingError } from '../../../shared/data/errors';
+import { firstErrorMessage, throwOnErrors, UserFacingError } from '../../../shared/data/errors';
 import { xhrPut, type PutBytes } from '../../../shared/data/upload';
 
 export interface RedactionOps {
@@ -45,8 +45,7 @@ export async function fetchRedactionSource(
   ops: RedactionOps = defaultRedactionOps(),
 ): Promise<RedactionSource> {
   const answer = await ops.getRedactionSourceUrl({ fileNodeId });
-  const failed = firstErrorMessage(answer.errors, 'redaction source failed');
-  if (failed !== null) throw new Error(failed);
+  throwOnErrors(answer.errors, 'redaction source failed');
   if (answer.data === null || answer.data === undefined || answer.data === '') {
     throw new Error('no redaction-source URL returned');
   }
@@ -107,15 +106,13 @@ export async function saveRedactedCopy(
     metadataDispositionJson: JSON.stringify({ ...copy.disposition }),
   };
   const created = await ops.createRedactedArtifact(args);
-  const failed = firstErrorMessage(created.errors, 'createRedactedArtifact failed');
-  if (failed !== null) throw new Error(failed);
+  throwOnErrors(created.errors, 'createRedactedArtifact failed');
   const node = recordOf(created.data);
   if (!node) throw new Error('redacted artifact id missing from response');
   if (node.state === 'redacted') return node.id;
 
   const grant = await ops.getFileUploadUrl({ fileNodeId: node.id });
-  const grantFailed = firstErrorMessage(grant.errors, 'upload URL failed');
-  if (grantFailed !== null) throw new Error(grantFailed);
+  throwOnErrors(grant.errors, 'upload URL failed');
   const doc = parseJsonResult(grant.data);
   if (typeof doc.url !== 'string' || doc.url === '') {
     throw new Error('no upload URL issued for the redacted artifact');
