@@ -2,6 +2,7 @@ import js from '@eslint/js';
 import tseslint from 'typescript-eslint';
 import reactHooks from 'eslint-plugin-react-hooks';
 import globals from 'globals';
+import layers from './lint/import-layers.js';
 
 export default tseslint.config(
   { ignores: ['dist', 'node_modules', 'static'] },
@@ -18,15 +19,26 @@ export default tseslint.config(
     },
   },
   {
+    // Imports run app → features → shared → domain, and features stay apart.
+    files: [
+      'app/**/*.{ts,tsx}',
+      'features/**/*.{ts,tsx}',
+      'shared/**/*.{ts,tsx}',
+      'domain/**/*.ts',
+    ],
+    plugins: { layers },
+    rules: { 'layers/import-layers': 'error' },
+  },
+  {
     // The domain layer stays pure: no React, no network, no storage.
     files: ['domain/**/*.ts'],
-    ignores: ['domain/backend/**', 'domain/**/*.test.ts'],
+    ignores: ['domain/**/*.test.ts'],
     rules: {
       'no-restricted-imports': [
         'error',
         {
           paths: ['react', 'react-dom', 'aws-amplify'],
-          patterns: ['aws-amplify/*', '@aws-amplify/*', '../frame/*'],
+          patterns: ['aws-amplify/*', '@aws-amplify/*'],
         },
       ],
       'no-restricted-globals': [

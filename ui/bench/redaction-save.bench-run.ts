@@ -11,9 +11,9 @@ import { it } from 'vitest';
 import { PDFDocument, StandardFonts } from 'pdf-lib';
 import { getDocument } from 'pdfjs-dist/legacy/build/pdf.mjs';
 import type { PDFDocumentProxy } from 'pdfjs-dist';
-import { buildRedactedPdf, type SaveStage } from '../records/redaction/redacted-pdf';
-import { pdfPageSource, type SurfaceFactory } from '../records/redaction/pdf-page-source';
-import type { Box } from '../records/redaction/page-picture';
+import { buildRedactedPdf, type SaveStage } from '../features/records/redaction/redacted-pdf';
+import { pdfPageSource, type SurfaceFactory } from '../features/records/redaction/pdf-page-source';
+import type { Box } from '../features/records/redaction/page-picture';
 
 const PAGES = 50;
 

@@ -3,7 +3,7 @@
 import { Amplify } from 'aws-amplify';
 import { signIn } from 'aws-amplify/auth';
 import { generateClient } from 'aws-amplify/data';
-import { configureBackend, type OutputsDocument } from '../frame/entry/backend-config';
+import { configureBackend, type OutputsDocument } from '../shared/data/backend-config';
 import type { ConfigDocument } from './harness';
 
 export type Row = Record<string, unknown> & { id: string };

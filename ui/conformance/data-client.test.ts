@@ -4,9 +4,9 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { configure, dataClient, signInAs, type Answer, type DataClient, type Row } from './client';
 import { startSeededBackend, type SeededBackend } from './harness';
-import { aliasedMutation, answersByAlias } from '../domain/backend/aliased-calls';
-import { sendDocument } from '../domain/backend/client';
-import { SUBMIT_REQUEST_ARGS } from '../workflow/import/import-backend';
+import { aliasedMutation, answersByAlias } from '../shared/data/aliased-calls';
+import { sendDocument } from '../shared/data/client';
+import { SUBMIT_REQUEST_ARGS } from '../features/desk/import/import-backend';
 
 let backend: SeededBackend;
 let client: DataClient;

@@ -4,8 +4,8 @@ import { createHash } from 'node:crypto';
 import { fetchAuthSession } from 'aws-amplify/auth';
 import WebSocket from 'ws';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
-import { subscribeRealtime } from '../domain/backend/realtime/appsync-realtime';
-import { DESK_EVENT_SUBSCRIPTION } from '../domain/backend/realtime/desk-events';
+import { subscribeRealtime } from '../shared/data/realtime/appsync-realtime';
+import { DESK_EVENT_SUBSCRIPTION } from '../shared/data/realtime/desk-events';
 import { configure, dataClient, signInAs, type DataClient, type Row } from './client';
 import { startSeededBackend, type SeededBackend } from './harness';
 

@@ -22,14 +22,28 @@ export const LIGHT_RANK: Readonly<Record<DeadlineLight, number>> = {
   neutral: 3,
 };
 
-/** "Due soon" means the due date is today or at most this many business days ahead. */
+/**
+ * "Due soon" means the due date is today or at most this many business days
+ * ahead, unless the agency set its own lead for approaching reminders.
+ */
 export const DUE_SOON_BUSINESS_DAYS = 2;
+
+/**
+ * The agency's due-soon lead: its `reminderApproachingDays` when that is a
+ * whole number, the default otherwise (the server's reminders read it alike).
+ */
+export function dueSoonDays(
+  tenant: { reminderApproachingDays?: number | null } | null | undefined,
+): number {
+  const days = tenant?.reminderApproachingDays;
+  return typeof days === 'number' && Number.isInteger(days) ? days : DUE_SOON_BUSINESS_DAYS;
+}
 
 /**
  * The light of a due date seen from `today` (the workstation's local date).
  * Neutral without a due date or when the clock is not running; overdue once
- * today is past the due date; due soon when at most two `nextBusinessDay`
- * steps reach it.
+ * today is past the due date; due soon when at most `soonDays` (two unless
+ * the agency says otherwise) `nextBusinessDay` steps reach it.
  *
  * @example
  * // Due Thu 2026-12-03: from Tue 12-01 "warn"; from Fri 11-27 "ok" (four steps, Thanksgiving week).
@@ -39,14 +53,12 @@ export function deadlineLight(
   due: CalendarDate | string | null | undefined,
   today: CalendarDate,
   clockState: ClockStatus | string = 'running',
+  soonDays: number = DUE_SOON_BUSINESS_DAYS,
 ): DeadlineLight {
   const dueDate = parseCalendarDate(due);
   if (!dueDate || clockState !== 'running') return 'neutral';
   if (today > dueDate) return 'over';
-  return businessDaysUntil(calendar, today, dueDate, DUE_SOON_BUSINESS_DAYS) <=
-    DUE_SOON_BUSINESS_DAYS
-    ? 'warn'
-    : 'ok';
+  return businessDaysUntil(calendar, today, dueDate, soonDays) <= soonDays ? 'warn' : 'ok';
 }
 
 /** The worst (lowest-ranked) light of a group; neutral for an empty group. */

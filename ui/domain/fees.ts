@@ -5,6 +5,7 @@
 import { isRecord, readJsonField } from './json-value';
 import { cents, type Cents } from './money';
 import type { FeeLineKind, FeeStatus } from './vocabularies';
+import { countOf } from './plural';
 
 export interface FeeSchedule {
   copyPerPageCents: number;
@@ -66,7 +67,6 @@ export function readFeeSchedule(value: unknown): FeeSchedule {
 
 const count = (v: number | undefined) =>
   Math.max(0, Math.floor(Number.isFinite(v) ? (v as number) : 0));
-const plural = (n: number, one: string, many: string) => `${n} ${n === 1 ? one : many}`;
 
 /**
  * Fee lines and amount for one request: paper copies, labour above the free
@@ -82,7 +82,7 @@ export function computeFee(
   if (pages > 0) {
     lines.push({
       kind: 'paper_copies',
-      label: `Paper copies (${plural(pages, 'page', 'pages')})`,
+      label: `Paper copies (${countOf(pages, 'page', 'pages')})`,
       quantity: pages,
       unitCents: schedule.copyPerPageCents,
       amountCents: cents(pages * schedule.copyPerPageCents),
@@ -107,7 +107,7 @@ export function computeFee(
   if (items > 0 && schedule.postagePerItemCents > 0) {
     lines.push({
       kind: 'postage',
-      label: `Postage (${plural(items, 'item', 'items')})`,
+      label: `Postage (${countOf(items, 'item', 'items')})`,
       quantity: items,
       unitCents: schedule.postagePerItemCents,
       amountCents: cents(items * schedule.postagePerItemCents),

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { calendarDate } from './calendar-date';
+import { dueSoonDays } from './deadline-light';
 import { buildOpenItems, type OpenItemSource } from './open-items';
 import { tenantCalendar } from './tenant-calendar';
 
@@ -68,5 +69,28 @@ describe('buildOpenItems', () => {
       kind: 'appeal',
       requestId: '0003',
     });
+  });
+});
+
+describe('due soon by the agency’s approaching-reminder lead', () => {
+  // From Tue 2026-12-01: Mon 12-07 is four business days ahead.
+  const requests = [req('0010', { initialResponseDue: '2026-12-07' })];
+  const calendar = tenantCalendar();
+
+  it.each([
+    [undefined, 'ok'],
+    [3, 'ok'],
+    [4, 'warn'],
+    [5, 'warn'],
+  ] as const)('lead %s gives %s', (lead, light) => {
+    const soonDays = dueSoonDays(lead === undefined ? null : { reminderApproachingDays: lead });
+    expect(buildOpenItems(requests, calendar, today, soonDays)[0]?.light).toBe(light);
+  });
+
+  it('falls back to two business days when the agency set none, or no whole number', () => {
+    expect(dueSoonDays(null)).toBe(2);
+    expect(dueSoonDays({ reminderApproachingDays: null })).toBe(2);
+    expect(dueSoonDays({ reminderApproachingDays: 2.5 })).toBe(2);
+    expect(dueSoonDays({ reminderApproachingDays: 7 })).toBe(7);
   });
 });

@@ -5,7 +5,12 @@
  */
 import type { BusinessCalendar } from './business-calendar';
 import { parseCalendarDate, type CalendarDate } from './calendar-date';
-import { LIGHT_RANK, deadlineLight, type DeadlineLight } from './deadline-light';
+import {
+  DUE_SOON_BUSINESS_DAYS,
+  LIGHT_RANK,
+  deadlineLight,
+  type DeadlineLight,
+} from './deadline-light';
 import type { Request } from './records';
 import { OPEN_REQUEST_STATUSES } from './vocabularies';
 
@@ -39,13 +44,15 @@ export interface OpenItem {
 /**
  * One `request` item per open request (due: the final due date, else the
  * first-reply due date) and one `appeal` item per appealed request (due: the
- * appeal window's end), each with its light on a running clock; sorted by
+ * appeal window's end), each with its light on a running clock (due soon
+ * within `soonDays` business days); sorted by
  * light rank, then due date, items without a due date last.
  */
 export function buildOpenItems(
   requests: readonly OpenItemSource[],
   calendar: BusinessCalendar,
   today: CalendarDate,
+  soonDays: number = DUE_SOON_BUSINESS_DAYS,
 ): OpenItem[] {
   const items: OpenItem[] = [];
   const add = (r: OpenItemSource, kind: OpenItem['kind'], due: CalendarDate | undefined) => {
@@ -55,7 +62,7 @@ export function buildOpenItems(
       displayId: r.displayId || '—',
       kind,
       who: r.requesterName || '—',
-      light: deadlineLight(calendar, due, today, 'running'),
+      light: deadlineLight(calendar, due, today, 'running', soonDays),
     };
     if (due) item.due = due;
     if (r.assignedRao) item.owner = r.assignedRao;

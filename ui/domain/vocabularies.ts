@@ -130,14 +130,17 @@ export const ROLE_LABELS = {
 } as const;
 export type Role = keyof typeof ROLE_LABELS;
 
-/** Roles a directory group rule may grant (every role but `auditor`). */
-export const DIRECTORY_MAPPABLE_ROLES: readonly Role[] = [
+/**
+ * Roles an administrator grants, by invitation or a directory group rule:
+ * every role but `auditor`, in the order the users screen lists them.
+ */
+export const GRANTABLE_ROLES: readonly Role[] = [
   'tenant-admin',
   'rao',
-  'dept-responder',
   'intake-clerk',
-  'appeals-officer',
   'reviewer',
+  'dept-responder',
+  'appeals-officer',
   'supervisor',
 ];
 

@@ -3,6 +3,7 @@
  * others are skipped, and the one-line summary shown afterwards.
  */
 import { hyphenated } from './file-action-gate';
+import { countOf } from '../plural';
 
 export type BulkTarget = 'cleared' | 'needs_redaction' | 'withheld';
 
@@ -89,8 +90,6 @@ export interface BulkOutcome {
   failed: number;
 }
 
-const plural = (n: number, one: string, many: string) => `${n} ${n === 1 ? one : many}`;
-
 /**
  * "2 files set to “ok to release” · 3 skipped (1 already decided; 2 still
  * being scanned for viruses)", or "Nothing to do — no files were selected."
@@ -99,7 +98,7 @@ export function bulkSummary(outcome: BulkOutcome): string {
   const parts: string[] = [];
   if (outcome.applied > 0) {
     const label = BULK_TARGET_LABELS[outcome.target].toLowerCase();
-    parts.push(`${plural(outcome.applied, 'file', 'files')} set to \u201c${label}\u201d`);
+    parts.push(`${countOf(outcome.applied, 'file', 'files')} set to \u201c${label}\u201d`);
   }
   if (outcome.skipped.length > 0) {
     parts.push(`${outcome.skipped.length} skipped (${skipList(outcome.skipped)})`);

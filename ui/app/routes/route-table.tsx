@@ -1,0 +1,77 @@
+/**
+ * The workspace route table: the one place where screens plug in. A route
+ * whose `screen` is still null shows the not-found card.
+ */
+import { lazy, type ComponentType, type LazyExoticComponent } from 'react';
+
+export type Screen = ComponentType | LazyExoticComponent<ComponentType>;
+
+export interface WorkspaceRoute {
+  path: string;
+  /** Replace the history entry and go here instead. */
+  redirect?: string;
+  screen?: Screen | null;
+  /** Shown only with `canAdmin`; otherwise the not-found page. */
+  adminOnly?: boolean;
+}
+
+/** Matched in this order. Plug screens in with React.lazy(() => import('…')). */
+export const WORKSPACE_ROUTES: readonly WorkspaceRoute[] = [
+  { path: '/', redirect: '/dashboard' },
+  {
+    path: '/dashboard',
+    screen: lazy(() => import('../../features/desk/dashboard/dashboard-screen')),
+  },
+  { path: '/intake', screen: lazy(() => import('../../features/desk/intake/intake-screen')) },
+  { path: '/import', screen: lazy(() => import('../../features/desk/import/import-screen')) },
+  { path: '/triage', screen: lazy(() => import('../../features/records/triage-screen')) },
+  { path: '/campaigns', screen: null },
+  {
+    path: '/requests/:id',
+    screen: lazy(() => import('../../features/desk/request/request-detail-screen')),
+  },
+  { path: '/requests/:id/timeline', screen: null },
+  { path: '/requesters/:id', screen: null },
+  { path: '/respond', screen: lazy(() => import('../../features/records/respond-screen')) },
+  { path: '/review', screen: lazy(() => import('../../features/records/review-queue-screen')) },
+  {
+    path: '/review/inbox/:containerId',
+    screen: lazy(() => import('../../features/records/inbox-screen')),
+  },
+  { path: '/appeals', screen: lazy(() => import('../../features/appeals/appeals-screen')) },
+  { path: '/log', screen: null },
+  { path: '/compliance', screen: null },
+  { path: '/release', screen: lazy(() => import('../../features/release/release-queue-screen')) },
+  { path: '/board-packet', screen: null },
+  { path: '/responses', screen: null },
+  { path: '/settings/notifications', screen: null },
+  { path: '/settings', redirect: '/settings/notifications' },
+  { path: '/storage', screen: null, adminOnly: true },
+  {
+    path: '/admin',
+    screen: lazy(() => import('../../features/admin/admin-screen')),
+    adminOnly: true,
+  },
+  { path: '/setup', screen: null, adminOnly: true },
+];
+
+/** The single-purpose workspaces (shown at every path). */
+export const RESPONDER_WORKSPACE: Screen | null = lazy(
+  () => import('../../features/records/respond-screen'),
+);
+export const APPEALS_SCREEN: Screen | null = lazy(
+  () => import('../../features/appeals/appeals-screen'),
+);
+
+/** The public surfaces, loaded only when the address selects them. */
+export interface PublicSurfaces {
+  portal: ComponentType<{ slug: string; view: 'intake' | 'status' | 'library' }> | null;
+  guestAppeal: ComponentType<{ sid: string; redeemSecret: string }> | null;
+  releaseReview: ComponentType<{ token: string; redeemSecret: string }> | null;
+}
+
+export const PUBLIC_SURFACES: PublicSurfaces = {
+  portal: lazy(() => import('../../features/public/portal-app')),
+  guestAppeal: lazy(() => import('../../features/public/guest-appeal-page')),
+  releaseReview: lazy(() => import('../../features/public/release-review-page')),
+};
