@@ -1,5 +1,5 @@
-// libFuzzer target: any bytes as a request document, parsed and (when it parses) executed
-// against the schema's validator. Built only with clang (see backend/CMakeLists.txt):
+// libFuzzer target: any bytes as a request document, parsed and (when it parses) checked
+// by the schema's validator. Built only with clang (see backend/CMakeLists.txt):
 //   ./graphql_parser_fuzz -max_total_time=60
 #include <cstddef>
 #include <cstdint>
@@ -14,9 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto document = tavrimo::graphql::ParseDocument(text);
   if (document.ok()) {
     static const auto schema = tavrimo::graphql::EmbeddedSchema();
-    for (const auto& operation : document->operations) {
-      (void)tavrimo::graphql::ValidateOperation(*schema, operation);
-    }
+    (void)tavrimo::graphql::ValidateDocument(*schema, *document);
   }
   return 0;
 }

@@ -190,6 +190,7 @@ Result<std::unique_ptr<Backend>> Backend::Open(const BackendOptions& options, ht
   optional.review_copies = parts->review_copies.get();
   optional.link_base_url = options.public_base_url;
   optional.public_gate = parts->public_gate.get();
+  optional.api_key_introspection = options.api_key_introspection;
   parts->data =
       std::make_shared<DataService>(*parts->store, *parts->uploads, *parts->desk_events, optional);
   if (auto ready = parts->data->Ready(); !ready) return ready.error();

@@ -24,6 +24,8 @@ struct BackendOptions {
   // Agencies' portals answer at `<slug>.<portal_base>` too; the interface is built with the same
   // base (VITE_PORTAL_BASE).
   std::string portal_base = "portal.tavrimo.example";
+  // Whether the public client (API key) may introspect the GraphQL schema; staff always may.
+  bool api_key_introspection = false;
 };
 
 /// How the backend sends mail (invitations, reset codes, letters to requesters).

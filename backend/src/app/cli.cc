@@ -32,6 +32,7 @@ constexpr const char* kUsage =
     "        [--smtp-relay HOST:PORT] [--mail-from ADDRESS] [--job-workers N] [--virus-db PATH]\n"
     "        [--trusted-proxy IP[,IP…]] [--turnstile-secret-file FILE]\n"
     "        [--turnstile-verify-url URL] [--portal-base HOST]\n"
+    "        [--api-key-introspection on|off]\n"
     "                                  run the server (default 127.0.0.1:8787); mail goes\n"
     "                                  to the relay when given, else to DATA/outbox; N threads\n"
     "                                  (default 2) scan, unpack and index files; virus\n"
@@ -41,7 +42,9 @@ constexpr const char* kUsage =
     "                                  forms use the hosted bot check when FILE holds its\n"
     "                                  secret, else the built-in proof of work; agencies'\n"
     "                                  portals also answer at SLUG.HOST (the interface's\n"
-    "                                  VITE_PORTAL_BASE, default portal.tavrimo.example)\n"
+    "                                  VITE_PORTAL_BASE, default portal.tavrimo.example);\n"
+    "                                  the public client (API key) may introspect the\n"
+    "                                  GraphQL schema only when turned on (staff always may)\n"
     "  config --data DIR --url URL     print the interface's configuration document\n"
     "  seed-demo --data DIR [--password P]\n"
     "                                  create a demo agency and print its sign-in names\n"
@@ -133,6 +136,13 @@ int Serve(const Flags& flags) {
   }
   if (auto base = flags.find("portal-base"); base != flags.end())
     options.portal_base = base->second;
+  if (auto introspection = flags.find("api-key-introspection"); introspection != flags.end()) {
+    if (introspection->second != "on" && introspection->second != "off") {
+      std::cerr << "tavrimo_backend: --api-key-introspection takes on or off\n";
+      return 2;
+    }
+    options.api_key_introspection = introspection->second == "on";
+  }
   if (auto url = flags.find("turnstile-verify-url"); url != flags.end()) {
     if (auto address = portal::ParseVerifyAddress(url->second); !address) {
       std::cerr << "tavrimo_backend: " << address.error().message << "\n";

@@ -70,6 +70,10 @@ class CallResolver : public graphql::FieldResolver {
     });
   }
 
+  bool MayIntrospect() const override {
+    return !caller_.api_key || service_.api_key_introspection_;
+  }
+
   Result<json> ResolveRelation(const graphql::ModelInfo&, const graphql::ModelRelation& relation,
                                const json& parent, const json& arguments) override {
     return Read(
@@ -139,7 +143,8 @@ DataService::DataService(store::Store& store, ops::UploadUrlIssuer& uploads,
                 optional.link_base_url,
                 optional.public_gate},
       permissions_(ops::PermissionTable::Embedded()),
-      executor_(store.schema()) {
+      executor_(store.schema()),
+      api_key_introspection_(optional.api_key_introspection) {
   services_.review_copies = optional.review_copies;
   ops::RegisterAllOps(ops_);
   if (optional.extra_ops) optional.extra_ops(ops_);

@@ -31,6 +31,10 @@ struct OptionalServices {
   portal::PublicGate* public_gate = nullptr;
   /// Stamped review copies for the logged preview; without it no copy is offered.
   ops::ReviewCopyRenderer* review_copies = nullptr;
+  /// Whether the public client (API key) may ask for `__schema` and `__type`. Off unless the
+  /// server is told otherwise: the public surface needs no description of the schema, and
+  /// signed-in staff may always introspect.
+  bool api_key_introspection = false;
 };
 
 class DataService {
@@ -59,6 +63,7 @@ class DataService {
   ops::OpRegistry ops_;
   const ops::PermissionTable& permissions_;
   graphql::Executor executor_;
+  bool api_key_introspection_;
 };
 
 }  // namespace tavrimo::app

@@ -1,10 +1,10 @@
 #pragma once
 // Syntax trees of GraphQL documents: executable documents (what clients send) and the type
-// definitions of the schema file. Only the parts this service uses are modelled; fragments are
-// rejected by the parser.
+// definitions of the schema file. Only the parts this service uses are modelled.
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -49,15 +49,24 @@ struct Directive {
   Location location;
 };
 
+/// What an entry of a selection set is. Documents as parsed hold all three; once the operation
+/// is expanded for execution (see fragments.h) only fields remain.
+enum class SelectionKind { kField, kFragmentSpread, kInlineFragment };
+
+/// An entry of a selection set: a field, `...Name` (name is the fragment's) or
+/// `... on Type { … }` (type_condition empty when the fragment has none).
 struct Field {
+  SelectionKind kind = SelectionKind::kField;
   std::string alias;  // empty when none
   std::string name;
+  std::string type_condition;
   std::vector<Argument> arguments;
   std::vector<Directive> directives;
   std::vector<Field> selections;
   Location location;
 
   const std::string& ResponseKey() const { return alias.empty() ? name : alias; }
+  bool IsField() const { return kind == SelectionKind::kField; }
 };
 
 enum class OperationKind { kQuery, kMutation, kSubscription };
@@ -66,19 +75,39 @@ struct VariableDefinition {
   std::string name;
   TypeRef type;
   std::optional<Value> default_value;
+  std::vector<Directive> directives;
   Location location;
 };
 
 struct Operation {
   OperationKind kind = OperationKind::kQuery;
-  std::string name;
+  std::string name;        // empty for an anonymous operation
+  bool shorthand = false;  // written as a bare `{ … }`
   std::vector<VariableDefinition> variables;
+  std::vector<Directive> directives;
+  std::vector<Field> selections;
+  Location location;
+};
+
+/// `fragment Name on Type @directives { … }`
+struct FragmentDefinition {
+  std::string name;
+  std::string type_condition;
+  std::vector<Directive> directives;
   std::vector<Field> selections;
   Location location;
 };
 
 struct Document {
   std::vector<Operation> operations;
+  std::vector<FragmentDefinition> fragments;
+
+  const FragmentDefinition* FindFragment(std::string_view name) const {
+    for (const auto& f : fragments) {
+      if (f.name == name) return &f;
+    }
+    return nullptr;
+  }
 };
 
 // ---- Type system definitions (the schema file) ----

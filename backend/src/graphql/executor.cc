@@ -2,6 +2,8 @@
 
 #include "graphql/coerce.h"
 #include "graphql/completion.h"
+#include "graphql/fragments.h"
+#include "graphql/schema_introspection.h"
 #include "graphql/validate.h"
 
 namespace tavrimo::graphql {
@@ -62,8 +64,8 @@ std::string ErrorTypeFor(const Error& error) {
   return "InternalFailure";
 }
 
-Result<Executor::Prepared> Executor::Prepare(const json& request,
-                                             std::vector<GraphQLError>& errors) const {
+Result<Executor::Prepared> Executor::Prepare(const json& request, std::vector<GraphQLError>& errors,
+                                             bool introspection) const {
   if (!request.is_object() || !request.contains("query") || !request["query"].is_string()) {
     errors.push_back(RequestError("Request body must be a JSON object with a 'query' text",
                                   "MalformedHttpRequestException"));
@@ -84,6 +86,14 @@ Result<Executor::Prepared> Executor::Prepare(const json& request,
     return document.error();
   }
   prepared.document = std::move(document).value();
+  ValidationOptions validation;
+  validation.introspection = introspection;
+  validation.limits = ExpansionLimits{options_.limits.max_tokens, options_.limits.max_depth};
+  auto invalid = ValidateDocument(schema_, prepared.document, validation);
+  if (!invalid.empty()) {
+    errors = std::move(invalid);
+    return Error::InvalidArgument("invalid");
+  }
   const auto& operations = prepared.document.operations;
   const json name = request.value("operationName", json(nullptr));
   if (name.is_string()) {
@@ -105,15 +115,6 @@ Result<Executor::Prepared> Executor::Prepare(const json& request,
     return Error::InvalidArgument("bad request");
   }
   const Operation& operation = operations[prepared.operation_index];
-  if (operation.selections.size() > options_.max_root_fields) {
-    errors.push_back(RequestError("Too many root fields in one request", "ValidationError"));
-    return Error::InvalidArgument("bad request");
-  }
-  auto invalid = ValidateOperation(schema_, operation);
-  if (!invalid.empty()) {
-    errors = std::move(invalid);
-    return Error::InvalidArgument("invalid");
-  }
   prepared.variables = json::object();
   for (const auto& definition : operation.variables) {
     const bool given = variables_in.is_object() && variables_in.contains(definition.name);
@@ -141,11 +142,23 @@ Result<Executor::Prepared> Executor::Prepare(const json& request,
     prepared.variables[definition.name] = std::move(coerced).value();
   }
   if (!errors.empty()) return Error::InvalidArgument("invalid variables");
+  auto expanded = ExpandForExecution(prepared.document, operation.selections, prepared.variables,
+                                     validation.limits);
+  if (!expanded) {
+    errors.push_back(
+        RequestError(expanded.error().message, "QueryTooExpensive", {operation.location}));
+    return expanded.error();
+  }
+  prepared.selections = std::move(expanded).value();
+  if (prepared.selections.size() > options_.max_root_fields) {
+    errors.push_back(RequestError("Too many root fields in one request", "ValidationError"));
+    return Error::InvalidArgument("bad request");
+  }
   if (const TypeDefinition* root = schema_.RootType(operation.kind)) {
     CostLimits limits = options_.cost;
     limits.max_related_lists = options_.max_relation_calls;
     const std::uint64_t cost =
-        EstimateCost(schema_, *root, operation.selections, prepared.variables, limits);
+        EstimateCost(schema_, *root, prepared.selections, prepared.variables, limits);
     if (cost > options_.max_cost) {
       errors.push_back(
           RequestError("Query is too expensive: its answer could hold " +
@@ -161,7 +174,7 @@ Result<Executor::Prepared> Executor::Prepare(const json& request,
 
 json Executor::Execute(const json& request, FieldResolver& resolver) const {
   std::vector<GraphQLError> errors;
-  auto prepared = Prepare(request, errors);
+  auto prepared = Prepare(request, errors, resolver.MayIntrospect());
   if (!prepared) return Envelope(nullptr, errors);
   const Operation& operation = prepared->document.operations[prepared->operation_index];
   if (operation.kind == OperationKind::kSubscription) {
@@ -172,10 +185,23 @@ json Executor::Execute(const json& request, FieldResolver& resolver) const {
   const TypeDefinition* root = schema_.RootType(operation.kind);
   json data = json::object();
   std::size_t relation_calls = 0;
-  for (const auto& field : operation.selections) {
+  for (const auto& field : prepared->selections) {
     const std::string key = field.ResponseKey();
     if (field.name == "__typename") {
       data[key] = root->name;
+      continue;
+    }
+    if (field.name == "__schema" || field.name == "__type") {
+      auto described = IntrospectionField(schema_, field, prepared->variables,
+                                          options_.max_introspection_values);
+      if (!described) {
+        errors.push_back(
+            RequestError(described.error().message, "QueryTooExpensive", {field.location}));
+        errors.back().path = json::array({key});
+        data[key] = nullptr;
+        continue;
+      }
+      data[key] = std::move(described).value();
       continue;
     }
     const FieldDefinition* definition = root->FindField(field.name);

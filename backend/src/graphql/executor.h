@@ -1,7 +1,8 @@
 #pragma once
 // Executes one request ({query, variables, operationName}) against the schema: parse, validate,
-// coerce variables, call the resolver for each root field and shape its answer by the selection
-// set. Answers the AppSync envelope {data, errors}; never throws for bad input.
+// coerce variables, expand fragments and directives, call the resolver for each root field and
+// shape its answer by the selection set; `__schema` and `__type` are answered from the schema.
+// Answers the AppSync envelope {data, errors}; never throws for bad input.
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -47,6 +48,8 @@ class FieldResolver {
                                                  const ModelRelation& relation,
                                                  const nlohmann::json& parent,
                                                  const nlohmann::json& arguments) = 0;
+  /// Whether this caller may ask for `__schema` and `__type` (descriptions of types, never data).
+  virtual bool MayIntrospect() const { return true; }
 };
 
 struct ExecuteOptions {
@@ -58,6 +61,9 @@ struct ExecuteOptions {
   /// not.
   std::uint64_t max_cost = 250000;
   CostLimits cost;
+  /// The most values one `__schema` or `__type` answer may hold: the full description of the
+  /// schema fits many times over; a selection that walks types inside types without end does not.
+  std::uint64_t max_introspection_values = 2000000;
 };
 
 class Executor {
@@ -68,14 +74,17 @@ class Executor {
   /// `request` is the decoded body. Answers {"data": …, "errors": […]} (errors omitted when none).
   nlohmann::json Execute(const nlohmann::json& request, FieldResolver& resolver) const;
 
-  /// Parses and validates only (used by the realtime hub for subscriptions). On success, the
-  /// selected operation and its coerced variables.
+  /// Parses, validates and expands without running anything. On success, the selected
+  /// operation, its coerced variables and its root selection set with fragments read in and
+  /// `@skip`/`@include` decided (fields only).
   struct Prepared {
     Document document;
     std::size_t operation_index = 0;
     nlohmann::json variables;
+    std::vector<Field> selections;
   };
-  Result<Prepared> Prepare(const nlohmann::json& request, std::vector<GraphQLError>& errors) const;
+  Result<Prepared> Prepare(const nlohmann::json& request, std::vector<GraphQLError>& errors,
+                           bool introspection = true) const;
 
   /// Shapes a value of `type` by `selections` (exposed for subscription payloads).
   nlohmann::json Complete(const nlohmann::json& value, const TypeRef& type,

@@ -149,6 +149,12 @@ class DocumentParser : public detail::ParserBase {
     if (auto s = Start(); !s) return s.error();
     Document document;
     while (token_.kind != TokenKind::kEnd) {
+      if (PeekName("fragment")) {
+        auto fragment = ParseFragmentDefinition();
+        if (!fragment) return fragment.error();
+        document.fragments.push_back(std::move(fragment).value());
+        continue;
+      }
       auto operation = ParseOperation();
       if (!operation) return operation.error();
       document.operations.push_back(std::move(operation).value());
@@ -164,6 +170,7 @@ class DocumentParser : public detail::ParserBase {
     Operation operation;
     operation.location = token_.location;
     if (Peek("{")) {
+      operation.shorthand = true;
       auto selections = ParseSelectionSet();
       if (!selections) return selections.error();
       operation.selections = std::move(selections).value();
@@ -175,8 +182,6 @@ class DocumentParser : public detail::ParserBase {
       operation.kind = OperationKind::kMutation;
     } else if (PeekName("subscription")) {
       operation.kind = OperationKind::kSubscription;
-    } else if (PeekName("fragment")) {
-      return Fail("fragments are not supported");
     } else {
       return Unexpected();
     }
@@ -204,6 +209,9 @@ class DocumentParser : public detail::ParserBase {
           if (!value) return value.error();
           variable.default_value = std::move(value).value();
         }
+        auto directives = ParseDirectives(/*is_const=*/true);
+        if (!directives) return directives.error();
+        variable.directives = std::move(directives).value();
         operation.variables.push_back(std::move(variable));
       }
       if (operation.variables.empty()) return Unexpected();
@@ -211,11 +219,64 @@ class DocumentParser : public detail::ParserBase {
     }
     auto directives = ParseDirectives(false);
     if (!directives) return directives.error();
-    if (!directives->empty()) return Fail("operation directives are not supported");
+    operation.directives = std::move(directives).value();
     auto selections = ParseSelectionSet();
     if (!selections) return selections.error();
     operation.selections = std::move(selections).value();
     return operation;
+  }
+
+  // fragment Name on Type @directives { … }
+  Result<FragmentDefinition> ParseFragmentDefinition() {
+    FragmentDefinition fragment;
+    fragment.location = token_.location;
+    if (auto s = Advance(); !s) return s.error();
+    if (PeekName("on")) return Unexpected();
+    auto name = ExpectName();
+    if (!name) return name.error();
+    fragment.name = *name;
+    if (!PeekName("on")) return Unexpected();
+    if (auto s = Advance(); !s) return s.error();
+    auto type = ExpectName();
+    if (!type) return type.error();
+    fragment.type_condition = *type;
+    auto directives = ParseDirectives(false);
+    if (!directives) return directives.error();
+    fragment.directives = std::move(directives).value();
+    auto selections = ParseSelectionSet();
+    if (!selections) return selections.error();
+    fragment.selections = std::move(selections).value();
+    return fragment;
+  }
+
+  // `...Name @directives` or `... [on Type] @directives { … }`
+  Result<Field> ParseFragmentSelection() {
+    Field selection;
+    selection.location = token_.location;
+    if (auto s = Advance(); !s) return s.error();
+    if (token_.kind == TokenKind::kName && token_.text != "on") {
+      selection.kind = SelectionKind::kFragmentSpread;
+      selection.name = token_.text;
+      if (auto s = Advance(); !s) return s.error();
+      auto directives = ParseDirectives(false);
+      if (!directives) return directives.error();
+      selection.directives = std::move(directives).value();
+      return selection;
+    }
+    selection.kind = SelectionKind::kInlineFragment;
+    if (PeekName("on")) {
+      if (auto s = Advance(); !s) return s.error();
+      auto type = ExpectName();
+      if (!type) return type.error();
+      selection.type_condition = *type;
+    }
+    auto directives = ParseDirectives(false);
+    if (!directives) return directives.error();
+    selection.directives = std::move(directives).value();
+    auto selections = ParseSelectionSet();
+    if (!selections) return selections.error();
+    selection.selections = std::move(selections).value();
+    return selection;
   }
 
   Result<std::vector<Field>> ParseSelectionSet() {
@@ -223,7 +284,12 @@ class DocumentParser : public detail::ParserBase {
     if (auto s = Enter(); !s) return s.error();
     std::vector<Field> fields;
     while (!Peek("}")) {
-      if (Peek("...")) return Fail("fragments are not supported");
+      if (Peek("...")) {
+        auto fragment = ParseFragmentSelection();
+        if (!fragment) return fragment.error();
+        fields.push_back(std::move(fragment).value());
+        continue;
+      }
       Field field;
       field.location = token_.location;
       auto name = ExpectName();

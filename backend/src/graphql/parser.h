@@ -18,7 +18,7 @@ struct ParseLimits {
   int max_depth = 40;  // nesting of selections, lists and input objects together
 };
 
-/// Parses a query/mutation/subscription document. Fragments are refused. On error, the
+/// Parses an executable document: operations and fragment definitions. On error, the
 /// message reads like AppSync's ("Invalid Syntax : …") and `error_at` (when given) receives
 /// the position.
 Result<Document> ParseDocument(std::string_view source, const ParseLimits& limits = {},

@@ -78,6 +78,9 @@ class Schema {
   const std::vector<ModelInfo>& models() const { return models_; }
   /// What a field of Query/Mutation/Subscription does; nullptr when the root has no such field.
   const RootFieldInfo* FindRootField(OperationKind kind, std::string_view field) const;
+  /// Every type, by name: the schema file's, those its annotations imply, the built-in scalars
+  /// and the introspection types.
+  const std::map<std::string, TypeDefinition, std::less<>>& types() const { return types_; }
   /// Types as written in the schema file (before expansion), in file order.
   const std::vector<std::string>& declared_type_names() const { return declared_; }
 

@@ -6,6 +6,7 @@
 
 #include "graphql/parser.h"
 #include "graphql/schema.h"
+#include "graphql/schema_introspection.h"
 
 namespace tavrimo::graphql {
 namespace {
@@ -82,6 +83,7 @@ class SchemaBuilder {
       schema_.types_.emplace(type.name, std::move(type));
     }
     AddBuiltins();
+    if (auto s = AddIntrospectionTypes(); !s) return s;
     for (auto name : schema_.declared_) {
       if (schema_.types_.at(name).HasDirective("model")) {
         if (auto s = CollectModel(schema_.types_.at(name)); !s) return s;
@@ -96,6 +98,13 @@ class SchemaBuilder {
 
  private:
   void Add(TypeDefinition type) { schema_.types_.insert_or_assign(type.name, std::move(type)); }
+
+  Status AddIntrospectionTypes() {
+    auto parsed = ParseTypeDefinitions(IntrospectionTypesText());
+    if (!parsed) return parsed.error();
+    for (auto& type : *parsed) Add(std::move(type));
+    return Status::Ok();
+  }
 
   void AddBuiltins() {
     for (std::string_view s :

@@ -17,19 +17,19 @@ namespace {
 
 constexpr std::size_t kKeyBytes = 32;
 
-Error Errno(const std::string& what, const std::filesystem::path& path) {
+Error KeyFileErrno(const std::string& what, const std::filesystem::path& path) {
   return Error::IO(what + " " + path.string() + ": " + std::strerror(errno));
 }
 
 Result<std::string> ReadKey(const std::filesystem::path& path) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return Errno("cannot stat", path);
+  if (::stat(path.c_str(), &info) != 0) return KeyFileErrno("cannot stat", path);
   // An older copy may have been written with looser rights; the key must stay private.
   if ((info.st_mode & 077) != 0 && ::chmod(path.c_str(), 0600) != 0) {
-    return Errno("cannot restrict permissions of", path);
+    return KeyFileErrno("cannot restrict permissions of", path);
   }
   std::ifstream in(path);
-  if (!in) return Errno("cannot read", path);
+  if (!in) return KeyFileErrno("cannot read", path);
   std::stringstream text;
   text << in.rdbuf();
   std::string hex = text.str();
@@ -72,9 +72,9 @@ Result<std::string> LoadOrCreateSigningKey(const std::filesystem::path& path) {
   }
   std::string temp = (dir / ".signing-key-XXXXXX").string();
   const int fd = ::mkstemp(temp.data());  // mkstemp creates the file with mode 0600
-  if (fd < 0) return Errno("cannot create a temporary file in", dir);
+  if (fd < 0) return KeyFileErrno("cannot create a temporary file in", dir);
   Status written = WriteAll(fd, HexEncode(key) + "\n");
-  if (written.ok() && ::fsync(fd) != 0) written = Errno("cannot sync", temp);
+  if (written.ok() && ::fsync(fd) != 0) written = KeyFileErrno("cannot sync", temp);
   ::close(fd);
   if (!written.ok()) {
     ::unlink(temp.c_str());
@@ -87,7 +87,7 @@ Result<std::string> LoadOrCreateSigningKey(const std::filesystem::path& path) {
   if (linked != 0) {
     if (link_errno == EEXIST) return ReadKey(path);
     errno = link_errno;
-    return Errno("cannot publish", path);
+    return KeyFileErrno("cannot publish", path);
   }
   if (const int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY); dir_fd >= 0) {
     ::fsync(dir_fd);
