@@ -42,10 +42,10 @@ class BrandingImagesTest : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "tavrimo-branding-XXXXXX").string();
     dir_ = ::mkdtemp(pattern.data());
     objects_ = std::make_shared<objects::ObjectStore>(dir_);
-    auto presigner = std::make_shared<const objects::Presigner>(
+    presigner_ = std::make_shared<const objects::Presigner>(
         std::string(32, 'b'), std::string(kOrigin), objects::kDefaultMaxObjectBytes);
-    uploads_ = std::make_unique<app::PresignedUploads>(presigner);
-    object_handler_ = objects::MakeObjectHandler(objects_, presigner, {});
+    uploads_ = std::make_unique<app::PresignedUploads>(presigner_);
+    object_handler_ = objects::MakeObjectHandler(objects_, presigner_, {});
     image_handler_ = branding::MakePublicImageHandler(objects_);
 
     auto store = store::Store::OpenInMemory(graphql::EmbeddedSchema());
@@ -119,6 +119,7 @@ class BrandingImagesTest : public ::testing::Test {
 
   fs::path dir_;
   std::shared_ptr<objects::ObjectStore> objects_;
+  std::shared_ptr<const objects::Presigner> presigner_;
   std::unique_ptr<app::PresignedUploads> uploads_;
   http::Handler object_handler_;
   http::Handler image_handler_;
@@ -339,6 +340,49 @@ TEST_F(BrandingImagesTest, StoredBytesThatAreNotTheDeclaredImageAreNotServed) {
       EXPECT_NE(answer[bh::field::content_type], c.stored_type);
     }
   }
+}
+
+TEST_F(BrandingImagesTest, EachStoredImageIsCheckedOnceNotOnEveryRequest) {
+  auto checked = std::make_shared<branding::CheckedImages>();
+  objects::ObjectHttpOptions options;
+  options.check_upload = [checked](const objects::ObjectGrant& grant, std::string_view type,
+                                   std::string_view body) {
+    return checked->CheckUpload(grant, type, body);
+  };
+  object_handler_ = objects::MakeObjectHandler(objects_, presigner_, options);
+  image_handler_ = branding::MakePublicImageHandler(objects_, checked);
+
+  const std::string fake = "<html xmlns=\"http://www.w3.org/1999/xhtml\"><script/></html>";
+  const json bad =
+      Grant(admin_a_, "portal-logo", "image/svg+xml", static_cast<std::int64_t>(fake.size()));
+  const auto refused = Upload(bad, "image/svg+xml", fake);
+  EXPECT_EQ(refused.result(), bh::status::bad_request) << refused.body();
+  EXPECT_EQ(Fetch(Target(bad["publicUrl"])).result(), bh::status::not_found)
+      << "a refused upload stores nothing";
+
+  const json good =
+      Grant(admin_a_, "portal-logo", "image/svg+xml", static_cast<std::int64_t>(kSvg.size()));
+  ASSERT_EQ(Upload(good, "image/svg+xml", kSvg).result(), bh::status::ok);
+  const std::size_t at_upload = checked->checks_run();
+  EXPECT_EQ(at_upload, 2u);
+  for (int i = 0; i < 3; ++i) {
+    const auto served = Fetch(Target(good["publicUrl"]));
+    ASSERT_EQ(served.result(), bh::status::ok);
+    EXPECT_EQ(served.body(), kSvg);
+  }
+  EXPECT_EQ(checked->checks_run(), at_upload) << "served as stored, not parsed again";
+
+  // A version stored some other way (before uploads were checked) is checked on its first GET.
+  const std::string key = "branding/portal-header/11111111-2222-4333-8444-555555555555.svg";
+  ASSERT_TRUE(objects_->Put("tenant-a", key, fake, "image/svg+xml").ok());
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(Fetch(branding::PublicImagePath("tenant-a", key)).result(), bh::status::forbidden);
+  EXPECT_EQ(checked->checks_run(), at_upload + 1);
+  // Other objects are not branding images: the upload check leaves them alone.
+  objects::ObjectGrant file;
+  file.tenant_id = "tenant-a";
+  file.key = "requests/r1/files/f1";
+  EXPECT_TRUE(checked->CheckUpload(file, "text/html", fake).ok());
 }
 
 TEST(BrandingImageCheck, SvgMustBeAWellFormedSvgDocumentStandingOnItsOwn) {

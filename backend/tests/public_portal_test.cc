@@ -8,9 +8,11 @@
 #include "data_fixture.h"
 #include "graphql/schema.h"
 #include "objects/encoding.h"
+#include "ops/release/release_store.h"
 #include "portal/address_limiter.h"
 #include "portal/proof_of_work.h"
 #include "portal/public_gate.h"
+#include "portal/spent_challenge_store.h"
 #include "store/store.h"
 
 namespace tavrimo::testing {
@@ -106,6 +108,40 @@ TEST(ProofOfWorkTest, RefusesExpiredForeignTamperedAndMalformedSolutions) {
   EXPECT_TRUE(puzzles.Redeem(Encode(good)).ok());
 }
 
+TEST(ProofOfWorkTest, AUsedSolutionStaysUsedAfterARestart) {
+  auto store = store::Store::OpenInMemory(graphql::EmbeddedSchema());
+  ASSERT_TRUE(store.ok()) << store.error().message;
+  FakeWallClock clock;
+  const auto process = [&] {
+    portal::ProofOfWork::Options options;
+    options.max_number = 2000;
+    options.now = [&clock] { return clock.now; };
+    options.spent = std::make_shared<portal::StoredSpentChallenges>(**store);
+    return std::make_unique<portal::ProofOfWork>(std::string(64, 'k'), options);
+  };
+  const auto remembered = [&] {
+    return (*store)
+        ->With([](store::ModelStore& models) {
+          return models.db().QueryOne("SELECT COUNT(*) FROM portal_spent_challenges");
+        })
+        .value()
+        .value()[0];
+  };
+  auto before = process();
+  const json solution = Solve(before->Issue());
+  ASSERT_TRUE(before->Redeem(Encode(solution)).ok());
+  before.reset();
+  // The same key and database, nothing in memory: the solution was spent.
+  auto after = process();
+  EXPECT_FALSE(after->Redeem(Encode(solution)).ok()) << "replayed after a restart";
+  EXPECT_EQ(std::get<std::int64_t>(remembered()), 1);
+
+  clock.now += std::chrono::minutes(11);
+  const json later = Solve(after->Issue());
+  EXPECT_TRUE(after->Redeem(Encode(later)).ok());
+  EXPECT_EQ(std::get<std::int64_t>(remembered()), 1) << "the expired entry was dropped";
+}
+
 // --- per-address limits ----------------------------------------------------------------
 
 TEST(AddressLimiterTest, CountsEachAddressInItsOwnWindowWithBoundedMemory) {
@@ -116,10 +152,30 @@ TEST(AddressLimiterTest, CountsEachAddressInItsOwnWindowWithBoundedMemory) {
   EXPECT_FALSE(limiter.Allow("10.0.0.1"));
   EXPECT_TRUE(limiter.Allow("10.0.0.2")) << "another address has its own count";
   EXPECT_TRUE(limiter.Allow("10.0.0.3"));
-  EXPECT_FALSE(limiter.Allow("10.0.0.4")) << "a full table refuses newcomers";
+  EXPECT_EQ(limiter.Size(), 3u);
   now += std::chrono::minutes(1);
   EXPECT_TRUE(limiter.Allow("10.0.0.4")) << "expired entries make room";
   EXPECT_TRUE(limiter.Allow("10.0.0.1")) << "a new window starts the count again";
+  EXPECT_LE(limiter.Size(), 3u);
+}
+
+TEST(AddressLimiterTest, AFullTableForgetsItsOldestEntryInsteadOfRefusingNewcomers) {
+  auto now = portal::AddressLimiter::Clock::now();
+  portal::AddressLimiter limiter(1, std::chrono::minutes(10), 100, [&] { return now; });
+  ASSERT_TRUE(limiter.Allow("198.51.100.1"));
+  EXPECT_FALSE(limiter.Allow("198.51.100.1"));
+  // A flood of fresh addresses, all within the window.
+  for (int i = 0; i < 1000; ++i) {
+    now += std::chrono::milliseconds(1);
+    EXPECT_TRUE(limiter.Allow("10.1." + std::to_string(i / 256) + "." + std::to_string(i % 256)))
+        << i;
+  }
+  EXPECT_EQ(limiter.Size(), 100u) << "memory stays bounded";
+  EXPECT_TRUE(limiter.Allow("203.0.113.50")) << "a new visitor is still admitted";
+  EXPECT_FALSE(limiter.Allow("203.0.113.50")) << "and counted like anyone";
+  EXPECT_FALSE(limiter.Exhausted("203.0.113.51"));
+  EXPECT_TRUE(limiter.Exhausted("203.0.113.50"));
+  EXPECT_EQ(limiter.Size(), 100u) << "looking does not add an entry";
 }
 
 // --- the public operations ---------------------------------------------------------------
@@ -249,8 +305,12 @@ TEST_F(PublicPortalTest, SubmissionLandsInTheAgencyWithTheServersClockAndCleanAn
   const std::string id = Submit();
   ASSERT_FALSE(id.empty());
   EXPECT_TRUE(id.starts_with("REQ-")) << id;
-  EXPECT_TRUE(id.ends_with("-0001")) << id;
-  EXPECT_EQ(Submit({{"email", nullptr}}).substr(9), "0002");
+  EXPECT_TRUE(id.ends_with("-0101")) << id << ": numbered like the desk's requests";
+  EXPECT_EQ(Submit({{"email", nullptr}}).substr(9), "0102");
+  // The desk draws from the same counter.
+  auto next = Run(staff_, "mutation ($y: String!) { allocateDisplayId(year: $y) }",
+                  {{"y", id.substr(4, 4)}});
+  EXPECT_EQ(next["data"]["allocateDisplayId"], 3) << next.dump();
 
   const json stored = StoredRequests("tenant-a");
   ASSERT_EQ(stored.size(), 2u);
@@ -297,6 +357,30 @@ TEST_F(PublicPortalTest, SubmissionRefusesBadInputAndStoresNothing) {
   EXPECT_TRUE(StoredRequests("tenant-b").empty());
 }
 
+TEST_F(PublicPortalTest, JunkBotTokensTakeNoRoomInTheSubmissionTable) {
+  // A table of two addresses: junk from many addresses must not push a person out or fill it.
+  portal::PublicGateLimits limits;
+  limits.submissions_per_hour = 1;
+  limits.max_addresses = 2;
+  portal::PublicGate gate(std::make_unique<AcceptingBotCheck>(), limits);
+  ASSERT_TRUE(gate.submissions().Allow("198.51.100.1"));
+  app::OptionalServices optional;
+  optional.public_gate = &gate;
+  app::DataService service(*store_, uploads_, desk_, optional);
+  for (int i = 0; i < 20; ++i) {
+    ops::CallContext bot = public_;
+    bot.client_address = "10.9.9." + std::to_string(i);
+    auto answer =
+        service.Execute(bot, {{"query", kSubmit}, {"variables", Submission({{"token", "junk"}})}});
+    EXPECT_FALSE(FirstError(answer).empty());
+  }
+  EXPECT_EQ(gate.submissions().Size(), 1u) << "failed bot checks are not counted";
+  auto person = service.Execute(public_, {{"query", kSubmit}, {"variables", Submission()}});
+  EXPECT_TRUE(FirstError(person).empty()) << person.dump();
+  auto again = service.Execute(public_, {{"query", kSubmit}, {"variables", Submission()}});
+  EXPECT_FALSE(FirstError(again).empty()) << "the person's own limit still holds";
+}
+
 TEST_F(PublicPortalTest, SubmissionsAreLimitedPerAddress) {
   for (int i = 0; i < 3; ++i) ASSERT_FALSE(Submit().empty()) << i;
   EXPECT_TRUE(Submit().empty()) << "the fourth in an hour from one address is refused";
@@ -338,6 +422,24 @@ TEST_F(PublicPortalTest, StatusNeedsNumberAndEmailAndAnswersEveryMissAlike) {
   EXPECT_EQ(none["data"]["getPublicRequestStatus"]["found"], false);
 }
 
+TEST_F(PublicPortalTest, StatusAnswersNothingWhileTheAgencyHasThePageOff) {
+  const std::string id = Submit();
+  ASSERT_FALSE(id.empty());
+  const json key = {{"slug", "town-a"}, {"id", id}, {"email", "ana@example.org"}};
+  const auto found = [&] { return Run(public_, kStatus, key)["data"]["getPublicRequestStatus"]; };
+  ASSERT_EQ(found()["found"], true);
+  for (const json& setting : {json(false), json(nullptr)}) {
+    auto off = store_->With([&](store::ModelStore& models) {
+      return models.Update(*models.schema().FindModel("Tenant"), "tenant-a",
+                           {{"id", "tenant-a"}, {"requesterStatusPageEnabled", setting}});
+    });
+    ASSERT_TRUE(off.ok());
+    const json answer = found();
+    EXPECT_EQ(answer["found"], false) << setting;
+    EXPECT_TRUE(answer["status"].is_null()) << setting;
+  }
+}
+
 TEST_F(PublicPortalTest, LookupsAreLimitedPerAddress) {
   const json guess = {{"slug", "town-a"}, {"id", "REQ-2026-0001"}, {"email", "x@example.org"}};
   for (int i = 0; i < 8; ++i) {
@@ -377,8 +479,17 @@ TEST_F(PublicPortalTest, ReleasedFilesDownloadOnlyForTheRightRequesterOnceDelive
       if (fid == "infected") node["scanState"] = "infected";
       if (auto made = models.Create(file, "tenant-a", node); !made) return made.error();
     }
-    return models.Create(*models.schema().FindModel("ReleasePackage"), "tenant-a",
-                         {{"id", "pkg-1"}, {"requestId", request_id}, {"status", "assembled"}});
+    auto package =
+        models.Create(*models.schema().FindModel("ReleasePackage"), "tenant-a",
+                      {{"id", "pkg-1"}, {"requestId", request_id}, {"status", "assembled"}});
+    if (!package) return package.error();
+    // Frozen at assembly while all four looked releasable; two changed since.
+    std::vector<ops::release::FrozenFile> frozen;
+    for (const char* fid : {"minutes", "draft", "pending", "infected"})
+      frozen.push_back({fid, std::string(fid) + ".pdf", std::string(64, 'a')});
+    if (auto s = ops::release::SaveFrozenFiles(models.db(), "tenant-a", "pkg-1", frozen); !s)
+      return s.error();
+    return package;
   });
   ASSERT_TRUE(seeded.ok()) << seeded.error().message;
 
@@ -405,6 +516,76 @@ TEST_F(PublicPortalTest, ReleasedFilesDownloadOnlyForTheRightRequesterOnceDelive
   json elsewhere = key;
   elsewhere["slug"] = "town-b";
   EXPECT_EQ(check(elsewhere)["ready"], false);
+}
+
+TEST_F(PublicPortalTest, PublicPathsHandOutOnlyTheFilesOfTheDeliveredPackage) {
+  const std::string id = Submit();
+  ASSERT_FALSE(id.empty());
+  const std::string request_id = StoredRequests("tenant-a")[0]["id"];
+  const auto clear = [&](const std::string& fid) {
+    auto made = store_->With([&](store::ModelStore& models) {
+      return models.Create(*models.schema().FindModel("FileNode"), "tenant-a",
+                           {{"id", fid},
+                            {"requestId", request_id},
+                            {"name", fid + ".pdf"},
+                            {"state", "cleared"},
+                            {"contentType", "application/pdf"},
+                            {"contentHash", std::string(64, 'b')},
+                            {"scanState", "clean"}});
+    });
+    ASSERT_TRUE(made.ok()) << made.error().message;
+  };
+  const auto staff = [&](const char* query, const json& variables) {
+    auto answer = Run(staff_, query, variables);
+    EXPECT_FALSE(answer.contains("errors")) << query << ": " << answer.dump();
+    return answer;
+  };
+  const auto send_package = [&](const std::string& fid) -> std::string {
+    auto made = staff(
+        "mutation ($r: ID!, $f: [ID!]!) { assembleReleasePackage(requestId: $r, fileIds: $f) }",
+        {{"r", request_id}, {"f", {fid}}});
+    const std::string release_id =
+        json::parse(made["data"]["assembleReleasePackage"].get<std::string>())["id"];
+    staff("mutation ($id: ID!) { markReleaseSent(releaseId: $id) }", {{"id", release_id}});
+    return release_id;
+  };
+  const auto downloaded = [&] {
+    auto answer =
+        Run(public_, kRelease, {{"slug", "town-a"}, {"id", id}, {"email", "ana@example.org"}});
+    const json parsed = json::parse(answer["data"]["getPublicReleaseDownload"].get<std::string>());
+    std::vector<std::string> ids;
+    for (const auto& f : parsed["files"]) ids.push_back(f["fileId"]);
+    return ids;
+  };
+  const auto library = [&] {
+    auto answer =
+        Run(public_, "query ($s: String) { getPublicLibrary(slug: $s) }", {{"s", "town-a"}});
+    const json parsed = json::parse(answer["data"]["getPublicLibrary"].get<std::string>());
+    std::vector<std::string> ids;
+    for (const auto& entry : parsed["entries"])
+      for (const auto& f : entry["files"]) ids.push_back(f["fileId"]);
+    return ids;
+  };
+  using Ids = std::vector<std::string>;
+
+  clear("first");
+  clear("second");
+  const std::string one = send_package("first");
+  EXPECT_EQ(downloaded(), Ids{"first"}) << "the other cleared file was not released";
+  staff("mutation ($id: ID!) { publishToLibrary(releaseId: $id, publish: true) }", {{"id", one}});
+  EXPECT_EQ(library(), Ids{"first"}) << "publishing a package publishes only its files";
+
+  clear("later");
+  EXPECT_EQ(downloaded(), Ids{"first"}) << "a file cleared after sending stays home";
+  EXPECT_EQ(library(), Ids{"first"});
+
+  staff("mutation ($id: ID!) { revokeMagicLink(op: \"revoke-release\", sessionId: $id) }",
+        {{"id", one}});
+  EXPECT_TRUE(downloaded().empty()) << "a revoked package hands out nothing";
+  EXPECT_TRUE(library().empty());
+
+  send_package("second");
+  EXPECT_EQ(downloaded(), Ids{"second"}) << "a new package does not bring back the revoked one";
 }
 
 TEST_F(PublicPortalTest, PortalConfigNamesTheAgencyOrSaysItIsNotResolved) {

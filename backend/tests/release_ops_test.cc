@@ -520,6 +520,31 @@ TEST_F(GuestLinkTest, DeterminationNeedsItsOwnCodeAndReopensFiles) {
   EXPECT_NE(Guest(submit).value("result", ""), "determined") << "a code is used once";
 }
 
+TEST_F(GuestLinkTest, DecisionDatesMustBeRealAndPossible) {
+  const json opened = Redeem(kDeviceA);
+  const std::string token = opened["token"];
+  ASSERT_EQ(
+      Guest({{"op", "determine"}, {"t", token}, {"d", kDeviceA}, {"ph", "request-code"}})["result"],
+      "code-sent");
+  json submit = {{"op", "determine"}, {"t", token},         {"d", kDeviceA},
+                 {"ph", "submit"},    {"kind", "affirmed"}, {"why", "Exempt as found."},
+                 {"c", LastCode()}};
+  // The request arrived on 2026-03-02.
+  for (const char* date : {"2026-02-31", "9999-12-31", "1900-01-01", "2026-03-01", "2026-4-08",
+                           "2026-04-08T00:00:00Z"}) {
+    json bad = submit;
+    bad["on"] = date;
+    EXPECT_FALSE(Guest(bad).value("error", "").empty()) << date;
+  }
+  EXPECT_EQ(Record("tenant-a", "Appeal", appeal_)["status"], "received");
+  EXPECT_EQ(
+      Record("tenant-a", "Request", request_)["clockEventsJson"].dump().find("appeal-determined"),
+      std::string::npos)
+      << "nothing reached the clock";
+  submit["on"] = "2026-04-08";
+  EXPECT_EQ(Guest(submit)["result"], "determined") << "the code was not spent on a refused date";
+}
+
 TEST_F(GuestLinkTest, RevokedLinkStopsAtOnce) {
   const json opened = Redeem(kDeviceA);
   ASSERT_EQ(opened["result"], "open");

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "data_fixture.h"
 #include "ops/routing/route_scoring.h"
+#include "search/search_index.h"
 
 namespace tavrimo::testing {
 namespace {
@@ -373,8 +376,29 @@ TEST_F(RoutingOpsTest, SiblingDepartmentsFilesHiddenWhenTheAgencyRestrictsThem) 
   const std::string request = Request("Records");
   const std::string police_order = Route(request, police_);
   const std::string works_order = Route(request, works_);
-  AddFile(alice_, request, police_order, "police.pdf");
+  const std::string police_file = AddFile(alice_, request, police_order, "police.pdf");
   const std::string works_file = AddFile(alice_, request, works_order, "works.pdf");
+  auto indexed = store_->With([&](store::ModelStore& models) -> Status {
+    for (const auto& [id, name] : {std::pair{police_file, "police.pdf"}, {works_file, "works.pdf"}})
+      if (auto s = search::IndexFileText(models.db(), "tenant-a", request, id, name,
+                                         "the culvert report");
+          !s)
+        return s;
+    return Status::Ok();
+  });
+  ASSERT_TRUE(indexed.ok());
+  const auto found = [&](const ops::CallContext& who) {
+    auto answer =
+        Ok(who, "query ($r: ID!) { searchRequestFiles(requestId: $r, term: \"culvert\") }",
+           "searchRequestFiles", {{"r", request}});
+    const json parsed = json::parse(answer.get<std::string>());
+    std::vector<std::string> names;
+    for (const auto& hit : parsed["hits"]) names.push_back(hit["fileName"]);
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(found(responder_), (Names{"police.pdf", "works.pdf"}));  // not restricted yet
   const char* kFiles = "{ listFileNodes { items { id name } } }";
   EXPECT_EQ(Ok(responder_, kFiles, "listFileNodes")["items"].size(), 2u);  // not restricted yet
   Ok(alice_,
@@ -387,6 +411,9 @@ TEST_F(RoutingOpsTest, SiblingDepartmentsFilesHiddenWhenTheAgencyRestrictsThem) 
                  {{"id", works_file}})
                   .is_null());
   EXPECT_EQ(Ok(alice_, kFiles, "listFileNodes")["items"].size(), 2u);  // officers see all
+  // Search names and quotes files: the same rule keeps the other department's out.
+  EXPECT_EQ(found(responder_), Names{"police.pdf"});
+  EXPECT_EQ(found(alice_), (Names{"police.pdf", "works.pdf"}));
   // Work orders stay visible, so a department sees what the others are doing.
   EXPECT_EQ(Orders(responder_).size(), 2u);
 }

@@ -13,6 +13,7 @@
 #include "auth/cognito_handler.h"
 #include "auth/user_pool.h"
 #include "branding/branding_assets.h"
+#include "branding/checked_images.h"
 #include "branding/public_image_http.h"
 #include "core/constant_time.h"
 #include "jobs/file_pipeline.h"
@@ -24,6 +25,7 @@
 #include "ops/admin/admin_support.h"
 #include "portal/challenge_route.h"
 #include "portal/siteverify_client.h"
+#include "portal/spent_challenge_store.h"
 #include "realtime/hub.h"
 #include "render/review_copy_service.h"
 #include "schedule/deadline_scheduler.h"
@@ -174,8 +176,9 @@ Result<std::unique_ptr<Backend>> Backend::Open(const BackendOptions& options, ht
   parts->intake_ocr = std::make_unique<ocr::IntakeOcrService>(parts->objects.store);
   auto challenge_key = portal::LoadOrCreateChallengeKey(options.data_dir.string());
   if (!challenge_key) return challenge_key.error();
-  parts->puzzles =
-      std::make_shared<portal::ProofOfWork>(*challenge_key, portal::ProofOfWork::Options{});
+  portal::ProofOfWork::Options puzzle_options;
+  puzzle_options.spent = std::make_shared<portal::StoredSpentChallenges>(*parts->store);
+  parts->puzzles = std::make_shared<portal::ProofOfWork>(*challenge_key, puzzle_options);
   auto bot_check = MakeBotCheck(options, parts->puzzles);
   if (!bot_check) return bot_check.error();
   parts->public_gate = std::make_unique<portal::PublicGate>(std::move(*bot_check));
@@ -210,6 +213,13 @@ Result<std::unique_ptr<Backend>> Backend::Open(const BackendOptions& options, ht
   router.AddUpgrade(std::string(realtime::kRealtimePath), parts->hub->MakeUpgradeHandler());
   auth::AddUserPoolRoutes(router, parts->pool);
   objects::ObjectHttpOptions object_options;
+  // Branding images are checked once, as they are uploaded; the public handler shares the
+  // verdicts so it does not parse them again on every GET.
+  auto checked_images = std::make_shared<branding::CheckedImages>();
+  object_options.check_upload = [checked_images](const objects::ObjectGrant& grant,
+                                                 std::string_view type, std::string_view body) {
+    return checked_images->CheckUpload(grant, type, body);
+  };
   object_options.on_stored = [store = parts->store.get(),
                               jobs = parts->jobs.get()](const objects::ObjectInfo& stored) {
     if (auto s = RecordStoredUpload(*store, stored); !s) {
@@ -230,7 +240,8 @@ Result<std::unique_ptr<Backend>> Backend::Open(const BackendOptions& options, ht
   http::RouteOptions branding_route;
   branding_route.on_worker = true;
   router.Add(std::string(branding::kPublicPathPrefix),
-             branding::MakePublicImageHandler(parts->objects.store), branding_route);
+             branding::MakePublicImageHandler(parts->objects.store, checked_images),
+             branding_route);
   return std::make_unique<Backend>(std::move(parts));
 }
 

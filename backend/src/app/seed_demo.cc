@@ -10,6 +10,7 @@
 #include "clock/statutory_clock.h"
 #include "clock/time_zone.h"
 #include "mail/outbox.h"
+#include "ops/requests/display_numbers.h"
 #include "store/directory_store.h"
 #include "store/ids.h"
 #include "store/store.h"
@@ -151,15 +152,10 @@ class Seeder {
       if (!clock) return clock.error();
       const std::string id = "demo-request-" + std::to_string(1001 + i);
       const std::string year = clock::FormatDate(arrival_day).substr(0, 4);
-      auto n = models_.db().QueryOne(
-          "INSERT INTO display_id_counters (tenant_id, year, last) VALUES (?, ?, 1)"
-          " ON CONFLICT (tenant_id, year) DO UPDATE SET last = last + 1 RETURNING last",
-          {std::string(kTenantId), year});
-      if (!n || !*n) return n ? Status(Error::Internal("counter")) : Status(n.error());
-      const auto number = std::get<std::int64_t>((**n)[0]) + 100;
-      char display[32];
-      std::snprintf(display, sizeof display, "REQ-%s-%04lld", year.c_str(),
-                    static_cast<long long>(number));
+      // Numbered like every other request: the agency's one counter.
+      auto n = ops::DrawRequestNumber(models_, std::string(kTenantId), year);
+      if (!n) return n.error();
+      const std::string display = ops::RequestDisplayId(year, *n);
       json request = {
           {"id", id},
           {"tenantId", kTenantId},

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "branding/branding_assets.h"
-#include "branding/image_check.h"
 
 namespace tavrimo::branding {
 namespace {
@@ -18,7 +17,8 @@ http::Response PlainAnswer(const http::Request& request, bh::status status, std:
   return response;
 }
 
-http::Response ServeImage(const objects::ObjectStore& store, const http::Request& request) {
+http::Response ServeImage(const objects::ObjectStore& store, CheckedImages& checked,
+                          const http::Request& request) {
   const bool head = request.method() == bh::verb::head;
   if (!head && request.method() != bh::verb::get) {
     auto response = PlainAnswer(request, bh::status::method_not_allowed, "method not allowed");
@@ -39,7 +39,7 @@ http::Response ServeImage(const objects::ObjectStore& store, const http::Request
   // The upload address was bound to this type; bytes that are something else (a page, a
   // script) are refused rather than served under an image type.
   if (object->info.content_type != image->content_type ||
-      !IsImageOfType(image->content_type, object->bytes)) {
+      !checked.IsServable(object->info, image->content_type, object->bytes)) {
     return PlainAnswer(request, bh::status::forbidden, "not a valid image of its declared type");
   }
   const auto etag = object->info.ETag();
@@ -61,9 +61,12 @@ http::Response ServeImage(const objects::ObjectStore& store, const http::Request
 
 }  // namespace
 
-http::Handler MakePublicImageHandler(std::shared_ptr<const objects::ObjectStore> store) {
-  return [store = std::move(store)](const http::Request& request, const http::RequestContext&) {
-    return ServeImage(*store, request);
+http::Handler MakePublicImageHandler(std::shared_ptr<const objects::ObjectStore> store,
+                                     std::shared_ptr<CheckedImages> checked) {
+  if (!checked) checked = std::make_shared<CheckedImages>();
+  return [store = std::move(store), checked = std::move(checked)](const http::Request& request,
+                                                                  const http::RequestContext&) {
+    return ServeImage(*store, *checked, request);
   };
 }
 

@@ -122,6 +122,11 @@ class ObjectHandler {
                                grant.key);
       }
     }
+    if (options_.check_upload) {
+      if (auto checked = options_.check_upload(grant, content_type, body); !checked)
+        return S3ErrorResponse(request, status::bad_request, "InvalidArgument",
+                               checked.error().message, grant.key);
+    }
     auto stored = store_->Put(grant.tenant_id, grant.key, body, content_type);
     if (!stored.ok()) {
       std::cerr << "[objects] store failed for " << grant.tenant_id << "/" << grant.key << ": "

@@ -29,6 +29,10 @@ struct ObjectHttpOptions {
   /// the data service uses it to record `contentHash` and `size` on the FileNode. Must not
   /// block on the network. May be empty.
   std::function<void(const ObjectInfo&)> on_stored;
+  /// Asked about each PUT's bytes before they are stored (after the URL's own checks); an error
+  /// refuses the upload with 400 and stores nothing. May be empty.
+  std::function<Status(const ObjectGrant&, std::string_view content_type, std::string_view body)>
+      check_upload;
 };
 
 /// The handler for "/objects/". `store` and `presigner` must be thread-safe (they are).

@@ -36,8 +36,25 @@ std::optional<std::int64_t> SaltExpiry(std::string_view salt) {
 
 }  // namespace
 
+Result<bool> SpentChallengesInMemory::Spend(const std::string& challenge, std::int64_t expires_at,
+                                            std::int64_t now) {
+  std::lock_guard lock(mutex_);
+  if (used_.contains(challenge)) return false;
+  if (used_.size() >= max_) {
+    std::erase_if(used_, [&](const auto& entry) { return entry.second < now; });
+    // Still full: refuse rather than forget an unexpired one (it could then be used again).
+    if (used_.size() >= max_)
+      return Error::InvalidArgument("too many challenges in use; try again shortly");
+  }
+  used_.emplace(challenge, expires_at);
+  return true;
+}
+
 ProofOfWork::ProofOfWork(std::string key, Options options)
-    : key_(std::move(key)), options_(std::move(options)) {}
+    : key_(std::move(key)),
+      options_(std::move(options)),
+      spent_(options_.spent ? options_.spent
+                            : std::make_shared<SpentChallengesInMemory>(options_.max_remembered)) {}
 
 json ProofOfWork::Issue() {
   const auto expires = UnixSeconds(options_.now()) + options_.lifetime.count();
@@ -52,10 +69,6 @@ json ProofOfWork::Issue() {
           {"maxnumber", options_.max_number},
           {"salt", salt},
           {"signature", objects::HexEncode(objects::HmacSha256(key_, challenge))}};
-}
-
-void ProofOfWork::ForgetExpired(std::int64_t now_seconds) {
-  std::erase_if(used_, [&](const auto& entry) { return entry.second < now_seconds; });
 }
 
 Status ProofOfWork::Redeem(std::string_view payload) {
@@ -91,15 +104,9 @@ Status ProofOfWork::Redeem(std::string_view payload) {
   if (DigestHex(salt + std::to_string(number->get<std::uint64_t>())) != challenge)
     return Error::InvalidArgument("challenge is not solved");
 
-  std::lock_guard lock(mutex_);
-  if (used_.contains(challenge)) return Error::InvalidArgument("challenge was already used");
-  if (used_.size() >= options_.max_remembered) {
-    ForgetExpired(now);
-    // Still full: refuse rather than forget an unexpired one (it could then be used again).
-    if (used_.size() >= options_.max_remembered)
-      return Error::InvalidArgument("too many challenges in use; try again shortly");
-  }
-  used_.emplace(challenge, *expiry);
+  auto fresh = spent_->Spend(challenge, *expiry, now);
+  if (!fresh) return fresh.error();
+  if (!*fresh) return Error::InvalidArgument("challenge was already used");
   return Status::Ok();
 }
 

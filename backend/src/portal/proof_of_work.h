@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -18,6 +19,32 @@
 
 namespace tavrimo::portal {
 
+/// Where used solutions are remembered until their challenge expires. The server keeps them in
+/// its database (portal/spent_challenge_store.h), so a restart does not make a used solution
+/// good again; tests may keep them in memory.
+class SpentChallenges {
+ public:
+  virtual ~SpentChallenges() = default;
+  /// Records `challenge` as used until `expires_at` (unix seconds) and answers true; false when
+  /// it was used before. Entries expired by `now` may be forgotten.
+  virtual Result<bool> Spend(const std::string& challenge, std::int64_t expires_at,
+                             std::int64_t now) = 0;
+};
+
+/// Used solutions in this process's memory, at most `max_remembered` unexpired ones (past that,
+/// new ones are refused rather than an unexpired one forgotten).
+class SpentChallengesInMemory : public SpentChallenges {
+ public:
+  explicit SpentChallengesInMemory(std::size_t max_remembered) : max_(max_remembered) {}
+  Result<bool> Spend(const std::string& challenge, std::int64_t expires_at,
+                     std::int64_t now) override;
+
+ private:
+  const std::size_t max_;
+  std::mutex mutex_;
+  std::unordered_map<std::string, std::int64_t> used_;  // challenge → its expiry
+};
+
 class ProofOfWork {
  public:
   using Clock = std::chrono::system_clock;
@@ -27,8 +54,10 @@ class ProofOfWork {
     std::chrono::seconds lifetime{10 * 60};
     /// Upper end of the secret number; the browser tries half of it on average.
     std::uint32_t max_number = 100'000;
-    std::size_t max_remembered = 200'000;
+    std::size_t max_remembered = 200'000;  // for the in-memory record of used solutions
     Now now = [] { return Clock::now(); };
+    /// Where used solutions are kept; null keeps them in memory.
+    std::shared_ptr<SpentChallenges> spent;
   };
 
   /// `key` signs the challenges; it must be at least 32 bytes.
@@ -43,12 +72,9 @@ class ProofOfWork {
   Status Redeem(std::string_view payload);
 
  private:
-  void ForgetExpired(std::int64_t now_seconds);
-
   const std::string key_;
   const Options options_;
-  std::mutex mutex_;
-  std::unordered_map<std::string, std::int64_t> used_;  // challenge → its expiry (unix seconds)
+  std::shared_ptr<SpentChallenges> spent_;
 };
 
 /// The challenge key kept in DATA/keys/portal-challenge-key (32 random bytes, hex, created on

@@ -15,6 +15,8 @@ struct PublicGateLimits {
   int submissions_per_hour = 10;
   int lookups_per_ten_minutes = 30;
   int challenges_per_ten_minutes = 60;
+  /// Addresses each table remembers; past it the oldest entry is forgotten.
+  std::size_t max_addresses = 50'000;
 };
 
 class PublicGate {
@@ -23,9 +25,11 @@ class PublicGate {
       std::unique_ptr<BotCheck> bot_check, PublicGateLimits limits = {},
       AddressLimiter::Now now = [] { return AddressLimiter::Clock::now(); })
       : bot_check_(std::move(bot_check)),
-        submissions_(limits.submissions_per_hour, std::chrono::hours(1), 50'000, now),
-        lookups_(limits.lookups_per_ten_minutes, std::chrono::minutes(10), 50'000, now),
-        challenges_(limits.challenges_per_ten_minutes, std::chrono::minutes(10), 50'000, now) {}
+        submissions_(limits.submissions_per_hour, std::chrono::hours(1), limits.max_addresses, now),
+        lookups_(limits.lookups_per_ten_minutes, std::chrono::minutes(10), limits.max_addresses,
+                 now),
+        challenges_(limits.challenges_per_ten_minutes, std::chrono::minutes(10),
+                    limits.max_addresses, now) {}
 
   BotCheck& bot_check() { return *bot_check_; }
   AddressLimiter& submissions() { return submissions_; }

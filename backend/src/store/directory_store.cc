@@ -1,5 +1,6 @@
 #include "store/directory_store.h"
 
+#include "store/columns.h"
 #include "store/ids.h"
 
 namespace tavrimo::store {
@@ -82,9 +83,12 @@ Result<std::string> StoreDirectory::CreateTenant(const std::string& name, const 
     const auto& model = *models.schema().FindModel("Tenant");
     auto tx = db::Transaction::Begin(models.db());
     if (!tx) return tx.error();
-    auto same = models.FindAcrossTenants(model, "slug", slug, 1);
+    // Slugs are compared without case, as the unique index on them does.
+    auto same = models.db().QueryOne(
+        "SELECT 1 FROM " + TableName(model) + " WHERE lower(trim(\"slug\")) = lower(trim(?))",
+        {slug});
     if (!same) return same.error();
-    if (!same->empty()) return Error::Conflict("a tenant with slug " + slug + " exists");
+    if (same->has_value()) return Error::Conflict("a tenant with slug " + slug + " exists");
     const std::string id = NewId();
     auto created = models.Create(model, id,
                                  {{"id", id},

@@ -42,6 +42,15 @@ Status MigrateFeatureTables(db::Database& db) {
        " session_id TEXT NOT NULL);"
        "CREATE INDEX IF NOT EXISTS device_sessions_by_session ON device_sessions(session_id);"},
   };
+  // Used proof-of-work solutions, kept until their challenge expires (portal/proof_of_work.h).
+  static const std::vector<db::Migration> kPortal = {
+      {1,
+       "CREATE TABLE IF NOT EXISTS portal_spent_challenges (challenge TEXT PRIMARY KEY, "
+       "expires_at INTEGER NOT NULL);"
+       "CREATE INDEX IF NOT EXISTS portal_spent_challenges_expiry ON "
+       "portal_spent_challenges(expires_at);"},
+  };
+  if (auto s = db::Migrate(db, "portal", kPortal); !s) return s;
   if (auto s = db::Migrate(db, "release", kRelease); !s) return s;
   if (auto s = db::Migrate(db, "guest", kGuest); !s) return s;
   return db::Migrate(db, "devices", kDevices);

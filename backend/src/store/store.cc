@@ -2,6 +2,7 @@
 
 #include "store/background_tables.h"
 #include "store/feature_tables.h"
+#include "store/unique_keys.h"
 
 namespace tavrimo::store {
 
@@ -33,6 +34,7 @@ Result<std::unique_ptr<Store>> Store::Open(const std::filesystem::path& data_dir
   auto store =
       std::make_unique<Store>(std::move(schema), std::move(db).value(), std::move(signer).value());
   if (auto s = store->models_->Migrate(); !s) return s.error();
+  if (auto s = EnsureUniqueKeys(*store->db_, *store->schema_); !s) return s.error();
   // Readers open only after the tables exist, so they never see a schema change.
   store->readers_ = std::make_unique<ReaderPool>(data_dir / "tavrimo.db", *store->schema_,
                                                  std::move(reader_signer));
@@ -47,6 +49,7 @@ Result<std::unique_ptr<Store>> Store::OpenInMemory(std::shared_ptr<const graphql
   auto store = std::make_unique<Store>(std::move(schema), std::move(db).value(),
                                        PageTokenSigner(std::move(token_key)));
   if (auto s = store->models_->Migrate(); !s) return s.error();
+  if (auto s = EnsureUniqueKeys(*store->db_, *store->schema_); !s) return s.error();
   return store;
 }
 

@@ -5,7 +5,6 @@
 // code. Codes live ten minutes and allow five tries; a link that collects too many failures,
 // or asks for too many codes, is turned off. Secrets and codes are stored as hashes only.
 
-#include <regex>
 #include <set>
 
 #include "core/json_text.h"
@@ -18,6 +17,7 @@
 #include "ops/shared/audit.h"
 #include "ops/shared/link_secrets.h"
 #include "ops/shared/op_helpers.h"
+#include "ops/shared/record_dates.h"
 #include "store/ids.h"
 
 namespace tavrimo::ops {
@@ -285,11 +285,6 @@ Result<json> ReadAppeal(OpEnv& env, const guest::GuestLink& link) {
   return Answer({{"appeal", out_appeal}, {"request", out_request}, {"files", files}});
 }
 
-bool IsCalendarDate(const std::string& text) {
-  static const std::regex kDate(R"(\d{4}-(0[1-9]|1[0-2])-(0[1-9]|[12]\d|3[01]))");
-  return std::regex_match(text, kDate);
-}
-
 /// Appends an `appeal-determined` clock event (unless one with the date exists) and stores the
 /// server's clock for the request.
 Status RecordDetermination(OpEnv& env, const std::string& request_id, const std::string& date,
@@ -332,16 +327,24 @@ Result<json> Determine(OpEnv& env, const GuestContext& guest, const json& args) 
     return Error::InvalidArgument("The law requires you to explain your decision in writing.");
   if (reason.size() > kMaxReason || !IsValidUtf8(reason))
     return Error::InvalidArgument("the explanation is too long or not readable text");
-  if (!IsCalendarDate(date)) return Error::InvalidArgument("A decision date is required.");
-  auto checked = CheckCode(env, guest.link, "determine", guest.device_hash,
-                           Trimmed(TextArg(args, "reconfirmCode")));
-  if (!checked) return checked.error();
-  if (*checked != CodeCheck::kMatch) return Answer({{"result", "code-mismatch"}});
-
+  if (date.empty()) return Error::InvalidArgument("A decision date is required.");
   CallContext caller = GuestCaller(guest.link);
   OpEnv scoped{env.models, caller, env.uploads, env.desk_events};
   auto appeal = LoadInTenant(scoped, "Appeal", guest.link.appeal_id);
   if (!appeal) return appeal.error();
+  {
+    // The date goes on the legal record and into the request's clock: a real calendar day, not
+    // before the request arrived and not in the future. Checked before the code is spent.
+    auto request = LoadInTenant(scoped, "Request", TextArg(*appeal, "requestId"));
+    if (!request) return request.error();
+    auto arrived = ArrivalDay(scoped, *request);
+    if (!arrived) return arrived.error();
+    if (auto day = CheckRecordDate(date, *arrived, "The decision date"); !day) return day.error();
+  }
+  auto checked = CheckCode(env, guest.link, "determine", guest.device_hash,
+                           Trimmed(TextArg(args, "reconfirmCode")));
+  if (!checked) return checked.error();
+  if (*checked != CodeCheck::kMatch) return Answer({{"result", "code-mismatch"}});
   if (TextArg(*appeal, "status") == "determined") return Answer({{"result", "already-determined"}});
   auto updated = scoped.models.Update(scoped.Model("Appeal"), caller.tenant_id,
                                       {{"id", guest.link.appeal_id},

@@ -1,8 +1,11 @@
 // Operations over the background work on files: a new virus scan, unpacking a container again,
 // and the full-text search of one request's files.
 
+#include <set>
+
 #include "jobs/file_pipeline.h"
 #include "ops/registrations.h"
+#include "ops/routing/sibling_reads.h"
 #include "ops/shared/op_helpers.h"
 #include "ops/shared/op_registry.h"
 #include "search/search_index.h"
@@ -83,6 +86,26 @@ std::size_t CodePoints(const std::string& text) {
   return n;
 }
 
+/// The search hits whose files the caller may read (a responder kept from sibling departments'
+/// files sees none of theirs); a hit whose file is gone is dropped too.
+Result<json> HitsTheCallerMayRead(OpEnv& env, json hits) {
+  if (!hits.is_array()) return json::array();
+  json nodes = json::array();
+  for (const auto& hit : hits) {
+    auto node = env.models.Get(env.Model("FileNode"), env.caller.tenant_id, TextArg(hit, "fileId"));
+    if (!node) return node.error();
+    if (*node) nodes.push_back(std::move(**node));
+  }
+  auto readable = WithoutSiblingFiles(env, std::move(nodes));
+  if (!readable) return readable.error();
+  std::set<std::string> kept;
+  for (const auto& node : *readable) kept.insert(TextArg(node, "id"));
+  json out = json::array();
+  for (auto& hit : hits)
+    if (kept.contains(TextArg(hit, "fileId"))) out.push_back(std::move(hit));
+  return out;
+}
+
 Result<json> SearchRequestFiles(OpEnv& env, const json& args) {
   const auto refused = [](const char* reason) {
     return json(
@@ -99,6 +122,10 @@ Result<json> SearchRequestFiles(OpEnv& env, const json& args) {
   auto found = search::SearchRequestText(env.models.db(), env.caller.tenant_id, request_id, *query);
   if (!found) return found.error();
   json answer = std::move(*found);
+  // A hit names a file and quotes it: it passes the same read rule as listing the file.
+  auto hits = HitsTheCallerMayRead(env, std::move(answer["hits"]));
+  if (!hits) return hits.error();
+  answer["hits"] = std::move(*hits);
   answer["ok"] = true;
   answer["reason"] = nullptr;
   return json(answer.dump());

@@ -3,9 +3,11 @@
 #include <string>
 
 #include "core/ascii.h"
+#include "ops/requests/display_numbers.h"
 #include "ops/requests/server_clock.h"
 #include "ops/shared/audit.h"
 #include "ops/shared/op_helpers.h"
+#include "ops/shared/record_dates.h"
 #include "store/ids.h"
 
 namespace tavrimo::ops {
@@ -97,6 +99,8 @@ Result<json> RecordIntake(OpEnv& env, const json& fields) {
   if (!input.contains("appealed")) input["appealed"] = false;
 
   const json arrival_at = input.value("arrivalAt", json(nullptr));
+  if (auto s = CheckArrivalInstant(arrival_at); !s) return s.error();
+  if (auto s = AssignDisplayId(env, input); !s) return s.error();
   auto clock = ServerClock(env, arrival_at, *events);
   if (!clock) return clock.error();
   if (auto s = CheckClientClock(fields, *clock); !s) return s.error();

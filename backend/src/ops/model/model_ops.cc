@@ -42,9 +42,11 @@ const std::set<std::string>& GuardedFields(const std::string& model) {
         "legalReview", "containsExempt"}},
       // Administration: calendar changes recompute open deadlines, holds and support access
       // are recorded, and roles and devices follow the server's membership and session rules.
+      // The portal slug is the agency's public address: set when the agency is made, unique.
       {"Tenant",
-       {"timezone", "businessHoursOpen", "businessHoursClose", "closureDays", "holidayTogglesJson",
-        "statutePackId", "statutePackVersion", "legalHold", "viewAsConsentJson", "stateCopyEmail"}},
+       {"slug", "timezone", "businessHoursOpen", "businessHoursClose", "closureDays",
+        "holidayTogglesJson", "statutePackId", "statutePackVersion", "legalHold",
+        "viewAsConsentJson", "stateCopyEmail"}},
       {"Membership", {"roles", "deptScope"}},
       {"Device", {"revoked", "revokedAt", "revokedBy", "registeredBy"}},
   };

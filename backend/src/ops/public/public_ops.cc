@@ -12,6 +12,7 @@
 #include "ops/intake/intake_record.h"
 #include "ops/public/public_portal_lookup.h"
 #include "ops/registrations.h"
+#include "ops/release/package_delivery.h"
 #include "ops/shared/op_helpers.h"
 #include "portal/public_gate.h"
 #include "store/ids.h"
@@ -99,54 +100,6 @@ Result<std::optional<std::string>> CleanAnswers(const json& args) {
 
 portal::PublicGate* GateOf(StagedEnv& env) { return env.services.public_gate; }
 
-bool Delivered(const json& package, const std::string& now) {
-  const std::string status = package.value("status", json("")).is_string()
-                                 ? package.value("status", std::string())
-                                 : std::string();
-  if (status != "sent" && status != "downloaded") return false;
-  if (!package.value("revokedAt", json(nullptr)).is_null()) return false;
-  const json expires = package.value("expiresAt", json(nullptr));
-  return !expires.is_string() || expires.get<std::string>() > now;
-}
-
-/// The files a delivered release hands out: the request's releasable files (cleared, or a
-/// redacted copy; an original with a redacted copy goes out as that copy), each with a fresh
-/// short-lived download address. Files whose bytes cannot be read now (quarantined, never
-/// arrived) are left out rather than failing the whole answer.
-Result<json> ReleasedFiles(OpEnv& agency_env, const std::string& request_id) {
-  store::ListRequest list;
-  list.model = &agency_env.Model("FileNode");
-  list.filter = {{"requestId", {{"eq", request_id}}}};
-  list.limit = store::kMaxListLimit;
-  json files = json::array();
-  std::optional<std::string> token;
-  do {
-    list.next_token = token;
-    auto page = agency_env.models.List(agency_env.caller.tenant_id, list);
-    if (!page) return page.error();
-    for (const auto& node : page->items) {
-      const std::string state = node.value("state", json("")).is_string()
-                                    ? node.value("state", std::string())
-                                    : std::string();
-      if (state != "cleared" && state != "redacted") continue;
-      if (!node.value("pairedRedactedId", json(nullptr)).is_null()) continue;
-      if (!node.value("purgedAt", json(nullptr)).is_null()) continue;
-      const std::string id = node.value("id", "");
-      auto url = IssueFileReadUrl(agency_env, id, ReadUrlUse::kDownload, kLinkLifetime);
-      if (!url) continue;
-      const json name = node.value("name", json(""));
-      const json type = node.value("contentType", json(nullptr));
-      files.push_back({{"fileId", id},
-                       {"name", name.is_string() ? name : json("")},
-                       {"contentType", type.is_string() ? type : json(nullptr)},
-                       {"url", *url},
-                       {"external", false}});
-    }
-    token = page->next_token;
-  } while (token);
-  return files;
-}
-
 Result<std::vector<json>> PackagesOf(OpEnv& env, const std::string& tenant_id, const json& filter) {
   store::ListRequest list;
   list.model = &env.Model("ReleasePackage");
@@ -190,8 +143,9 @@ Result<json> GetPublicPortalConfig(OpEnv& env, const json& args) {
   auto published = PackagesOf(env, tenant_id, {{"publishedToLibrary", {{"eq", true}}}});
   if (!published) return published.error();
   const std::string now = store::NowIso();
-  answer["libraryPublishingEnabled"] = std::any_of(
-      published->begin(), published->end(), [&](const json& p) { return Delivered(p, now); });
+  answer["libraryPublishingEnabled"] =
+      std::any_of(published->begin(), published->end(),
+                  [&](const json& p) { return PackageDeliveredNow(p, now); });
   answer["tenantResolved"] = true;
   return answer;
 }
@@ -210,7 +164,7 @@ Result<json> GetPublicLibrary(OpEnv& env, const json& args) {
   const std::string now = store::NowIso();
   std::vector<json> shown;
   for (auto& package : *published)
-    if (Delivered(package, now)) shown.push_back(std::move(package));
+    if (PackageDeliveredNow(package, now)) shown.push_back(std::move(package));
   // Newest release first.
   std::sort(shown.begin(), shown.end(), [](const json& a, const json& b) {
     const auto at = [](const json& p) {
@@ -228,7 +182,9 @@ Result<json> GetPublicLibrary(OpEnv& env, const json& args) {
     if (!*request) continue;
     const json display_id = (**request).value("displayId", json(nullptr));
     if (!display_id.is_string()) continue;
-    auto files = ReleasedFiles(agency_env, (**request).value("id", ""));
+    // Only the files this package froze at assembly: publishing one release never publishes
+    // what the request cleared later or released in another package.
+    auto files = DeliverablePackageFiles(agency_env, {TextArg(package, "id")}, kLinkLifetime);
     if (!files) return files.error();
     const json sent = package.value("sentAt", json(nullptr));
     answer["entries"].push_back({{"displayId", display_id},
@@ -274,11 +230,6 @@ Result<Submission> ReadSubmission(const json& args) {
   return s;
 }
 
-std::string PaddedNumber(std::int64_t n) {
-  std::string text = std::to_string(n);
-  return text.size() >= 4 ? text : std::string(4 - text.size(), '0') + text;
-}
-
 Result<json> SubmitPublicRequest(StagedEnv& env, const json& args) {
   auto* gate = GateOf(env);
   if (gate == nullptr) return Error::Internal("public submissions are not set up");
@@ -286,10 +237,12 @@ Result<json> SubmitPublicRequest(StagedEnv& env, const json& args) {
   if (!submission) return submission.error();
   const std::string token = TextArg(args, "captchaToken");
   if (token.empty() || token.size() > kMaxToken) return Refused("verification failed");
-  if (!gate->submissions().Allow(env.caller.client_address)) return Refused(kTooMany);
+  if (gate->submissions().Exhausted(env.caller.client_address)) return Refused(kTooMany);
   // The bot check may ask the provider over the network: no store lock is held here.
   if (auto s = gate->bot_check().Verify(token, env.caller.client_address); !s)
     return Refused("verification failed");
+  // Counted only once the bot check passed: junk tokens take up no room in the table.
+  if (!gate->submissions().Allow(env.caller.client_address)) return Refused(kTooMany);
 
   return env.transact([&](OpEnv& store_env) -> Result<json> {
     auto tenant = FindPortalTenant(store_env, submission->slug);
@@ -300,19 +253,9 @@ Result<json> SubmitPublicRequest(StagedEnv& env, const json& args) {
     OpEnv agency_env{store_env.models, agency, store_env.uploads, store_env.desk_events};
 
     const std::string arrival = store::NowIso();
-    const std::string year = arrival.substr(0, 4);
-    auto counter = store_env.models.db().QueryOne(
-        "INSERT INTO display_id_counters (tenant_id, year, last) VALUES (?, ?, 1)"
-        " ON CONFLICT (tenant_id, year) DO UPDATE SET last = last + 1 RETURNING last",
-        {tenant_id, year});
-    if (!counter) return counter.error();
-    if (!*counter) return Error::Internal("id allocation failed");
-    const std::string display_id =
-        "REQ-" + year + "-" + PaddedNumber(std::get<std::int64_t>((**counter)[0]));
-
     // Only what a member of the public may set; the clock comes from the server's arrival.
-    json fields = {{"displayId", display_id},
-                   {"requesterName", submission->name},
+    // The number is drawn from the agency's one counter when the request is stored.
+    json fields = {{"requesterName", submission->name},
                    {"sourceText", submission->source_text},
                    {"channel", "portal"},
                    {"arrivalAt", arrival}};
@@ -321,7 +264,7 @@ Result<json> SubmitPublicRequest(StagedEnv& env, const json& args) {
     if (submission->answers) fields["customFieldsJson"] = *submission->answers;
     auto created = RecordIntake(agency_env, fields);
     if (!created) return created.error();
-    return json{{"displayId", display_id}, {"submittedAt", arrival}};
+    return json{{"displayId", (*created)["displayId"]}, {"submittedAt", arrival}};
   });
 }
 
@@ -361,6 +304,11 @@ Result<json> GetPublicRequestStatus(StagedEnv& env, const json& args) {
   auto key = ReadLookup(env, args);
   if (!key) return key.error();
   return env.transact([&](OpEnv& store_env) -> Result<json> {
+    // An agency that turned its status page off answers no status look-up, exactly as a miss.
+    auto tenant = FindPortalTenant(store_env, key->slug);
+    if (!tenant) return tenant.error();
+    if (!*tenant || (**tenant).value("requesterStatusPageEnabled", json(nullptr)) != json(true))
+      return json{{"found", false}};
     auto found = FindByKey(store_env, *key);
     if (!found) return found.error();
     // A wrong e-mail and an unknown number answer alike, so neither can be probed alone.
@@ -390,15 +338,16 @@ Result<json> GetPublicReleaseDownload(StagedEnv& env, const json& args) {
     auto packages = PackagesOf(store_env, tenant_id, {{"requestId", {{"eq", request_id}}}});
     if (!packages) return packages.error();
     const std::string now = store::NowIso();
-    if (std::none_of(packages->begin(), packages->end(),
-                     [&](const json& p) { return Delivered(p, now); })) {
-      return json(answer.dump());
-    }
+    std::vector<std::string> delivered;
+    for (const auto& package : *packages)
+      if (PackageDeliveredNow(package, now)) delivered.push_back(TextArg(package, "id"));
+    if (delivered.empty()) return json(answer.dump());
     // The file addresses are issued for the request's own agency, through the same
-    // quarantine-checked path as every other read address.
+    // quarantine-checked path as every other read address, and only for files frozen in a
+    // package that is delivered now.
     const CallContext agency = ForAgency(store_env.caller, tenant_id);
     OpEnv agency_env{store_env.models, agency, store_env.uploads, store_env.desk_events};
-    auto files = ReleasedFiles(agency_env, request_id);
+    auto files = DeliverablePackageFiles(agency_env, delivered, kLinkLifetime);
     if (!files) return files.error();
     answer["ready"] = !files->empty();
     answer["files"] = std::move(files).value();

@@ -3,6 +3,7 @@
 
 #include "ops/intake/intake_record.h"
 #include "ops/registrations.h"
+#include "ops/requests/display_numbers.h"
 #include "ops/requests/request_moves.h"
 #include "ops/requests/server_clock.h"
 #include "ops/shared/audit.h"
@@ -16,18 +17,9 @@ namespace {
 using json = nlohmann::json;
 
 Result<json> AllocateDisplayId(OpEnv& env, const json& args) {
-  const std::string year = args.value("year", "");
-  if (year.size() != 4 || year.find_first_not_of("0123456789") != std::string::npos) {
-    return Error::InvalidArgument("year must be four digits");
-  }
-  // One statement: atomic even if two desks allocate at the same moment.
-  auto row = env.models.db().QueryOne(
-      "INSERT INTO display_id_counters (tenant_id, year, last) VALUES (?, ?, 1)"
-      " ON CONFLICT (tenant_id, year) DO UPDATE SET last = last + 1 RETURNING last",
-      {env.caller.tenant_id, year});
-  if (!row) return row.error();
-  if (!*row) return Error::Internal("id allocation failed");
-  return json(std::get<std::int64_t>((**row)[0]));
+  auto n = DrawRequestNumber(env.models, env.caller.tenant_id, TextArg(args, "year"));
+  if (!n) return n.error();
+  return json(*n);
 }
 
 Result<json> SubmitRequest(OpEnv& env, const json& args) { return RecordIntake(env, args); }
