@@ -140,6 +140,7 @@ DataService::DataService(store::Store& store, ops::UploadUrlIssuer& uploads,
       permissions_(ops::PermissionTable::Embedded()),
       executor_(store.schema()) {
   services_.review_copies = optional.review_copies;
+  services_.virus_scanning_off = optional.virus_scanning_off;
   ops::RegisterLifecycleOps(ops_);
   if (optional.extra_ops) optional.extra_ops(ops_);
 }

@@ -31,6 +31,8 @@ struct OptionalServices {
   portal::PublicGate* public_gate = nullptr;
   /// Stamped review copies for the logged preview; without it no copy is offered.
   ops::ReviewCopyRenderer* review_copies = nullptr;
+  /// Why uploads are not scanned for viruses; empty when they are.
+  std::string virus_scanning_off = {};
 };
 
 class DataService {

@@ -9,6 +9,7 @@
 #include "ops/op_registry.h"
 #include "ops/request_moves.h"
 #include "ops/server_clock.h"
+#include "scan/unscanned.h"
 #include "store/ids.h"
 
 namespace tavrimo::ops {
@@ -122,6 +123,17 @@ Result<json> ListActiveAnnouncements(OpEnv& env, const json&) {
   return json(json{{"announcements", active}}.dump());
 }
 
+/// Staged only to reach the server's own state: while uploads are not scanned, administrators
+/// get a standing notice besides the stored announcements.
+Result<json> ListActiveAnnouncementsWithNotices(StagedEnv& env, const json& args) {
+  auto listed = env.transact([&](OpEnv& op) { return ListActiveAnnouncements(op, args); });
+  if (!listed) return listed;
+  if (env.services.virus_scanning_off.empty() || !env.caller.HasRole("tenant-admin")) return listed;
+  json answer = json::parse(listed->get<std::string>());
+  answer["announcements"].push_back(scan::ScanningOffNotice(env.services.virus_scanning_off));
+  return json(answer.dump());
+}
+
 }  // namespace
 
 void RegisterLifecycleOps(OpRegistry& registry) {
@@ -129,7 +141,7 @@ void RegisterLifecycleOps(OpRegistry& registry) {
   registry.Add("submitRequest", Access::kStaffWrite, SubmitRequest);
   registry.Add("moveRequestStatus", Access::kStaffWrite, MoveRequestStatus);
   registry.Add("recordClockEvent", Access::kStaffWrite, RecordClockEvent);
-  registry.Add("listActiveAnnouncements", Access::kStaffRead, ListActiveAnnouncements);
+  registry.AddStaged("listActiveAnnouncements", ListActiveAnnouncementsWithNotices);
   RegisterFileOps(registry);
   RegisterDeskOps(registry);
   RegisterRoutingOps(registry);
