@@ -18,7 +18,9 @@ PACKAGES=(
   tesseract-ocr tesseract-ocr-eng libtesseract-dev libleptonica-dev poppler-utils libpoppler-cpp-dev
   # backend background work: virus scans, mail and archive unpacking, agency time zones
   libclamav-dev libgmime-3.0-dev libarchive-dev libhowardhinnant-date-dev ccache
-  libpst-dev
+  libpst-dev zlib1g-dev
+  # virus signatures: freshclam fetches them (scripts/fetch-virus-signatures.sh)
+  clamav-freshclam
   # backend: stamped review copies (PDF pages redrawn, pictures read)
   libpoppler-glib-dev libcairo2-dev libgdk-pixbuf-2.0-dev
   # backend: branding images (SVG checked as XML)

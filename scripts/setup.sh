@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Everything a fresh Debian machine needs before building: system packages, then the
-# interface's npm packages from the lock file (only when the lock file changed).
+# Everything a fresh Debian machine needs before building: system packages, virus signatures
+# where the network allows, then the interface's npm packages from the lock file (only when the lock file changed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-system-packages.sh
+bash scripts/fetch-virus-signatures.sh
 
 stamp=ui/node_modules/.tavrimo-lock-stamp
 if [ ! -f "$stamp" ] || ! cmp -s ui/package-lock.json "$stamp"; then

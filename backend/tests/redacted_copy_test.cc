@@ -11,8 +11,10 @@
 #include "app/stored_object_reader.h"
 #include "core/encoding.h"
 #include "desk_services_fixture.h"
+#include "hostile_pdf.h"
 #include "redacted_copy_bytes.h"
 #include "redaction/copy_verifier.h"
+#include "redaction/page_picture_pdf.h"
 
 namespace tavrimo::testing {
 namespace {
@@ -332,6 +334,36 @@ TEST_F(RedactedCopyOpsTest, SourceAddressAndOrphanRecovery) {
   EXPECT_TRUE(Node(locked)["pairedRedactedId"].is_null());
 }
 
+TEST_F(RedactedCopyOpsTest, OnlyTheServersRebuildOfACopyIsKeptAndNothingItHidSurvives) {
+  for (const auto& route : SecretRoutes()) {
+    SCOPED_TRACE(route);
+    const std::string original = MakeFile("needs_redaction");
+    const std::string submitted = CopyHidingTheSecret(route);
+    auto first = Create(reviewer_, original, submitted, "application/pdf");
+    ASSERT_FALSE(first.contains("errors")) << first.dump();
+    const json pending = first["data"]["createRedactedArtifact"];
+    Upload(pending, submitted, "application/pdf");
+    auto second = Create(reviewer_, original, submitted, "application/pdf");
+    ASSERT_FALSE(second.contains("errors")) << second.dump();
+    EXPECT_EQ(second["data"]["createRedactedArtifact"]["state"], "redacted");
+
+    auto stored = objects_->Read(
+        "tenant-a", "requests/" + request_id_ + "/files/" + pending["id"].get<std::string>());
+    ASSERT_TRUE(stored.ok());
+    EXPECT_EQ(BytesAndInflatedStreams(stored->bytes).find(kSecret), std::string::npos);
+    EXPECT_TRUE(redaction::CheckPicturePdfForm(stored->bytes).ok());
+    const json copy = Node(pending["id"]);
+    EXPECT_EQ(copy["contentHash"], Sha256Hex(stored->bytes));
+    EXPECT_EQ(copy["size"], static_cast<std::int64_t>(stored->bytes.size()));
+    // The copy is releasable as stored.
+    auto released = Run(alice_,
+                        "mutation ($r: ID!, $f: [ID!]!) { assembleReleasePackage(requestId: $r, "
+                        "fileIds: $f) }",
+                        {{"r", request_id_}, {"f", {pending["id"]}}});
+    EXPECT_EQ(FirstError(released), "");
+  }
+}
+
 TEST_F(RedactedCopyOpsTest, PackagesVerifyEveryCopyFromItsStoredBytes) {
   // Copies made by hand (not through createRedactedArtifact): only the stored bytes decide.
   struct Case {
@@ -340,10 +372,16 @@ TEST_F(RedactedCopyOpsTest, PackagesVerifyEveryCopyFromItsStoredBytes) {
     std::string stored;    // what the object store holds ("" = nothing)
     const char* reason;    // "" = releasable
   };
-  const std::string clean = BuildPdf(PictureOnlyObjects());
+  auto rebuilt = redaction::RebuildFromPagePictures(BuildPdf(PictureOnlyObjects()));
+  ASSERT_TRUE(rebuilt.ok()) << rebuilt.error().message;
+  const std::string clean = *rebuilt;
+  const std::string by_hand = BuildPdf(PictureOnlyObjects());
   const std::vector<Case> cases = {
-      {"a picture-only copy", clean, clean, ""},
-      {"a copy that still carries text", PdfWithText("Jane Doe"), PdfWithText("Jane Doe"), "font"},
+      {"the server's rebuild of a picture-only copy", clean, clean, ""},
+      {"a picture-only copy the server never rebuilt", by_hand, by_hand,
+       "not one this server rebuilt"},
+      {"a copy that still carries text", PdfWithText("Jane Doe"), PdfWithText("Jane Doe"),
+       "not one this server rebuilt"},
       {"bytes replaced after pairing", clean, PdfWithText("Jane Doe"), "no longer match"},
       {"no stored bytes", clean, "", "missing"},
   };

@@ -12,6 +12,7 @@
 #include "app/stored_object_reader.h"
 #include "desk_services_fixture.h"
 #include "redacted_copy_bytes.h"
+#include "redaction/page_picture_pdf.h"
 
 namespace tavrimo::testing {
 namespace {
@@ -67,7 +68,15 @@ class ReleaseOpsTest : public DeskServicesFixture {
     cleared_ = File(request_, "minutes.pdf", "cleared");
     redacted_ =
         File(request_, "report-redacted.pdf", "redacted", {{"pairedOriginalId", "original-1"}});
-    StoreCopyBytes(redacted_, BuildPdf(PictureOnlyObjects()));
+    // A copy as the server keeps it: rebuilt from its page pictures.
+    redaction::PagePicture page;
+    page.width = page.height = 2;
+    page.rgb = std::string(12, '\x40');
+    page.width_points = 612;
+    page.height_points = 792;
+    auto rebuilt = redaction::WritePicturePdf({page});
+    ASSERT_TRUE(rebuilt.ok());
+    StoreCopyBytes(redacted_, *rebuilt);
   }
 
   /// Stores `bytes` as the copy's content and records their SHA-256 on it, as a paired copy has.

@@ -100,14 +100,8 @@ static Result<std::unique_ptr<portal::BotCheck>> MakeBotCheck(
       options.turnstile_secret, std::shared_ptr<portal::TurnstileVerifier>(std::move(*client))));
 }
 
-/// The virus scanner, the job workers and the deadline reminders.
+/// The job workers (with the virus scanner opened before) and the deadline reminders.
 static Status StartBackgroundWork(Backend::Parts& parts, const BackendOptions& options) {
-  auto opened = scan::OpenClamavScanner(options.virus_db.empty() ? scan::DefaultSignatureDir()
-                                                                 : options.virus_db);
-  if (!opened) return opened.error();
-  if (!opened->skip_reason.empty())
-    std::cerr << "tavrimo_backend: " << opened->skip_reason << std::endl;
-  parts.scanner = std::move(opened->scanner);
   parts.file_jobs =
       std::make_unique<jobs::FileJobServices>(jobs::FileJobServices{*parts.store,
                                                                     *parts.objects.store,
@@ -192,6 +186,16 @@ Result<std::unique_ptr<Backend>> Backend::Open(const BackendOptions& options, ht
   parts->review_copies = std::make_unique<render::ReviewCopyService>(parts->objects.store);
   optional.review_copies = parts->review_copies.get();
   optional.link_base_url = options.public_base_url;
+  // The scanner is opened first: without signatures, administrators see a standing warning.
+  auto opened = scan::OpenClamavScanner(options.virus_db.empty() ? scan::DefaultSignatureDir()
+                                                                 : options.virus_db);
+  if (!opened) return opened.error();
+  if (!opened->skip_reason.empty()) {
+    std::cerr << "tavrimo_backend: WARNING: uploads will not be scanned for viruses: "
+              << opened->skip_reason << std::endl;
+    optional.virus_scanning_off = opened->skip_reason;
+  }
+  parts->scanner = std::move(opened->scanner);
   optional.public_gate = parts->public_gate.get();
   optional.api_key_introspection = options.api_key_introspection;
   parts->data =

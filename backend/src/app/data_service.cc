@@ -146,6 +146,7 @@ DataService::DataService(store::Store& store, ops::UploadUrlIssuer& uploads,
       executor_(store.schema()),
       api_key_introspection_(optional.api_key_introspection) {
   services_.review_copies = optional.review_copies;
+  services_.virus_scanning_off = optional.virus_scanning_off;
   ops::RegisterAllOps(ops_);
   if (optional.extra_ops) optional.extra_ops(ops_);
 }

@@ -35,6 +35,8 @@ struct OptionalServices {
   /// server is told otherwise: the public surface needs no description of the schema, and
   /// signed-in staff may always introspect.
   bool api_key_introspection = false;
+  /// Why uploads are not scanned for viruses; empty when they are.
+  std::string virus_scanning_off = {};
 };
 
 class DataService {

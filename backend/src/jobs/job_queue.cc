@@ -63,11 +63,27 @@ Result<std::optional<Job>> Claim(db::Database& db, std::int64_t now_ms, std::int
   auto tx = db::Transaction::Begin(db);
   if (!tx) return tx.error();
   for (;;) {
-    auto row = db.QueryOne(std::string("SELECT ") + kJobColumns + ", state FROM jobs" +
-                               " WHERE (state = 'queued' AND run_after_ms <= ?1)"
-                               " OR (state = 'running' AND claim_expires_ms <= ?1)"
-                               " ORDER BY run_after_ms, id LIMIT 1",
-                           {now_ms});
+    // One agency's flood of work must not starve another's: among the agencies with ready
+    // work, the one with the fewest jobs running now goes first, and among equals the one
+    // served longest ago. Within an agency, the oldest job first.
+    auto tenant = db.QueryOne(
+        "SELECT r.tenant_id FROM (SELECT DISTINCT tenant_id FROM jobs"
+        " WHERE (state = 'queued' AND run_after_ms <= ?1)"
+        " OR (state = 'running' AND claim_expires_ms <= ?1)) r"
+        " LEFT JOIN job_turns t ON t.tenant_id = r.tenant_id"
+        " ORDER BY (SELECT COUNT(*) FROM jobs j WHERE j.tenant_id = r.tenant_id"
+        " AND j.state = 'running' AND j.claim_expires_ms > ?1),"
+        " COALESCE(t.turn, 0), r.tenant_id LIMIT 1",
+        {now_ms});
+    if (!tenant) return tenant.error();
+    if (!tenant->has_value()) break;
+    const std::string tenant_id = std::get<std::string>((**tenant)[0]);
+    auto row =
+        db.QueryOne(std::string("SELECT ") + kJobColumns + ", state FROM jobs" +
+                        " WHERE tenant_id = ?2 AND ((state = 'queued' AND run_after_ms <= ?1)"
+                        " OR (state = 'running' AND claim_expires_ms <= ?1))"
+                        " ORDER BY run_after_ms, id LIMIT 1",
+                    {now_ms, tenant_id});
     if (!row) return row.error();
     if (!row->has_value()) break;
     Job job = ReadJob(**row);
@@ -91,6 +107,13 @@ Result<std::optional<Job>> Claim(db::Database& db, std::int64_t now_ms, std::int
             "UPDATE jobs SET state = 'running', attempts = ?, claim_token = ?, claim_expires_ms = ?"
             " WHERE id = ?",
             {std::int64_t{job.attempts}, job.claim_token, now_ms + lease_ms, job.id});
+        !s) {
+      return s.error();
+    }
+    if (auto s = db.Exec("INSERT INTO job_turns (tenant_id, turn) VALUES (?1,"
+                         " (SELECT COALESCE(MAX(turn), 0) + 1 FROM job_turns))"
+                         " ON CONFLICT(tenant_id) DO UPDATE SET turn = excluded.turn",
+                         {job.tenant_id});
         !s) {
       return s.error();
     }

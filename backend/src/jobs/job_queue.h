@@ -56,9 +56,11 @@ Status Enqueue(db::Database& db, const JobSpec& spec, std::int64_t now_ms);
 /// Records on a job's subject why its work will not happen (inside the failing transaction).
 using GiveUpFn = std::function<Status(const Job&, const std::string& message)>;
 
-/// Takes the oldest job that is ready (queued and due, or running with an expired lease) and
-/// gives it a fresh claim. nullopt when nothing is ready. A job whose lease ran out after its
-/// last attempt is marked failed instead, and `give_up` records why in the same transaction.
+/// Takes a ready job (queued and due, or running with an expired lease) and gives it a fresh
+/// claim: agencies take turns (fewest running first, then the one served longest ago), and an
+/// agency's oldest ready job goes first. nullopt when nothing is ready. A job whose lease ran out
+/// after its last attempt is marked failed instead, and `give_up` records why in the same
+/// transaction.
 Result<std::optional<Job>> Claim(db::Database& db, std::int64_t now_ms, std::int64_t lease_ms,
                                  const GiveUpFn& give_up);
 

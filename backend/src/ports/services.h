@@ -138,6 +138,12 @@ class StoredObjectReader {
   /// The bytes of tenant/object_key; NotFound when nothing was uploaded there.
   virtual Result<std::string> ReadObject(const std::string& tenant_id,
                                          const std::string& object_key) = 0;
+  /// Replaces the bytes of tenant/object_key with a copy the server made itself (a blacked-out
+  /// PDF rebuilt from its page pictures). Readers that cannot write refuse.
+  virtual Status ReplaceObject(const std::string& /*tenant_id*/, const std::string& /*object_key*/,
+                               const std::string& /*bytes*/, const std::string& /*content_type*/) {
+    return Error::Internal("stored objects cannot be written here");
+  }
 };
 
 /// The services an operation may reach besides the store.
@@ -153,6 +159,8 @@ struct OpServices {
   portal::PublicGate* public_gate = nullptr;
   /// Stamped review copies of files; absent → previews answer that no copy is ready.
   ReviewCopyRenderer* review_copies = nullptr;
+  /// Why uploads are not scanned for viruses (no signatures installed); empty when they are.
+  std::string virus_scanning_off = {};
 };
 
 }  // namespace tavrimo::ops

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "objects/object_key.h"
+#include "sandbox/child_process.h"
 #include "store/ids.h"
 
 namespace tavrimo::render {
@@ -51,11 +52,22 @@ Result<ops::ReviewCopy> ReviewCopyService::Render(const ops::ReviewCopyRequest& 
   auto original = objects_->Read(request.tenant_id, request.source_key);
   if (!original) return original.error();
   const bool pdf = request.kind != ops::ReviewCopyKind::kImage;
-  auto stamped = request.kind == ops::ReviewCopyKind::kPdf
-                     ? StampPdf(original->bytes, request.stamp_line, limits_)
-                 : request.kind == ops::ReviewCopyKind::kText
-                     ? StampText(original->bytes, request.stamp_line, limits_)
-                     : StampImage(original->bytes, request.stamp_line, limits_);
+  // The original is untrusted: it is drawn in a child process that is stopped at the time limit.
+  sandbox::ChildLimits child;
+  child.wall_time = limits_.max_time;
+  child.cpu_time = limits_.max_time;
+  child.memory_bytes = limits_.max_memory_bytes;
+  auto drawn = sandbox::RunInChild(
+      [&]() -> sandbox::ChildAnswer {
+        return request.kind == ops::ReviewCopyKind::kPdf
+                   ? StampPdf(original->bytes, request.stamp_line, limits_)
+               : request.kind == ops::ReviewCopyKind::kText
+                   ? StampText(original->bytes, request.stamp_line, limits_)
+                   : StampImage(original->bytes, request.stamp_line, limits_);
+      },
+      child, "drawing the review copy");
+  if (!drawn) return drawn.error();
+  auto& stamped = *drawn;
   if (!stamped) return stamped.error();
 
   ops::ReviewCopy copy;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,12 +16,13 @@ namespace tavrimo::render {
 
 /// Bounds that keep one copy from taking the server's memory or time.
 struct StampLimits {
-  int max_pages = 500;                        // longer PDFs get no copy
-  std::chrono::seconds max_time{60};          // checked after each page
-  std::size_t max_source_bytes = 256u << 20;  // larger originals get no copy
-  long long max_source_pixels = 100'000'000;  // larger pictures are not decoded at all
-  int max_image_side = 4096;                  // pictures are scaled down to this
-  std::size_t max_text_bytes = 4u << 20;      // longer texts get no copy
+  int max_pages = 500;                          // longer PDFs get no copy
+  std::chrono::seconds max_time{60};            // the drawing process is stopped when it passes
+  std::uint64_t max_memory_bytes = 1ull << 30;  // memory of the drawing process
+  std::size_t max_source_bytes = 256u << 20;    // larger originals get no copy
+  long long max_source_pixels = 100'000'000;    // larger pictures are not decoded at all
+  int max_image_side = 4096;                    // pictures are scaled down to this
+  std::size_t max_text_bytes = 4u << 20;        // longer texts get no copy
 };
 
 /// A new PDF with every page of `pdf` and the stamp on each. InvalidArgument for bytes Poppler

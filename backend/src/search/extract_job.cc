@@ -1,5 +1,6 @@
 #include "search/extract_job.h"
 
+#include "sandbox/child_process.h"
 #include "search/search_index.h"
 
 namespace tavrimo::search {
@@ -29,7 +30,18 @@ class ExtractJob : public jobs::JobHandler {
     if (scan != "clean" && scan != "skipped")
       return Status::Ok();  // quarantined or not yet scanned
     const auto path = services_.objects.BytesPath(job.tenant_id, jobs::FileObjectKey(node));
-    auto text = ExtractText(path, Text(node, "name"), Text(node, "contentType"), limits_);
+    // A hostile document can make the readers loop or take all memory: they run in a child
+    // process, and one stopped at its bounds fails this job for good with the reason.
+    sandbox::ChildLimits child;
+    child.wall_time = limits_.max_time;
+    child.cpu_time = limits_.max_time;
+    child.memory_bytes = limits_.max_memory_bytes;
+    child.max_reply_bytes = 4 * limits_.max_text_bytes + 1024;
+    auto ran = sandbox::RunInChild(
+        [&] { return ExtractText(path, Text(node, "name"), Text(node, "contentType"), limits_); },
+        child, "reading the file's text");
+    if (!ran) return ran.error();
+    auto& text = *ran;
     if (!text && text.error().code != ErrorCode::kInvalidArgument) return text.error();
     const std::string body = text ? *text : std::string();
     return services_.store.With([&](store::ModelStore& models) -> Status {

@@ -3,7 +3,9 @@
 // are only pictures), Office Open XML documents, e-mail and other plain text, and images
 // through text recognition.
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -16,6 +18,9 @@ struct ExtractLimits {
   std::size_t max_text_bytes = 2u << 20;  // text kept per file
   std::size_t max_xml_bytes = 64u << 20;  // uncompressed document parts read from an Office file
   bool recognize_images = true;           // Tesseract for images and picture-only PDFs
+  // The reading runs in a child process (search/extract_job.cc) stopped at these bounds.
+  std::chrono::seconds max_time{120};
+  std::uint64_t max_memory_bytes = 1ull << 30;
 };
 
 /// UTF-8 text, possibly empty (a kind of file with no text this server reads). InvalidArgument

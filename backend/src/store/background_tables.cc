@@ -20,6 +20,10 @@ Status MigrateJobTables(db::Database& db) {
        "CREATE UNIQUE INDEX jobs_one_live ON jobs(kind, tenant_id, subject_id)"
        " WHERE state IN ('queued', 'running');"
        "CREATE INDEX jobs_ready ON jobs(state, run_after_ms);"},
+      // Agencies take turns at the workers (see jobs::Claim): when each was last served.
+      {2,
+       "CREATE TABLE job_turns (tenant_id TEXT PRIMARY KEY, turn INTEGER NOT NULL);"
+       "CREATE INDEX jobs_tenant_state ON jobs(tenant_id, state);"},
   };
   return db::Migrate(db, "jobs", kMigrations);
 }

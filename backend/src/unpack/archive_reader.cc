@@ -50,11 +50,13 @@ Status CheckHeaders(const std::filesystem::path& file, const UnpackLimits& limit
   if (!a) return a.error();
   archive_entry* entry = nullptr;
   std::uint64_t entries = 0;
+  std::uint64_t headers = 0;
   std::uint64_t declared = 0;
   for (;;) {
     const int r = archive_read_next_header(a->get(), &entry);
     if (r == ARCHIVE_EOF) break;
     if (r < ARCHIVE_WARN) return Error::InvalidArgument(ReadError(a->get()));
+    ++headers;
     const std::string path = EntryPath(entry);
     if (IsUnsafeEntryPath(path))
       return Error::InvalidArgument("holds an entry with an unsafe name: " + path);
@@ -81,6 +83,11 @@ Status CheckHeaders(const std::filesystem::path& file, const UnpackLimits& limit
   }
   if (archive_read_has_encrypted_entries(a->get()) > 0)
     return Error::InvalidArgument("holds encrypted entries");
+  // RAR programs make no archive without entries; a RAR signature followed by noise reads as
+  // one, and a damaged file must not pass for an empty archive.
+  const int format = archive_format(a->get()) & ARCHIVE_FORMAT_BASE_MASK;
+  if (headers == 0 && (format == ARCHIVE_FORMAT_RAR || format == ARCHIVE_FORMAT_RAR_V5))
+    return Error::InvalidArgument("archive is damaged: no item of the RAR file can be read");
   return Status::Ok();
 }
 

@@ -1,20 +1,15 @@
 #include "unpack/pst_reader.h"
 
-#include <fcntl.h>
 #include <libpst/libpst.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
 
+#include "sandbox/child_process.h"
 #include "unpack/utf8_text.h"
 
 namespace tavrimo::unpack {
@@ -26,19 +21,11 @@ namespace {
 
 // A hostile file may describe folders inside folders without end.
 constexpr int kMaxFolderDepth = 64;
-// The reader gets this much processor time and this long without sending anything.
-constexpr rlim_t kReaderCpuSeconds = 600;
-constexpr int kReaderIdleMs = 300'000;
-constexpr std::uint32_t kMaxFrameHeader = 1u << 20;
-
-// The reader's memory is capped too (libpst holds whole items in memory), except under the
-// address sanitizer, which reserves far more address space than it uses.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kCapMemory = false;
-#else
-constexpr bool kCapMemory = true;
-#endif
-constexpr rlim_t kReaderBaseMemory = rlim_t{1} << 30;
+// The reader gets this much processor time and this long in all; its memory is capped too
+// (libpst holds whole items in memory).
+constexpr std::chrono::seconds kReaderCpuTime{600};
+constexpr std::chrono::seconds kReaderWallTime{900};
+constexpr std::uint64_t kReaderBaseMemory = std::uint64_t{1} << 30;
 
 struct ClosePst {
   void operator()(pst_file* file) const {
@@ -228,30 +215,6 @@ pst_desc_tree* FindNode(pst_desc_tree* list, std::uint64_t id, int depth) {
   return nullptr;
 }
 
-/// Writes all of `data` to `fd`; false when the reader on the other side went away.
-bool WriteAll(int fd, const void* data, std::size_t size) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t n = ::write(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-/// One frame: the header's length (4 bytes), the header (JSON), the payload's length (8 bytes)
-/// and the payload.
-bool WriteFrame(int fd, const nlohmann::json& header, const std::string& payload) {
-  const std::string text = header.dump();
-  const auto header_size = static_cast<std::uint32_t>(text.size());
-  const auto payload_size = static_cast<std::uint64_t>(payload.size());
-  return WriteAll(fd, &header_size, sizeof header_size) && WriteAll(fd, text.data(), text.size()) &&
-         WriteAll(fd, &payload_size, sizeof payload_size) &&
-         WriteAll(fd, payload.data(), payload.size());
-}
-
 /// Reads libpst's view of `file` and sends every item as a frame (runs in the child process).
 Status ReadInThisProcess(const std::filesystem::path& file, LimitMeter& meter, int fd) {
   // pst_open fills the structure; pst_close is only valid after it succeeded.
@@ -278,127 +241,42 @@ Status ReadInThisProcess(const std::filesystem::path& file, LimitMeter& meter, i
                                    {"contentType", item.content_type},
                                    {"kind", item.item_kind},
                                    {"meta", item.thread_meta}};
-    if (!WriteFrame(fd, header, item.bytes)) return Error::IO("the server stopped listening");
+    if (!sandbox::WriteFrame(fd, header, item.bytes))
+      return Error::IO("the server stopped listening");
     return Status::Ok();
   };
   PstWalker walker(*pst, meter, send);
   return walker.Folder(top, 0);
 }
 
-/// The address space this process maps now, from /proc (0 when unknown).
-rlim_t MappedBytes() {
-  std::FILE* statm = std::fopen("/proc/self/statm", "r");
-  if (statm == nullptr) return 0;
-  unsigned long pages = 0;
-  const int read = std::fscanf(statm, "%lu", &pages);
-  std::fclose(statm);
-  const long page_size = ::sysconf(_SC_PAGESIZE);
-  if (read != 1 || page_size <= 0) return 0;
-  return static_cast<rlim_t>(pages) * static_cast<rlim_t>(page_size);
-}
-
-[[noreturn]] void ChildMain(const std::filesystem::path& file, LimitMeter& meter, int fd) {
-  ::signal(SIGPIPE, SIG_DFL);
-  const rlimit cpu{kReaderCpuSeconds, kReaderCpuSeconds};
-  ::setrlimit(RLIMIT_CPU, &cpu);
-  if (kCapMemory) {
-    // On top of what the server's process already maps (the copy starts with all of it).
-    const rlim_t bytes = MappedBytes() + kReaderBaseMemory + 4 * meter.limits().max_entry_bytes;
-    const rlimit memory{bytes, bytes};
-    ::setrlimit(RLIMIT_AS, &memory);
-  }
-  const Status read = ReadInThisProcess(file, meter, fd);
-  nlohmann::json last = {{"end", true}};
-  if (!read) last = {{"error", read.error().message}};
-  const bool sent = WriteFrame(fd, last, "");
-  ::close(fd);
-  ::_exit(sent ? 0 : 1);  // no destructors or exit handlers of the server's process
-}
-
-/// The reading side of the pipe, with a limit on how long the child may stay silent.
-class FrameReader {
- public:
-  explicit FrameReader(int fd) : fd_(fd) {}
-
-  /// False at the end of the stream or on a damaged or stalled stream (see `problem`).
-  bool Next(nlohmann::json& header, std::string& payload, std::uint64_t max_payload) {
-    std::uint32_t header_size = 0;
-    if (!ReadExact(&header_size, sizeof header_size)) return false;
-    if (header_size == 0 || header_size > kMaxFrameHeader) return Fail("a damaged reply");
-    std::string text(header_size, '\0');
-    if (!ReadExact(text.data(), text.size())) return false;
-    std::uint64_t payload_size = 0;
-    if (!ReadExact(&payload_size, sizeof payload_size)) return false;
-    if (payload_size > max_payload) return Fail("an item larger than allowed");
-    payload.assign(payload_size, '\0');
-    if (!ReadExact(payload.data(), payload.size())) return false;
-    header = nlohmann::json::parse(text, nullptr, false);
-    if (!header.is_object()) return Fail("a damaged reply");
-    return true;
-  }
-  const std::string& problem() const { return problem_; }
-
- private:
-  bool ReadExact(void* data, std::size_t size) {
-    char* p = static_cast<char*>(data);
-    while (size > 0) {
-      pollfd waiting{fd_, POLLIN, 0};
-      const int ready = ::poll(&waiting, 1, kReaderIdleMs);
-      if (ready < 0 && errno == EINTR) continue;
-      if (ready == 0) return Fail("no progress for too long");
-      const ssize_t n = ::read(fd_, p, size);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;  // the child ended
-      p += n;
-      size -= static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-  bool Fail(std::string why) {
-    problem_ = std::move(why);
-    return false;
-  }
-
-  int fd_;
-  std::string problem_;
-};
-
 std::string TextField(const nlohmann::json& header, const char* name) {
   auto it = header.find(name);
   return it != header.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-/// Ends the child (if still running) and reaps it.
-void StopChild(pid_t pid, bool kill_it) {
-  if (kill_it) ::kill(pid, SIGKILL);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-}
-
 }  // namespace
 
 Status ReadPst(const std::filesystem::path& file, LimitMeter& meter, const ItemSink& sink) {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return Error::IO("cannot start the Outlook data file reader");
-  const pid_t pid = ::fork();
-  if (pid < 0) {
-    ::close(fds[0]);
-    ::close(fds[1]);
-    return Error::IO("cannot start the Outlook data file reader");
-  }
-  if (pid == 0) {
-    ::close(fds[0]);
-    ChildMain(file, meter, fds[1]);
-  }
-  ::close(fds[1]);
-  FrameReader reader(fds[0]);
+  sandbox::ChildLimits limits;
+  limits.wall_time = kReaderWallTime;
+  limits.cpu_time = kReaderCpuTime;
+  limits.memory_bytes = kReaderBaseMemory + 4 * meter.limits().max_entry_bytes;
+  limits.max_reply_bytes = meter.limits().max_entry_bytes;
+  auto child = sandbox::ChildProcess::Start(
+      [&](int fd) {
+        const Status read = ReadInThisProcess(file, meter, fd);
+        nlohmann::json last = {{"end", true}};
+        if (!read) last = {{"error", read.error().message}};
+        sandbox::WriteFrame(fd, last, "");
+      },
+      limits);
+  if (!child) return Error::IO("cannot start the Outlook data file reader");
   Status result = Status::Ok();
   bool finished = false;
   int items = 0;
   nlohmann::json header;
   std::string payload;
-  while (!finished && reader.Next(header, payload, meter.limits().max_entry_bytes)) {
+  while (!finished && child->Next(header, payload)) {
     if (header.contains("end")) {
       finished = true;
     } else if (header.contains("error")) {
@@ -423,15 +301,14 @@ Status ReadPst(const std::filesystem::path& file, LimitMeter& meter, const ItemS
       if (!result) break;
     }
   }
-  ::close(fds[0]);
-  StopChild(pid, !finished);
+  const std::string stopped = child->Finish();
   if (!result) return result;
   if (!finished) {
-    // The reader died (or stalled) on something in the file.
+    // The reader died (or was stopped) on something in the file.
     return Error::InvalidArgument(
         "the Outlook data file is damaged (" +
-        (reader.problem().empty() ? "reading it stopped after " + std::to_string(items) + " items"
-                                  : reader.problem()) +
+        (stopped.empty() ? "reading it stopped after " + std::to_string(items) + " items"
+                         : "its reader was stopped: " + stopped) +
         ")");
   }
   return result;

@@ -1,6 +1,7 @@
 #include "unpack/unpack_job.h"
 
 #include <filesystem>
+#include <vector>
 
 #include "core/encoding.h"
 #include "core/sha256.h"
@@ -59,25 +60,42 @@ class UnpackJob : public jobs::JobHandler {
     if (ec) return Error::NotFound("the stored container is missing");
     if (auto s = SetState(job, {{"containerState", "exploding"}, {"containerError", nullptr}}); !s)
       return s;
+    const auto read_all = [&](const ItemSink& sink) {
+      LimitMeter meter(services_.limits, size);
+      return kind == ContainerKind::kArchive ? ReadArchive(path, meter, sink)
+             : kind == ContainerKind::kPst
+                 ? ReadPst(path, meter, sink)
+                 : ReadMail(path, kind == ContainerKind::kMbox, meter, sink);
+    };
+    const auto fail = [&](const Status& read) -> Status {
+      if (read.error().code != ErrorCode::kInvalidArgument) return read;  // retried
+      return SetState(job,
+                      {{"containerState", "failed"}, {"containerError", read.error().message}});
+    };
 
-    LimitMeter meter(services_.limits, size);
+    // Count first: a container past a limit is refused before any child exists.
+    int counted = 0;
+    Status count = read_all([&](UnpackedItem&&) -> Status {
+      if (++counted % 64 == 0 && !context.Heartbeat())
+        return Error::Conflict("the claim on this job was lost");
+      return Status::Ok();
+    });
+    if (!count) return fail(count);
+
     int items = 0;
+    std::vector<std::string> created;
     const ItemSink sink = [&](UnpackedItem&& item) -> Status {
-      if (auto s = StoreChild(job, container, depth, std::move(item)); !s) return s;
+      if (auto s = StoreChild(job, container, depth, std::move(item), created); !s) return s;
       ++items;
       if (services_.after_item) services_.after_item(items);
       if (items % 16 == 0 && !context.Heartbeat())
         return Error::Conflict("the claim on this job was lost");
       return Status::Ok();
     };
-    Status read = kind == ContainerKind::kArchive ? ReadArchive(path, meter, sink)
-                  : kind == ContainerKind::kPst
-                      ? ReadPst(path, meter, sink)
-                      : ReadMail(path, kind == ContainerKind::kMbox, meter, sink);
-    if (!read) {
-      if (read.error().code != ErrorCode::kInvalidArgument) return read;  // retried
-      return SetState(job,
-                      {{"containerState", "failed"}, {"containerError", read.error().message}});
+    if (Status read = read_all(sink); !read) {
+      // A failed container keeps no children: those made by this run go again.
+      if (read.error().code == ErrorCode::kInvalidArgument) RemoveChildren(job, created);
+      return fail(read);
     }
     return Finish(job, container, items);
   }
@@ -109,7 +127,8 @@ class UnpackJob : public jobs::JobHandler {
 
   /// Stores the item's bytes (replacing identical bytes on a re-run) and, unless a child for
   /// this position exists, creates it with its scan queued, in one transaction.
-  Status StoreChild(const jobs::Job& job, const json& container, int depth, UnpackedItem&& item) {
+  Status StoreChild(const jobs::Job& job, const json& container, int depth, UnpackedItem&& item,
+                    std::vector<std::string>& created) {
     const std::string id = ChildId(job.subject_id, item.locator);
     json child = {{"id", id},
                   {"requestId", container["requestId"]},
@@ -139,10 +158,27 @@ class UnpackJob : public jobs::JobHandler {
           !s)
         return s;
       child.update(extra);
-      auto created = models.Create(FileModel(models), job.tenant_id, child);
-      if (!created) return created.error();
-      return tx->Commit();
+      auto made = models.Create(FileModel(models), job.tenant_id, child);
+      if (!made) return made.error();
+      if (auto s = tx->Commit(); !s) return s;
+      created.push_back(id);
+      return Status::Ok();
     });
+  }
+
+  /// Removes the children this run made (their bytes and records; their queued jobs then find
+  /// no subject and end).
+  void RemoveChildren(const jobs::Job& job, const std::vector<std::string>& ids) {
+    for (const auto& id : ids) {
+      (void)services_.store.With([&](store::ModelStore& models) -> Status {
+        auto node = models.Get(FileModel(models), job.tenant_id, id);
+        if (!node || !node->has_value()) return Status::Ok();
+        (void)services_.objects.Delete(job.tenant_id, jobs::FileObjectKey(**node));
+        auto removed = models.Delete(FileModel(models), job.tenant_id, id);
+        if (!removed) return removed.error();
+        return Status::Ok();
+      });
+    }
   }
 
   Status Finish(const jobs::Job& job, const json& container, int items) {

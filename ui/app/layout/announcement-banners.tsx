@@ -22,7 +22,7 @@ export const loadActiveAnnouncements: LoadAnnouncements = async () => {
   }
 };
 
-/** Active announcements not yet dismissed on this workstation. */
+/** Active announcements not yet dismissed on this workstation, and the standing ones. */
 export function AnnouncementBanners({
   load = loadActiveAnnouncements,
 }: {
@@ -42,7 +42,7 @@ export function AnnouncementBanners({
     };
   }, [load]);
 
-  const visible = items.filter((a) => !dismissed.has(a.id));
+  const visible = items.filter((a) => a.standing || !dismissed.has(a.id));
   if (visible.length === 0) return null;
   return (
     <div className="announcement-banners">
@@ -52,14 +52,16 @@ export function AnnouncementBanners({
           tone={toneOfSeverity(a.severity)}
           title={a.title}
           actions={
-            <button
-              type="button"
-              className="btn btn-quiet btn-sm"
-              aria-label={`Dismiss announcement: ${a.title}`}
-              onClick={() => setDismissed(dismissAnnouncement(localStore(), a.id))}
-            >
-              Dismiss
-            </button>
+            a.standing ? undefined : (
+              <button
+                type="button"
+                className="btn btn-quiet btn-sm"
+                aria-label={`Dismiss announcement: ${a.title}`}
+                onClick={() => setDismissed(dismissAnnouncement(localStore(), a.id))}
+              >
+                Dismiss
+              </button>
+            )
           }
         >
           {a.message}

@@ -27,7 +27,12 @@ describe('parseAnnouncements', () => {
   };
 
   it('accepts JSON text and objects, keeping order and normalising optional fields', () => {
-    const doc = { announcements: [good, { ...good, id: 'a2', severity: 'info', expiresAt: null }] };
+    const doc = {
+      announcements: [
+        good,
+        { ...good, id: 'a2', severity: 'info', expiresAt: null, standing: true },
+      ],
+    };
     const fromText = parseAnnouncements(JSON.stringify(doc));
     expect(fromText).toEqual(parseAnnouncements(doc));
     expect(fromText).toEqual([
@@ -38,8 +43,17 @@ describe('parseAnnouncements', () => {
         message: 'M',
         expiresAt: '2030-01-01',
         createdAt: null,
+        standing: false,
       },
-      { id: 'a2', severity: 'info', title: 'T', message: 'M', expiresAt: null, createdAt: null },
+      {
+        id: 'a2',
+        severity: 'info',
+        title: 'T',
+        message: 'M',
+        expiresAt: null,
+        createdAt: null,
+        standing: true,
+      },
     ]);
   });
 

@@ -10,6 +10,8 @@ export interface Announcement {
   message: string;
   expiresAt: string | null;
   createdAt: string | null;
+  /** A notice the server raises about its own state (e.g. no virus scanning): not dismissable. */
+  standing: boolean;
 }
 
 export const DISMISSED_KEY = 'tavrimo.dismissedAnnouncements';
@@ -37,7 +39,7 @@ export function parseAnnouncements(data: unknown): Announcement[] {
   const out: Announcement[] = [];
   for (const a of doc.announcements) {
     if (!isRecord(a)) continue;
-    const { id, severity, title, message, expiresAt, createdAt } = a;
+    const { id, severity, title, message, expiresAt, createdAt, standing } = a;
     if (typeof id !== 'string' || typeof title !== 'string' || typeof message !== 'string')
       continue;
     if (typeof severity !== 'string' || !SEVERITIES.includes(severity)) continue;
@@ -48,6 +50,7 @@ export function parseAnnouncements(data: unknown): Announcement[] {
       message,
       expiresAt: typeof expiresAt === 'string' ? expiresAt : null,
       createdAt: typeof createdAt === 'string' ? createdAt : null,
+      standing: standing === true,
     });
   }
   return out;

@@ -1839,6 +1839,7 @@ export type MutationAssembleReleasePackageArgs = {
   deliveredTo?: InputMaybe<Scalars['String']['input']>;
   feeId?: InputMaybe<Scalars['ID']['input']>;
   fileIds: Array<Scalars['ID']['input']>;
+  releaseUnscanned?: InputMaybe<Scalars['Boolean']['input']>;
   requestId: Scalars['ID']['input'];
 };
 

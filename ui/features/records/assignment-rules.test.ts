@@ -94,9 +94,9 @@ describe('bytes and scans', () => {
     expect(progressText(512, null)).toBe('512 B');
   });
 
-  it('shows a scan notice only for unfinished or flagged scans', () => {
+  it('shows a scan notice for unfinished, flagged or skipped scans', () => {
     expect(scanNotice('clean')).toBeNull();
-    expect(scanNotice('skipped')).toBeNull();
+    expect(scanNotice('skipped')?.label).toBe('Not scanned');
     expect(scanNotice('pending')?.label).toBe('Scanning…');
     expect(scanNotice('infected')?.tone).toBe('over');
   });

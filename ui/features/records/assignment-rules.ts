@@ -210,6 +210,13 @@ export function scanNotice(scan: string | null): ScanNotice | null {
       guidance:
         "The virus scan couldn't finish, so this file can't be released yet. If the upload didn't complete, discard this entry and upload the file again; otherwise contact your administrator to have it checked.",
     };
+  if (scan === 'skipped')
+    return {
+      label: 'Not scanned',
+      tone: 'warn',
+      guidance:
+        'The server has no virus signatures, so this file was not checked for viruses. Releasing it needs an explicit confirmation.',
+    };
   return null;
 }
 

@@ -33,9 +33,10 @@ const SCAN_BADGES: Record<string, { label: string; tone: 'ok' | 'warn' | 'over' 
   clean: { label: 'scan clean', tone: 'ok' },
   infected: { label: 'INFECTED', tone: 'over' },
   error: { label: 'scan error', tone: 'over' },
+  skipped: { label: 'not scanned', tone: 'warn' },
 };
 
-/** The scan badge of a state; none for `skipped`, unknown or missing states. */
+/** The scan badge of a state; none for unknown or missing states. */
 export function scanBadge(scanState: string | null | undefined) {
   return scanState ? (SCAN_BADGES[scanState.replace(/-/g, '_')] ?? null) : null;
 }

@@ -15,6 +15,10 @@ const FEE_STATUS_LABELS: Readonly<Record<string, string>> = {
 
 export const ASSEMBLE_NOTE =
   "Only records that are OK to release or blacked out can be released. A record still under review won't appear here.";
+export const UNSCANNED_CONFIRM =
+  'Release the selected files that were not scanned for viruses. Your confirmation is recorded in the audit trail.';
+export const UNSCANNED_CONFIRM_NEEDED =
+  'Some selected files were not scanned for viruses — confirm that they may be released.';
 export const NO_RELEASABLE =
   'No releasable files yet — mark records OK to release or black them out in Review first.';
 
@@ -49,6 +53,8 @@ export function AssembleReleaseForm({
   const deliveredTo = sharedDeliveredTo ?? ownDeliveredTo;
   const setDeliveredTo = onDeliveredToChange ?? setOwnDeliveredTo;
   const [feeId, setFeeId] = useState('');
+  const [unscannedConfirmed, setUnscannedConfirmed] = useState(false);
+  const unscannedChosen = files.some((f) => selected.has(f.id) && f.scanState === 'skipped');
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
 
@@ -66,6 +72,10 @@ export function AssembleReleaseForm({
       setError('Select at least one file to release.');
       return;
     }
+    if (unscannedChosen && !unscannedConfirmed) {
+      setError(UNSCANNED_CONFIRM_NEEDED);
+      return;
+    }
     setBusy(true);
     try {
       const chosen = files.filter((f) => selected.has(f.id));
@@ -75,6 +85,7 @@ export function AssembleReleaseForm({
         fileIds: chosen.map((f) => f.id),
         feeId: feeId || null,
         deliveredTo,
+        releaseUnscanned: unscannedChosen && unscannedConfirmed,
         ...correction,
       });
       onAssembled(releaseId, deliveredTo.trim());
@@ -122,6 +133,14 @@ export function AssembleReleaseForm({
                       External link
                     </span>
                   ) : null}
+                  {f.scanState === 'skipped' ? (
+                    <span
+                      className="pill pill-sm pill-warn"
+                      title="Stored while the server had no virus signatures — never checked for viruses"
+                    >
+                      Not scanned
+                    </span>
+                  ) : null}
                   {f.legalHold ? (
                     <span
                       className="pill pill-sm"
@@ -158,6 +177,16 @@ export function AssembleReleaseForm({
           </option>
         ))}
       </select>
+      {unscannedChosen ? (
+        <label className="release-unscanned-confirm">
+          <input
+            type="checkbox"
+            checked={unscannedConfirmed}
+            onChange={(e) => setUnscannedConfirmed(e.target.checked)}
+          />{' '}
+          {UNSCANNED_CONFIRM}
+        </label>
+      ) : null}
       {error ? (
         <p className="release-error" role="alert">
           {error}
@@ -166,7 +195,9 @@ export function AssembleReleaseForm({
       <button
         type="submit"
         className="btn btn-primary"
-        disabled={busy || disabled || selected.size === 0}
+        disabled={
+          busy || disabled || selected.size === 0 || (unscannedChosen && !unscannedConfirmed)
+        }
       >
         {busy ? 'Assembling…' : `Assemble release (${selected.size})`}
       </button>

@@ -12,6 +12,8 @@ export interface AssembleInput {
   deliveredTo?: string;
   correctingAppealId?: string | null;
   correctedReleaseOf?: string | null;
+  /** The person confirmed that files never scanned for viruses may leave. */
+  releaseUnscanned?: boolean;
 }
 
 /** Assembles a package; answers its id. */
@@ -24,6 +26,7 @@ export async function assembleRelease(input: AssembleInput): Promise<string> {
       fileIds: input.fileIds,
       ...(input.feeId ? { feeId: input.feeId } : {}),
       ...(deliveredTo ? { deliveredTo } : {}),
+      ...(input.releaseUnscanned ? { releaseUnscanned: true } : {}),
       ...(input.correctingAppealId
         ? {
             correctingAppealId: input.correctingAppealId,

@@ -48,6 +48,8 @@ export interface AssembleFile {
   reopenedByAppealId: string | null;
   channel: string | null;
   pairedRedactedId: string | null;
+  /** `skipped`: stored while the server had no virus signatures ("not scanned"). */
+  scanState: string | null;
 }
 
 export interface AssembleFee {
@@ -89,6 +91,7 @@ export async function loadAssembleData(requestId: string): Promise<AssembleData>
           'reopenedByAppealId',
           'channel',
           'pairedRedactedId',
+          'scanState',
         ],
       }),
     ),
@@ -105,6 +108,7 @@ export async function loadAssembleData(requestId: string): Promise<AssembleData>
       reopenedByAppealId: f.reopenedByAppealId ?? null,
       channel: f.channel ?? null,
       pairedRedactedId: f.pairedRedactedId ?? null,
+      scanState: f.scanState ?? null,
     })),
     fees: fees.map((f) => ({ id: f.id, amountCents: f.amountCents ?? 0, status: f.status ?? '' })),
     appeals: appeals.map((a) => ({

@@ -1,9 +1,10 @@
 // Blacked-out copies. A copy is made in two calls of createRedactedArtifact around the upload:
 // the first names the copy (a `redaction_pending` node bound to the declared SHA-256, so the
 // object store accepts only those bytes); after the PUT the same call reads the stored bytes
-// back, checks their SHA-256, verifies that nothing hidden survives (redaction/copy_verifier.h)
-// and only then pairs the copy: the original turns `locked_internal`, the copy `redacted`. A
-// copy that fails is discarded with the reason and the original stays as it was.
+// back, checks their SHA-256, verifies that nothing hidden survives (redaction/copy_verifier.h),
+// keeps of a PDF only the server's rebuild from its page pictures, and only then pairs the copy:
+// the original turns `locked_internal`, the copy `redacted`. A copy that fails is discarded with
+// the reason and the original stays as it was.
 
 #include "ops/redaction/redacted_copy_ops.h"
 
@@ -18,6 +19,8 @@
 #include "ops/shared/audit.h"
 #include "ops/shared/op_helpers.h"
 #include "redaction/copy_verifier.h"
+#include "redaction/page_picture_pdf.h"
+#include "sandbox/child_process.h"
 #include "scan/quarantine.h"
 #include "store/ids.h"
 
@@ -40,6 +43,9 @@ struct CopyRequest {
   std::string name;  // empty → "<original> (redacted)"
   std::string content_type;
   json disposition;  // object or null
+  // What is kept when the server rebuilt the copy (empty/0 → the upload itself).
+  std::string kept_hash;
+  std::int64_t kept_size = 0;
 };
 
 Result<CopyRequest> ReadCopyRequest(const json& args) {
@@ -152,12 +158,15 @@ Result<json> PairCopy(OpEnv& env, const json& seen_original, const json& seen_co
       {{"state", "redacted"},
        {"decidedBy", env.caller.user_id},
        {"decidedAt", store::NowIso()},
-       {"exemptions", (*original).value("exemptions", json(nullptr))}});
+       {"exemptions", (*original).value("exemptions", json(nullptr))},
+       {"contentHash", ask.kept_hash.empty() ? ask.content_hash : ask.kept_hash},
+       {"size", ask.kept_hash.empty() ? ask.size : ask.kept_size}});
   if (!paired) return paired.error();
   json payload = {{"originalId", original_id},
                   {"redactedId", copy_id},
                   {"contentHash", ask.content_hash},
                   {"disposition", ask.disposition}};
+  if (!ask.kept_hash.empty()) payload["rebuiltContentHash"] = ask.kept_hash;
   AuditEntry entry{"file.redacted",
                    TextArg(*original, "requestId"),
                    TextArg(*original, "workOrderId"),
@@ -217,6 +226,19 @@ Result<json> CreateRedactedArtifact(StagedEnv& env, const json& args) {
     refusal = "the uploaded copy does not match its SHA-256 checksum";
   } else if (static_cast<std::int64_t>(bytes->size()) != ask->size) {
     refusal = "the uploaded copy does not have the size that was declared";
+  } else if (ask->content_type == redaction::kPdfType) {
+    // Only the server's own rebuild from the page pictures is kept (redaction/page_picture_pdf.h).
+    auto rebuilt = redaction::RebuildFromPagePictures(*bytes);
+    if (!rebuilt) {
+      refusal = rebuilt.error().message;
+    } else {
+      if (auto s = env.services.stored_objects->ReplaceObject(
+              env.caller.tenant_id, CopyObjectKey(copy), *rebuilt, ask->content_type);
+          !s)
+        return s.error();
+      ask->kept_hash = Sha256Hex(*rebuilt);
+      ask->kept_size = static_cast<std::int64_t>(rebuilt->size());
+    }
   } else if (auto verified = redaction::VerifyRedactedCopy(*bytes, ask->content_type); !verified) {
     refusal = verified.error().message;
   }
@@ -250,7 +272,23 @@ Status VerifyStoredRedactedCopy(OpEnv& env, StoredObjectReader* stored, const js
     return Error::InvalidArgument("its stored bytes no longer match the SHA-256 recorded for it");
   std::string type = TextArg(redacted_copy, "contentType");
   if (type.empty()) type = std::string(redaction::kPdfType);
-  return redaction::VerifyRedactedCopy(*bytes, type);
+  // Poppler reads the stored bytes in a child process, as it reads every untrusted document.
+  sandbox::ChildLimits limits;
+  limits.wall_time = std::chrono::seconds(120);
+  limits.cpu_time = std::chrono::seconds(120);
+  auto checked = sandbox::RunInChild(
+      [&]() -> sandbox::ChildAnswer {
+        // A PDF copy leaves only as the server rebuilt it from its page pictures.
+        if (type == redaction::kPdfType) {
+          if (auto s = redaction::CheckPicturePdfForm(*bytes); !s) return s.error();
+        }
+        if (auto s = redaction::VerifyRedactedCopy(*bytes, type); !s) return s.error();
+        return std::string();
+      },
+      limits, "checking the blacked-out copy");
+  if (!checked) return checked.error();
+  if (!*checked) return checked->error();
+  return Status::Ok();
 }
 
 namespace {

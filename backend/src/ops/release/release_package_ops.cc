@@ -13,6 +13,7 @@
 #include "ops/shared/audit.h"
 #include "ops/shared/op_helpers.h"
 #include "scan/quarantine.h"
+#include "scan/unscanned.h"
 #include "store/ids.h"
 
 namespace tavrimo::ops {
@@ -78,6 +79,12 @@ Result<json> AssembleReleasePackage(OpEnv& env, const json& args, StoredObjectRe
   auto delivered_to = ReadDeliveredTo(args);
   if (!delivered_to) return delivered_to.error();
 
+  // A file never scanned for viruses leaves only when the caller says so in as many words.
+  const json confirm_unscanned = args.value("releaseUnscanned", json(nullptr));
+  if (!confirm_unscanned.is_null() && !confirm_unscanned.is_boolean())
+    return Error::InvalidArgument("releaseUnscanned must be true or false");
+  const bool unscanned_confirmed = confirm_unscanned == json(true);
+  json unscanned = json::array();
   std::vector<release::FrozenFile> frozen;
   std::set<std::string> seen;
   for (const auto& id : ids) {
@@ -102,6 +109,14 @@ Result<json> AssembleReleasePackage(OpEnv& env, const json& args, StoredObjectRe
       if (auto s = check_redacted_copy(env, stored, *file); !s)
         return Error::InvalidArgument("redacted copy " + name +
                                       " cannot be released: " + s.error().message);
+    }
+    if (scan::IsUnscanned(*file)) {
+      if (!unscanned_confirmed)
+        return Error::InvalidArgument(
+            "file " + name +
+            " was not scanned for viruses (the server has no virus signatures); confirm that "
+            "unscanned files may be released to go on");
+      unscanned.push_back({{"fileId", file_id}, {"name", name}});
     }
     frozen.push_back({file_id, name, hash});
   }
@@ -144,6 +159,10 @@ Result<json> AssembleReleasePackage(OpEnv& env, const json& args, StoredObjectRe
   entry.payload = {{"releaseId", release_id}, {"files", files}};
   if (!fee_id.empty()) entry.payload["feeId"] = fee_id;
   if (!corrected_of.empty()) entry.payload["correctedReleaseOf"] = corrected_of;
+  if (!unscanned.empty()) {
+    entry.payload["unscannedFiles"] = unscanned;
+    entry.payload["unscannedReleaseConfirmed"] = true;
+  }
   if (auto s = WriteAudit(env.models, env.caller, entry, env.desk_events); !s) return s.error();
   return json(created->dump());
 }

@@ -9,6 +9,7 @@
 #include "ops/shared/audit.h"
 #include "ops/shared/op_helpers.h"
 #include "ops/shared/op_registry.h"
+#include "scan/unscanned.h"
 #include "store/ids.h"
 
 namespace tavrimo::ops {
@@ -113,6 +114,17 @@ Result<json> ListActiveAnnouncements(OpEnv& env, const json&) {
   return json(json{{"announcements", active}}.dump());
 }
 
+/// Staged only to reach the server's own state: while uploads are not scanned, administrators
+/// get a standing notice besides the stored announcements.
+Result<json> ListActiveAnnouncementsWithNotices(StagedEnv& env, const json& args) {
+  auto listed = env.transact([&](OpEnv& op) { return ListActiveAnnouncements(op, args); });
+  if (!listed) return listed;
+  if (env.services.virus_scanning_off.empty() || !env.caller.HasRole("tenant-admin")) return listed;
+  json answer = json::parse(listed->get<std::string>());
+  answer["announcements"].push_back(scan::ScanningOffNotice(env.services.virus_scanning_off));
+  return json(answer.dump());
+}
+
 }  // namespace
 
 void RegisterRequestOps(OpRegistry& registry) {
@@ -120,7 +132,7 @@ void RegisterRequestOps(OpRegistry& registry) {
   registry.Add("submitRequest", SubmitRequest);
   registry.Add("moveRequestStatus", MoveRequestStatus);
   registry.Add("recordClockEvent", RecordClockEvent);
-  registry.Add("listActiveAnnouncements", ListActiveAnnouncements);
+  registry.AddStaged("listActiveAnnouncements", ListActiveAnnouncementsWithNotices);
 }
 
 }  // namespace tavrimo::ops

@@ -13,6 +13,7 @@ export interface ReleasableSource {
   legalHold?: boolean | null;
   reopenedByAppealId?: string | null;
   channel?: string | null;
+  scanState?: string | null;
 }
 
 /**
@@ -144,6 +145,7 @@ export function assembleDataOf(sources: AssembleSources): AssembleData {
       reopenedByAppealId: f.reopenedByAppealId ?? null,
       channel: f.channel ?? null,
       pairedRedactedId: f.pairedRedactedId ?? null,
+      scanState: f.scanState ?? null,
     })),
     fees: sources.fees.map((f) => ({
       id: f.id,

@@ -72,6 +72,7 @@ const FILE_FIELDS = [
   'legalHold',
   'reopenedByAppealId',
   'channel',
+  'scanState',
 ] as const;
 const PACKAGE_FIELDS = [
   'id',
