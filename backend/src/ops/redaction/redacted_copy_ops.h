@@ -19,8 +19,8 @@ Status CheckRedactable(const nlohmann::json& node);
 /// The release check of a blacked-out copy (a RedactedCopyCheck): besides naming its original,
 /// the copy's stored bytes must still have the SHA-256 recorded for it, must pass
 /// redaction::VerifyRedactedCopy and, for a PDF, must be the server's own rebuild from page
-/// pictures (redaction::CheckPicturePdfForm). Runs at every package assembly, so a copy whose bytes were
-/// replaced, or that a stricter verifier now refuses, never leaves the agency.
+/// pictures (redaction::CheckPicturePdfForm). Runs at every package assembly, so a copy whose bytes
+/// were replaced, or that a stricter verifier now refuses, never leaves the agency.
 Status VerifyStoredRedactedCopy(OpEnv& env, StoredObjectReader* stored,
                                 const nlohmann::json& redacted_copy);
 

@@ -3,8 +3,8 @@
 #include <set>
 
 #include "ops/files/file_read_url.h"
-#include "ops/shared/op_helpers.h"
 #include "ops/release/release_ops.h"
+#include "ops/shared/op_helpers.h"
 
 namespace tavrimo::ops {
 
