@@ -552,18 +552,17 @@ TEST_F(PublicPortalTest, PublicPathsHandOutOnlyTheFilesOfTheDeliveredPackage) {
   const auto downloaded = [&] {
     auto answer =
         Run(public_, kRelease, {{"slug", "town-a"}, {"id", id}, {"email", "ana@example.org"}});
+    const json parsed = json::parse(answer["data"]["getPublicReleaseDownload"].get<std::string>());
     std::vector<std::string> ids;
-    for (const auto& f :
-         json::parse(answer["data"]["getPublicReleaseDownload"].get<std::string>())["files"])
-      ids.push_back(f["fileId"]);
+    for (const auto& f : parsed["files"]) ids.push_back(f["fileId"]);
     return ids;
   };
   const auto library = [&] {
     auto answer =
         Run(public_, "query ($s: String) { getPublicLibrary(slug: $s) }", {{"s", "town-a"}});
+    const json parsed = json::parse(answer["data"]["getPublicLibrary"].get<std::string>());
     std::vector<std::string> ids;
-    for (const auto& entry :
-         json::parse(answer["data"]["getPublicLibrary"].get<std::string>())["entries"])
+    for (const auto& entry : parsed["entries"])
       for (const auto& f : entry["files"]) ids.push_back(f["fileId"]);
     return ids;
   };

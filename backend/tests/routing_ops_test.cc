@@ -391,9 +391,9 @@ TEST_F(RoutingOpsTest, SiblingDepartmentsFilesHiddenWhenTheAgencyRestrictsThem) 
     auto answer =
         Ok(who, "query ($r: ID!) { searchRequestFiles(requestId: $r, term: \"culvert\") }",
            "searchRequestFiles", {{"r", request}});
+    const json parsed = json::parse(answer.get<std::string>());
     std::vector<std::string> names;
-    for (const auto& hit : json::parse(answer.get<std::string>())["hits"])
-      names.push_back(hit["fileName"]);
+    for (const auto& hit : parsed["hits"]) names.push_back(hit["fileName"]);
     std::sort(names.begin(), names.end());
     return names;
   };
