@@ -17,7 +17,7 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr const char* kSdl =
+constexpr const char* kFragmentsSdl =
     "type Parent @model { id: ID! name: String tags: [String] "
     "kids: [Kid] @hasMany(references: [\"parentId\"]) }\n"
     "type Kid @model { id: ID! parentId: ID! label: String }\n"
@@ -26,7 +26,7 @@ constexpr const char* kSdl =
     "type Query { echo(n: Int!, s: String, paint: Paint, colors: [Color!]): String }\n"
     "type Subscription { onParent: Parent }";
 
-class FakeResolver : public FieldResolver {
+class FragmentsResolver : public FieldResolver {
  public:
   int root_calls = 0;
   bool may_introspect = true;
@@ -50,7 +50,7 @@ class FakeResolver : public FieldResolver {
 class FragmentsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto built = Schema::Build(kSdl);
+    auto built = Schema::Build(kFragmentsSdl);
     ASSERT_TRUE(built.ok()) << built.error().message;
     schema_ = std::move(built).value();
   }
@@ -73,7 +73,7 @@ class FragmentsTest : public ::testing::Test {
   }
 
   std::shared_ptr<const Schema> schema_;
-  FakeResolver resolver_;
+  FragmentsResolver resolver_;
 };
 
 TEST_F(FragmentsTest, ValidDocumentsPass) {

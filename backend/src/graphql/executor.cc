@@ -88,7 +88,10 @@ Result<Executor::Prepared> Executor::Prepare(const json& request, std::vector<Gr
   prepared.document = std::move(document).value();
   ValidationOptions validation;
   validation.introspection = introspection;
-  validation.limits = ExpansionLimits{options_.limits.max_tokens, options_.limits.max_depth};
+  validation.limits =
+      ExpansionLimits{prepared.document.fragments.empty() ? options_.limits.max_tokens
+                                                          : options_.max_expanded_fields,
+                      options_.limits.max_depth};
   auto invalid = ValidateDocument(schema_, prepared.document, validation);
   if (!invalid.empty()) {
     errors = std::move(invalid);

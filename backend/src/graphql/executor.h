@@ -63,7 +63,11 @@ struct ExecuteOptions {
   CostLimits cost;
   /// The most values one `__schema` or `__type` answer may hold: the full description of the
   /// schema fits many times over; a selection that walks types inside types without end does not.
-  std::uint64_t max_introspection_values = 2000000;
+  std::uint64_t max_introspection_values = 500000;
+  /// The most fields a document with fragments may stand for once they are read in. Without
+  /// fragments a document is no larger expanded than written (and the parse limits bound it);
+  /// with them, each fragment spreading the next twice doubles it.
+  std::size_t max_expanded_fields = 20000;
 };
 
 class Executor {

@@ -20,9 +20,8 @@
 namespace tavrimo::graphql {
 
 struct ExpansionLimits {
-  /// Fields read while expanding, over the whole operation: no more than a document written
-  /// out by hand could hold.
-  std::size_t max_fields = 100000;
+  /// Fields read while expanding (over all operations of a document when validating).
+  std::size_t max_fields = 20000;
   int max_depth = 40;
 };
 
