@@ -13,6 +13,7 @@
 #include "ops/public/public_portal_lookup.h"
 #include "ops/registrations.h"
 #include "ops/release/package_delivery.h"
+#include "ops/requests/display_numbers.h"
 #include "ops/shared/op_helpers.h"
 #include "portal/public_gate.h"
 #include "store/ids.h"
@@ -28,7 +29,6 @@ constexpr std::size_t kMaxSourceText = 20'000;
 constexpr std::size_t kMaxAnswers = 20'000;
 constexpr std::size_t kMaxAnswerCount = 100;
 constexpr std::size_t kMaxAnswerText = 4'000;
-constexpr std::size_t kMaxDisplayId = 40;
 constexpr std::size_t kMaxToken = 4'096;
 constexpr std::size_t kMaxLibraryEntries = 50;
 constexpr std::chrono::minutes kLinkLifetime{5};
@@ -281,7 +281,7 @@ Result<LookupKey> ReadLookup(StagedEnv& env, const json& args) {
   if (gate == nullptr) return Error::Internal("public look-ups are not set up");
   LookupKey key{args.value("slug", json(nullptr)), Trimmed(TextArg(args, "displayId")),
                 Trimmed(TextArg(args, "requesterEmail"))};
-  if (key.display_id.size() > kMaxDisplayId || key.email.size() > kMaxEmail)
+  if (key.display_id.size() > kMaxDisplayIdLength || key.email.size() > kMaxEmail)
     return Error::InvalidArgument("the confirmation number or e-mail is too long");
   if (!gate->lookups().Allow(env.caller.client_address)) return Refused(kTooMany);
   return key;

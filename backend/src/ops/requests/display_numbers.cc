@@ -14,7 +14,6 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr std::size_t kMaxDisplayId = 40;
 // Numbers skipped in one draw because an import holds them; past this something is wrong.
 constexpr int kMaxSkips = 10'000;
 
@@ -82,7 +81,7 @@ Status AssignDisplayId(OpEnv& env, json& fields) {
     return Error::InvalidArgument("displayId must be text");
   const std::string brought = given.is_string() ? Trimmed(given.get<std::string>()) : "";
   if (!brought.empty()) {
-    if (brought.size() > kMaxDisplayId || !PlainLine(brought))
+    if (brought.size() > kMaxDisplayIdLength || !PlainLine(brought))
       return Error::InvalidArgument(
           "The request number must be one line of at most 40 characters.");
     auto taken = DisplayIdTaken(env.models, env.caller.tenant_id, brought);

@@ -5,6 +5,7 @@
 // handed out twice: the counter skips numbers already held (an import may have brought one in),
 // and the store's unique index on the number is the last word.
 
+#include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -15,6 +16,9 @@
 #include "store/model_store.h"
 
 namespace tavrimo::ops {
+
+/// The longest request number accepted, from staff or from the public look-up.
+inline constexpr std::size_t kMaxDisplayIdLength = 40;
 
 /// The display id of counter value `n` in `year`.
 std::string RequestDisplayId(std::string_view year, std::int64_t n);
