@@ -1,12 +1,15 @@
 // Request lifecycle: display ids, intake, status moves and clock writes (both compare-and-set),
 // and announcements.
 
+#include <algorithm>
+
 #include "ops/audit.h"
 #include "ops/desk_ops.h"
 #include "ops/feature_ops.h"
 #include "ops/intake_record.h"
 #include "ops/op_helpers.h"
 #include "ops/op_registry.h"
+#include "ops/request_life.h"
 #include "ops/request_moves.h"
 #include "ops/server_clock.h"
 #include "store/ids.h"
@@ -59,6 +62,27 @@ Result<json> MoveRequestStatus(OpEnv& env, const json& args) {
   return json(true);
 }
 
+json StoredClockEvents(const json& request) {
+  const json events = json::parse(TextArg(request, "clockEventsJson"), nullptr, false);
+  return events.is_array() ? events : json::array();
+}
+
+/// The answers among `after` that `before` did not hold yet (a type counted more often).
+std::vector<LifeAction> NewLifeActions(const json& before, const json& after) {
+  const auto count = [](const json& events, const std::string& type) {
+    return std::count_if(events.begin(), events.end(), [&](const json& e) {
+      return e.is_object() && e.value("type", "") == type;
+    });
+  };
+  std::vector<LifeAction> actions;
+  for (const char* type : {"grant", "denial", "withdrawal"}) {
+    LifeAction action;
+    if (count(after, type) > count(before, type) && ClockEventLifeAction(type, &action))
+      actions.push_back(action);
+  }
+  return actions;
+}
+
 /// Appends a legal action: the caller sends the whole event list; the server computes the clock
 /// from it and the stored arrival, refuses a clock sent that differs, and stores its own.
 Result<json> RecordClockEvent(OpEnv& env, const json& args) {
@@ -101,6 +125,10 @@ Result<json> RecordClockEvent(OpEnv& env, const json& args) {
                           env.desk_events);
       !s) {
     return s.error();
+  }
+  // A grant, denial or withdrawal newly on the clock moves the request on as its answer does.
+  for (const LifeAction action : NewLifeActions(StoredClockEvents(*request), events)) {
+    if (auto s = ApplyLifeAction(env, id, action); !s) return s.error();
   }
   return json(true);
 }

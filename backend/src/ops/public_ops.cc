@@ -13,6 +13,7 @@
 #include "ops/intake_record.h"
 #include "ops/op_helpers.h"
 #include "ops/public_portal_lookup.h"
+#include "ops/requester_letters.h"
 #include "portal/public_gate.h"
 #include "store/ids.h"
 
@@ -321,6 +322,14 @@ Result<json> SubmitPublicRequest(StagedEnv& env, const json& args) {
     if (submission->answers) fields["customFieldsJson"] = *submission->answers;
     auto created = RecordIntake(agency_env, fields);
     if (!created) return created.error();
+    // The requester's confirmation e-mail, queued with the request (once per request).
+    if (!submission->email.empty()) {
+      auto context = LoadMailContext(agency_env, *created, env.services.link_base_url);
+      if (!context) return context.error();
+      auto queued = QueueForRequester(agency_env, *created, "acknowledgment",
+                                      TextArg(*created, "id"), AcknowledgmentMail(*context));
+      if (!queued) return queued.error();
+    }
     return json{{"displayId", display_id}, {"submittedAt", arrival}};
   });
 }
