@@ -293,6 +293,20 @@ TEST_F(RequestLifeTest, EachAnswerMovesStatusAndClockInItsOwnTransaction) {
   }
 }
 
+TEST_F(RequestLifeTest, AWithdrawalLeftWithoutItsStatusStillAsksTheStatusRules) {
+  const std::string request = NewRequest("routed");
+  const json events = {{{"type", "withdrawal"}, {"date", store::NowIso().substr(0, 10)}}};
+  auto clock =
+      clock::ComputeRequestClock(Record("tenant-a", "Tenant", "tenant-a"),
+                                 Record("tenant-a", "Request", request)["arrivalAt"], events);
+  ASSERT_TRUE(clock.ok());
+  const json vars = {{"r", request}, {"v", 0}, {"e", events.dump()}, {"c", clock->state.dump()}};
+  EXPECT_EQ(FirstError(Run(Role("intake-clerk"), kRecordClock, vars)),
+            "Not Authorized to move a request to withdrawn");
+  EXPECT_EQ(Record("tenant-a", "Request", request)["status"], "routed");
+  EXPECT_TRUE(ClockTypes(request).empty()) << "nothing of the refused write is kept";
+}
+
 TEST_F(RequestLifeTest, TheServersClockWinsAndTheDeadlineIsMet) {
   const std::string request = NewRequest("assembling");
   Ok(alice_, kMarkSent, "markReleaseSent", {{"id", SentPackage(request)}});

@@ -98,7 +98,7 @@ Result<std::string> RecordLetter(OpEnv& env, LetterInput& in, const LetterDelive
   if (auto s = WriteAudit(env.models, env.caller, entry, env.desk_events); !s) return s.error();
   // A determination that reached the requester is the request's answer: it goes on the clock
   // and moves the request on. One that never left answers nothing yet.
-  LifeAction action;
+  LifeAction action = LifeAction::kGrant;
   if (left && LetterLifeAction(in.kind, &action)) {
     if (auto s = ApplyLifeAction(env, in.request_id, action); !s) return s.error();
   }

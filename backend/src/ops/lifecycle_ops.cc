@@ -76,7 +76,7 @@ std::vector<LifeAction> NewLifeActions(const json& before, const json& after) {
   };
   std::vector<LifeAction> actions;
   for (const char* type : {"grant", "denial", "withdrawal"}) {
-    LifeAction action;
+    LifeAction action = LifeAction::kGrant;
     if (count(after, type) > count(before, type) && ClockEventLifeAction(type, &action))
       actions.push_back(action);
   }
@@ -126,9 +126,17 @@ Result<json> RecordClockEvent(OpEnv& env, const json& args) {
       !s) {
     return s.error();
   }
-  // A grant, denial or withdrawal newly on the clock moves the request on as its answer does.
-  for (const LifeAction action : NewLifeActions(StoredClockEvents(*request), events)) {
-    if (auto s = ApplyLifeAction(env, id, action); !s) return s.error();
+  // A grant, denial or withdrawal newly on the clock moves the request on as its answer does,
+  // unless the caller named the status itself (that move was checked above). A withdrawal is a
+  // move the status rules reserve to the records officer, so it asks the same question.
+  if (!args.contains("status") || !args["status"].is_string()) {
+    for (const LifeAction action : NewLifeActions(StoredClockEvents(*request), events)) {
+      const std::string from = TextArg(*request, "status");
+      if (action == LifeAction::kWithdrawal && !ForwardPath(from, "withdrawn").empty()) {
+        if (auto s = CheckRequestMove(env.caller, from, "withdrawn"); !s) return s.error();
+      }
+      if (auto s = ApplyLifeAction(env, id, action); !s) return s.error();
+    }
   }
   return json(true);
 }
