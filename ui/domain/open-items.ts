@@ -5,6 +5,7 @@
  */
 import type { BusinessCalendar } from './business-calendar';
 import { parseCalendarDate, type CalendarDate } from './calendar-date';
+import { readClockState } from './clock-types';
 import { LIGHT_RANK, deadlineLight, type DeadlineLight } from './deadline-light';
 import type { Request } from './records';
 import { OPEN_REQUEST_STATUSES } from './vocabularies';
@@ -20,6 +21,7 @@ export const OPEN_ITEM_FIELDS = [
   'appealed',
   'appealWindowEnds',
   'assignedRao',
+  'clockStateJson',
 ] as const;
 
 export type OpenItemSource = Pick<Request, (typeof OPEN_ITEM_FIELDS)[number]>;
@@ -39,7 +41,8 @@ export interface OpenItem {
 /**
  * One `request` item per open request (due: the final due date, else the
  * first-reply due date) and one `appeal` item per appealed request (due: the
- * appeal window's end), each with its light on a running clock; sorted by
+ * appeal window's end), each with its light (a request's on its own clock, so
+ * a met deadline is neutral; an appeal window's always running); sorted by
  * light rank, then due date, items without a due date last.
  */
 export function buildOpenItems(
@@ -49,13 +52,17 @@ export function buildOpenItems(
 ): OpenItem[] {
   const items: OpenItem[] = [];
   const add = (r: OpenItemSource, kind: OpenItem['kind'], due: CalendarDate | undefined) => {
+    // A request whose deadline was met (or that was withdrawn) has nothing left running; the
+    // appeal window is the requester's, so it always runs.
+    const state =
+      kind === 'request' ? (readClockState(r.clockStateJson)?.clockState ?? 'running') : 'running';
     const item: OpenItem = {
       key: kind === 'appeal' ? `${r.id}-appeal` : r.id,
       requestId: r.id,
       displayId: r.displayId || '—',
       kind,
       who: r.requesterName || '—',
-      light: deadlineLight(calendar, due, today, 'running'),
+      light: deadlineLight(calendar, due, today, state),
     };
     if (due) item.due = due;
     if (r.assignedRao) item.owner = r.assignedRao;
