@@ -140,6 +140,9 @@ async function routeAndAnswer(
     await waitForCleanScan(staff, id);
     ids.push(id);
   }
+  // Triage moves the request on once it is sent; the department then answers.
+  const routed = await requestStatus(staff, requestId);
+  if (routed === 'intake') await moveStatus(staff, requestId, 'intake', 'routed');
   for (const order of orders.listWorkOrders.items) {
     await graphql(
       staff,
@@ -147,7 +150,26 @@ async function routeAndAnswer(
       { w: order.id, s: order.status },
     );
   }
+  // Every department is in: the records officer advances the request to assembling.
+  await moveStatus(staff, requestId, 'routed', 'assembling');
   return ids;
+}
+
+async function requestStatus(staff: ApiSession, requestId: string): Promise<string> {
+  const data = await graphql<{ getRequest: { status: string } }>(
+    staff,
+    'query ($id: ID!) { getRequest(id: $id) { status } }',
+    { id: requestId },
+  );
+  return data.getRequest.status;
+}
+
+async function moveStatus(staff: ApiSession, requestId: string, from: string, to: string) {
+  await graphql(
+    staff,
+    'mutation ($r: ID!, $e: String!, $t: String!) { moveRequestStatus(requestId: $r, expectedStatus: $e, to: $t) }',
+    { r: requestId, e: from, t: to },
+  );
 }
 
 /** The reviewer boxes the witness's name in the editor and saves the checked copy. */
@@ -186,7 +208,10 @@ describe("a request's whole life", () => {
     name: `minutes-${run}.pdf`,
     bytes: Buffer.from(`%PDF-1.4\n% minutes ${run}\n`),
   };
-  const statement = { name: `statement-${run}.pdf`, bytes: new Uint8Array() };
+  const statement: { name: string; bytes: Uint8Array } = {
+    name: `statement-${run}.pdf`,
+    bytes: new Uint8Array(),
+  };
 
   beforeAll(async () => {
     ({ browser, close } = await launchBrowser());
