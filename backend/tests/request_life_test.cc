@@ -41,13 +41,20 @@ constexpr const char* kDecideAppeal =
     "determinationKind: $k, determinationReason: \"The minutes are public.\", determinedAt: "
     "\"2026-12-10\"}) { id } }";
 
+/// The object store as the server runs it: it knows the public address (the same one links
+/// use), which the operations without a link address of their own fall back to.
+class PublicUploads : public FakeUploads {
+ public:
+  std::string PublicOrigin() const override { return "https://records.example.gov"; }
+};
+
 class RequestLifeTest : public DeskServicesFixture {
  protected:
   void SetUp() override {
     DeskServicesFixture::SetUp();
     app::OptionalServices optional{&letters_, ocr_.get(), nullptr};
     optional.link_base_url = "https://records.example.gov/";
-    service_ = std::make_unique<app::DataService>(*store_, uploads_, desk_, optional);
+    service_ = std::make_unique<app::DataService>(*store_, public_uploads_, desk_, optional);
     Patch("tenant-a", "Tenant",
           {{"id", "tenant-a"}, {"name", "Town of Millbrook"}, {"slug", "millbrook"}});
   }
@@ -145,6 +152,8 @@ class RequestLifeTest : public DeskServicesFixture {
     who.roles = {role};
     return who;
   }
+
+  PublicUploads public_uploads_;
 };
 
 TEST(ForwardPathTest, FollowsTheStatusTableForwardOnly) {
@@ -454,7 +463,7 @@ TEST_F(RequestLifeTest, APortalRequestIsAcknowledgedByMailOnce) {
   app::OptionalServices optional{&letters_, ocr_.get(), nullptr};
   optional.link_base_url = "https://records.example.gov";
   optional.public_gate = &gate;
-  service_ = std::make_unique<app::DataService>(*store_, uploads_, desk_, optional);
+  service_ = std::make_unique<app::DataService>(*store_, public_uploads_, desk_, optional);
   ops::CallContext visitor = public_;
   visitor.client_address = "203.0.113.9";
   constexpr const char* kSubmit =
