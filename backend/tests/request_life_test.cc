@@ -34,7 +34,8 @@ constexpr const char* kSendLetter =
     "body: \"Dear requester\", channel: \"email\", recipientEmail: \"jane@example.org\", "
     "recipientName: \"Jane Roe\", requestId: $r) }";
 constexpr const char* kCreateAppeal =
-    "mutation ($r: ID!) { createAppeal(input: {requestId: $r, receivedAt: \"2026-12-01\", "
+    "mutation ($r: ID!) { createAppeal(input: {tenantId: \"tenant-a\", requestId: $r, "
+    "receivedAt: \"2026-12-01\", "
     "contested: \"denial\", status: \"received\"}) { id } }";
 constexpr const char* kDecideAppeal =
     "mutation ($id: ID!, $k: String!) { updateAppeal(input: {id: $id, status: \"determined\", "
@@ -94,17 +95,22 @@ class RequestLifeTest : public DeskServicesFixture {
     return got.ok() ? *got : json(nullptr);
   }
 
+  static std::string Text(const json& record, const char* field, const char* otherwise) {
+    const auto it = record.find(field);
+    return it != record.end() && it->is_string() ? it->get<std::string>() : otherwise;
+  }
+
   /// The clock-event types on the request, in order.
   std::vector<std::string> ClockTypes(const std::string& id) {
     std::vector<std::string> types;
     const json events =
-        json::parse(Record("tenant-a", "Request", id).value("clockEventsJson", "[]"));
+        json::parse(Text(Record("tenant-a", "Request", id), "clockEventsJson", "[]"));
     for (const auto& e : events) types.push_back(e.value("type", ""));
     return types;
   }
 
   std::string ClockState(const std::string& id) {
-    const json state = json::parse(Record("tenant-a", "Request", id).value("clockStateJson", "{}"));
+    const json state = json::parse(Text(Record("tenant-a", "Request", id), "clockStateJson", "{}"));
     return state.value("clockState", "");
   }
 
@@ -274,7 +280,7 @@ TEST_F(RequestLifeTest, EachAnswerMovesStatusAndClockInItsOwnTransaction) {
        },
        "routed",
        {},
-       "running"},
+       ""},  // not an answer: the clock is left as it was (the seeded request has none)
       {"release sent on a closed request",
        "closed",
        [&](const std::string& r) {
@@ -475,7 +481,7 @@ TEST_F(RequestLifeTest, APortalRequestIsAcknowledgedByMailOnce) {
   Ok(visitor, kSubmit, "submitPublicRequest", {{"e", nullptr}});  // no e-mail, nothing to send
   const auto mails = Mails("We received your records request");
   ASSERT_EQ(mails.size(), 1u);
-  EXPECT_EQ(mails[0].to_email, "ana@example.org");
+  EXPECT_EQ(mails[0].to_email, "Ana@Example.org") << "the address as the requester gave it";
   EXPECT_EQ(mails[0].from_name, "Town of Millbrook");
   EXPECT_NE(mails[0].subject.find(number), std::string::npos);
   EXPECT_NE(mails[0].body.find("https://records.example.gov/app/p/millbrook/status?id=" + number),
