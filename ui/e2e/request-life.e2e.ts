@@ -30,6 +30,9 @@ const run = Date.now().toString(36);
 const REQUESTER = `life.${run}@example.org`;
 const NAME = `Life Requester ${run}`;
 const WITNESS = `Quillfeather${run}`;
+/** The blacked-out copy the editor saves beside the statement. */
+const COPY_NAME = `statement-${run} (redacted).pdf`;
+const escaped = (text: string) => text.replace(/[.()]/g, (c) => `\\${c}`);
 const STATUS_LINK = /(https?:\/\/\S+\/app\/p\/millbrook\/status\?id=\S+)/;
 
 const sha256 = (bytes: Uint8Array) => createHash('sha256').update(bytes).digest('hex');
@@ -83,7 +86,9 @@ async function fileOnPortal(page: Page, baseUrl: string): Promise<string> {
   await page.locator('#portal-name').fill(NAME);
   await page.locator('#portal-email').fill(REQUESTER);
   await page.locator('#portal-records').fill('The incident report for the Main Street closure.');
-  await page.locator('altcha-widget').getByRole('checkbox').check();
+  // The proof-of-work box is ticked from the keyboard (its drawn tick covers the input).
+  await page.locator('altcha-widget').getByRole('checkbox').focus();
+  await page.keyboard.press('Space');
   await page.waitForFunction(
     () =>
       (
@@ -258,10 +263,8 @@ describe("a request's whole life", () => {
       await signIn(page, baseUrl, RAO);
       await page.goto(`${baseUrl}/requests/${requestId}#rd-release`);
       const release = page.locator('#rd-release');
-      await release.getByLabel(new RegExp(minutes.name.replace(/\./g, '\\.'))).check();
-      await release
-        .getByLabel(new RegExp(`${statement.name.replace(/\./g, '\\.')} \\(redacted\\)`))
-        .check();
+      await release.getByLabel(new RegExp(escaped(minutes.name))).check();
+      await release.getByLabel(new RegExp(escaped(COPY_NAME))).check();
       await release.getByRole('button', { name: 'Assemble release (2)' }).click();
       const sent = release.getByRole('row').nth(1);
       await sent.getByRole('cell', { name: 'Prepared', exact: true }).waitFor({ timeout: 30_000 });
@@ -304,7 +307,7 @@ describe("a request's whole life", () => {
       await status.getByRole('button', { name: 'Check status' }).click();
       await status.getByText('Closed', { exact: true }).waitFor();
       await status.getByRole('button', { name: 'Check for your records' }).click();
-      const copyLink = status.getByRole('link', { name: `${statement.name} (redacted)` });
+      const copyLink = status.getByRole('link', { name: COPY_NAME });
       await copyLink.waitFor();
       await expectAccessible(status, 'status page, released');
       await keepScreenshot(status, 'request-life-status-page');
