@@ -527,6 +527,14 @@ TEST_F(GuestLinkTest, DeterminationNeedsItsOwnCodeAndReopensFiles) {
   EXPECT_EQ(Record("tenant-a", "FileNode", cleared_)["state"], "internal_pending_review");
   EXPECT_EQ(Record("tenant-a", "FileNode", cleared_)["reopenedByAppealId"], appeal_);
   EXPECT_NE(Guest(submit).value("result", ""), "determined") << "a code is used once";
+  // The outside officer's decision answers the request and reaches the requester, once.
+  EXPECT_EQ(request["status"], "responded");
+  const auto decisions = std::count_if(
+      letters_.delivered.begin(), letters_.delivered.end(), [](const ops::OutgoingLetter& m) {
+        return m.to_email == "jane@example.org" &&
+               m.body.find("The records are public.") != std::string::npos;
+      });
+  EXPECT_EQ(decisions, 1);
 }
 
 TEST_F(GuestLinkTest, DecisionDatesMustBeRealAndPossible) {

@@ -5,6 +5,7 @@
  * starting point, never a lock.
  */
 import type { ClockEvent } from './clock-types';
+import { receivedDateText } from './deadline-explanations';
 import { fillInFields, type MergeValues } from './letter-composer';
 import type { LetterTemplate } from './letter-templates';
 import { instantDate } from './time-zone';
@@ -23,6 +24,8 @@ export interface LetterSources {
   /** Display name of the signed-in member who signs the letter, when known. */
   officerName: string | null;
   clockEvents: readonly ClockEvent[];
+  /** The date the clock started (the deemed receipt), when the clock has one. */
+  clockStart?: string | null;
   appeals: readonly {
     receivedAt?: string | null;
     determinationKind?: string | null;
@@ -92,7 +95,10 @@ export function knownLetterValues(sources: LetterSources): KnownValues {
   const candidates: Record<string, string> = {
     requester_name: text(request.requesterName),
     request_id: text(request.displayId),
-    received_date: arrivalDate(request.arrivalAt, sources.zone),
+    received_date: receivedDateText(
+      arrivalDate(request.arrivalAt, sources.zone),
+      sources.clockStart,
+    ),
     request_summary: text(request.sourceText),
     record_description: text(request.sourceText),
     approximate_date: approximateDate(sources.clockEvents),

@@ -94,3 +94,32 @@ describe('due soon by the agency’s approaching-reminder lead', () => {
     expect(dueSoonDays({ reminderApproachingDays: 7 })).toBe(7);
   });
 });
+
+describe('a met deadline on the open-items queue', () => {
+  it('lights a request whose clock is satisfied neutral, and keeps its appeal window running', () => {
+    const met = JSON.stringify({
+      clockState: 'satisfied',
+      releaseHeld: false,
+      newClockFromResubmission: false,
+    });
+    const items = buildOpenItems(
+      [
+        req('0101', {
+          status: 'responded',
+          initialResponseDue: '2026-11-20',
+          clockStateJson: met,
+          appealed: true,
+          appealWindowEnds: '2026-11-30',
+        }),
+        req('0102', { status: 'routed', initialResponseDue: '2026-11-20', clockStateJson: '{}' }),
+      ],
+      tenantCalendar(),
+      today,
+    );
+    expect(items.map((i) => [i.key, i.light])).toEqual([
+      ['0102', 'over'],
+      ['0101-appeal', 'over'],
+      ['0101', 'neutral'],
+    ]);
+  });
+});

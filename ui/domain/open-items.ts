@@ -5,6 +5,7 @@
  */
 import type { BusinessCalendar } from './business-calendar';
 import { parseCalendarDate, type CalendarDate } from './calendar-date';
+import { readClockState } from './clock-types';
 import {
   DUE_SOON_BUSINESS_DAYS,
   LIGHT_RANK,
@@ -25,6 +26,7 @@ export const OPEN_ITEM_FIELDS = [
   'appealed',
   'appealWindowEnds',
   'assignedRao',
+  'clockStateJson',
 ] as const;
 
 export type OpenItemSource = Pick<Request, (typeof OPEN_ITEM_FIELDS)[number]>;
@@ -44,7 +46,8 @@ export interface OpenItem {
 /**
  * One `request` item per open request (due: the final due date, else the
  * first-reply due date) and one `appeal` item per appealed request (due: the
- * appeal window's end), each with its light on a running clock (due soon
+ * appeal window's end), each with its light (a request's on its own clock, so
+ * a met deadline is neutral; an appeal window's always running; due soon
  * within `soonDays` business days); sorted by
  * light rank, then due date, items without a due date last.
  */
@@ -56,13 +59,17 @@ export function buildOpenItems(
 ): OpenItem[] {
   const items: OpenItem[] = [];
   const add = (r: OpenItemSource, kind: OpenItem['kind'], due: CalendarDate | undefined) => {
+    // A request whose deadline was met (or that was withdrawn) has nothing left running; the
+    // appeal window is the requester's, so it always runs.
+    const state =
+      kind === 'request' ? (readClockState(r.clockStateJson)?.clockState ?? 'running') : 'running';
     const item: OpenItem = {
       key: kind === 'appeal' ? `${r.id}-appeal` : r.id,
       requestId: r.id,
       displayId: r.displayId || '—',
       kind,
       who: r.requesterName || '—',
-      light: deadlineLight(calendar, due, today, 'running', soonDays),
+      light: deadlineLight(calendar, due, today, state, soonDays),
     };
     if (due) item.due = due;
     if (r.assignedRao) item.owner = r.assignedRao;

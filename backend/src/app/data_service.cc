@@ -4,6 +4,7 @@
 
 #include "ops/model/model_ops.h"
 #include "ops/registrations.h"
+#include "ops/requests/requester_mail.h"
 #include "ops/shared/permission_scope.h"
 
 namespace tavrimo::app {
@@ -124,6 +125,8 @@ class CallResolver : public graphql::FieldResolver {
           caller_.tenant_id.empty() ? event.value("tenantId", std::string()) : caller_.tenant_id;
       service_.desk_events_.Publish(tenant, event);
     }
+    // E-mails to requesters that the step queued leave now that it has committed.
+    if (write) ops::DeliverPendingRequesterMail(service_.store_, service_.services_.letters);
     return result;
   }
 

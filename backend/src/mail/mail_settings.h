@@ -26,8 +26,10 @@ class SmtpMailer : public Mailer {
   SmtpMailer(SmtpRelay relay, std::string from)
       : relay_(std::move(relay)), from_(std::move(from)) {}
   Status Send(const MailMessage& message) override;
-  /// One message whose To header also names the recipient (may be empty).
-  Status SendNamed(const MailMessage& message, std::string_view to_name);
+  /// One message whose To header also names the recipient and whose From header names the
+  /// sender (either may be empty).
+  Status SendNamed(const MailMessage& message, std::string_view to_name,
+                   std::string_view from_name = {});
 
  private:
   SmtpRelay relay_;

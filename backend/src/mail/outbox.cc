@@ -60,7 +60,8 @@ OutboxMailer::OutboxMailer(std::filesystem::path outbox_dir, std::string from)
 
 std::string NewMessageId() { return NewUuid() + "@tavrimo.local"; }
 
-Status OutboxMailer::Write(const MailMessage& message, std::string_view to_name) {
+Status OutboxMailer::Write(const MailMessage& message, std::string_view to_name,
+                           std::string_view from_name) {
   std::error_code ec;
   std::filesystem::create_directories(dir_, ec);
   if (ec) return Error::IO("cannot create the outbox " + dir_.string() + ": " + ec.message());
@@ -74,7 +75,8 @@ Status OutboxMailer::Write(const MailMessage& message, std::string_view to_name)
   const auto temp_path = dir_ / ("." + name + ".tmp");
   {
     std::ofstream out(temp_path, std::ios::binary | std::ios::trunc);
-    out << FormatEml(message, from_, id + "@tavrimo.local", seconds.count(), to_name);
+    out << FormatEml(message, FormatMailbox(from_name, from_), id + "@tavrimo.local",
+                     seconds.count(), to_name);
     out.flush();
     if (!out) {
       std::filesystem::remove(temp_path, ec);

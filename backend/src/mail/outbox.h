@@ -15,8 +15,10 @@ class OutboxMailer : public Mailer {
   /// `outbox_dir` is created on first use. `from` is the sender address for every message.
   OutboxMailer(std::filesystem::path outbox_dir, std::string from);
   Status Send(const MailMessage& message) override { return Write(message, {}); }
-  /// Writes one message whose To header also carries the recipient's name (may be empty).
-  Status Write(const MailMessage& message, std::string_view to_name);
+  /// Writes one message whose To header also carries the recipient's name and whose From
+  /// header carries the sender's name (either may be empty).
+  Status Write(const MailMessage& message, std::string_view to_name,
+               std::string_view from_name = {});
 
  private:
   std::filesystem::path dir_;

@@ -88,6 +88,7 @@ struct OutgoingLetter {
   std::string to_name;
   std::string subject;
   std::string body;
+  std::string from_name = {};  // the agency's name beside the sender address; may be empty
 };
 
 /// How far a letter got: "sent" (a mail relay accepted it), "queued" (written to the outbox for

@@ -51,6 +51,18 @@ Status MigrateFeatureTables(db::Database& db) {
        "portal_spent_challenges(expires_at);"},
   };
   if (auto s = db::Migrate(db, "portal", kPortal); !s) return s;
+  // Every e-mail to a requester, keyed by what it is about, so an action tried again never mails
+  // twice; written in the action's transaction and delivered after it commits.
+  static const std::vector<db::Migration> kRequesterMail = {
+      {1,
+       "CREATE TABLE requester_mail (tenant_id TEXT NOT NULL, request_id TEXT NOT NULL, kind "
+       "TEXT NOT NULL, subject_id TEXT NOT NULL, to_email TEXT NOT NULL, to_name TEXT NOT NULL, "
+       "from_name TEXT NOT NULL, subject TEXT NOT NULL, body TEXT NOT NULL, state TEXT NOT NULL, "
+       "detail TEXT NOT NULL DEFAULT '', created_at TEXT NOT NULL, delivered_at TEXT, PRIMARY "
+       "KEY (tenant_id, request_id, kind, subject_id));"
+       "CREATE INDEX requester_mail_pending ON requester_mail(state);"},
+  };
+  if (auto s = db::Migrate(db, "requester_mail", kRequesterMail); !s) return s;
   if (auto s = db::Migrate(db, "release", kRelease); !s) return s;
   if (auto s = db::Migrate(db, "guest", kGuest); !s) return s;
   return db::Migrate(db, "devices", kDevices);

@@ -5,6 +5,8 @@ export interface DeadlineInstrumentProps {
   state: DeadlineState;
   bigValue: ReactNode;
   label?: string;
+  /** Replaces the state's own word, for a deadline that no longer runs ("Met"). */
+  word?: string;
   unit?: string;
   dueDate?: ReactNode;
   cite?: ReactNode;
@@ -15,6 +17,7 @@ export function DeadlineInstrument({
   state,
   bigValue,
   label = 'Deadline',
+  word,
   unit,
   dueDate,
   cite,
@@ -26,7 +29,7 @@ export function DeadlineInstrument({
       data-state={state}
     >
       <div className="instrument-label mono">
-        {label} · {STATE_WORDS[state]}
+        {label} · {word ?? STATE_WORDS[state]}
       </div>
       <div className="instrument-value">
         {bigValue}

@@ -9,6 +9,7 @@
 
 #include "core/json_text.h"
 #include "mail/address.h"
+#include "ops/appeals/appeal_decided.h"
 #include "ops/appeals/guest_link_store.h"
 #include "ops/registrations.h"
 #include "ops/release/release_ops.h"
@@ -317,7 +318,8 @@ Status RecordDetermination(OpEnv& env, const std::string& request_id, const std:
                     env.desk_events);
 }
 
-Result<json> Determine(OpEnv& env, const GuestContext& guest, const json& args) {
+Result<json> Determine(OpEnv& env, const GuestContext& guest, const json& args,
+                       const std::string& base_url) {
   static const std::set<std::string> kKinds = {"affirmed", "reversed", "partial"};
   const std::string kind = TextArg(args, "determinationKind");
   const std::string reason = Trimmed(TextArg(args, "determinationReason"));
@@ -361,6 +363,7 @@ Result<json> Determine(OpEnv& env, const GuestContext& guest, const json& args) 
   entry.appeal_id = guest.link.appeal_id;
   entry.payload = {{"determinationKind", kind}, {"determinedAt", date}, {"by", "guest-link"}};
   if (auto s = WriteAudit(scoped.models, caller, entry, scoped.desk_events); !s) return s.error();
+  if (auto s = NoteAppealDecided(scoped, *updated, base_url); !s) return s.error();
   if (AppealReopensFiles(*updated)) {
     store::ListRequest list;
     list.model = &scoped.Model("FileNode");
@@ -418,7 +421,7 @@ Result<json> MagicLinkGuest(StagedEnv& env, const json& args) {
       return json(true);
     }
     if (phase != "submit") return Error::InvalidArgument("unknown phase");
-    auto determined = Determine(store, **session, args);
+    auto determined = Determine(store, **session, args, env.services.link_base_url);
     if (!determined) return determined.error();
     answer = *determined;
     return json(true);

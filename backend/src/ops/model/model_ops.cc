@@ -4,6 +4,7 @@
 #include <set>
 
 #include "ops/admin/admin_support.h"
+#include "ops/appeals/appeal_decided.h"
 #include "ops/model/record_rules.h"
 #include "ops/routing/sibling_reads.h"
 #include "ops/shared/audit.h"
@@ -198,9 +199,18 @@ Result<json> RunModelOperation(OpEnv& env, const graphql::RootFieldInfo& info,
       if (update && model.name == "Membership") {
         if (auto s = CheckMembershipUpdate(env, input); !s) return s.error();
       }
+      json before;  // an appeal as it was, to see whether this update decides it
+      if (update && model.name == "Appeal" && input.contains("id") && input["id"].is_string()) {
+        auto stored = env.models.Get(model, tenant, input["id"].get<std::string>());
+        if (!stored) return stored.error();
+        if (*stored) before = **stored;
+      }
       auto written = update ? env.models.Update(model, tenant, input)
                             : env.models.Create(model, tenant, input);
       if (!written) return written.error();
+      if (update && model.name == "Appeal" && NewlyDecided(before, *written)) {
+        if (auto s = NoteAppealDecided(env, *written, ""); !s) return s.error();
+      }
       if (auto s = Audit(env, model, update ? "updated" : "created", *written, input); !s)
         return s.error();
       if (!update && model.name == "Appeal") {

@@ -14,6 +14,7 @@
 #include "ops/registrations.h"
 #include "ops/release/package_delivery.h"
 #include "ops/requests/display_numbers.h"
+#include "ops/requests/requester_letters.h"
 #include "ops/shared/op_helpers.h"
 #include "portal/public_gate.h"
 #include "store/ids.h"
@@ -264,6 +265,14 @@ Result<json> SubmitPublicRequest(StagedEnv& env, const json& args) {
     if (submission->answers) fields["customFieldsJson"] = *submission->answers;
     auto created = RecordIntake(agency_env, fields);
     if (!created) return created.error();
+    // The requester's confirmation e-mail, queued with the request (once per request).
+    if (!submission->email.empty()) {
+      auto context = LoadMailContext(agency_env, *created, env.services.link_base_url);
+      if (!context) return context.error();
+      auto queued = QueueForRequester(agency_env, *created, "acknowledgment",
+                                      TextArg(*created, "id"), AcknowledgmentMail(*context));
+      if (!queued) return queued.error();
+    }
     return json{{"displayId", (*created)["displayId"]}, {"submittedAt", arrival}};
   });
 }

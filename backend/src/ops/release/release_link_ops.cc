@@ -9,6 +9,7 @@
 #include "ops/registrations.h"
 #include "ops/release/release_ops.h"
 #include "ops/release/release_store.h"
+#include "ops/requests/requester_letters.h"
 #include "ops/shared/audit.h"
 #include "ops/shared/link_secrets.h"
 #include "ops/shared/op_helpers.h"
@@ -53,6 +54,7 @@ Result<json> SendReleaseLink(StagedEnv& env, const json& args) {
   link.release_id = release_id;
   link.secret_hash = links::Hash(secret);
   json request;
+  std::string agency_name;
   // The link is stored before the mail leaves: a stored link nobody received opens nothing,
   // while a mailed link that was never stored would be a dead link in the requester's hands.
   auto stored = env.transact([&](OpEnv& store) -> Result<json> {
@@ -65,6 +67,10 @@ Result<json> SendReleaseLink(StagedEnv& env, const json& args) {
     auto loaded = LoadInTenant(store, "Request", TextArg(*package, "requestId"));
     if (!loaded) return loaded.error();
     request = *loaded;
+    auto tenant =
+        store.models.Get(store.Model("Tenant"), store.caller.tenant_id, store.caller.tenant_id);
+    if (!tenant) return tenant.error();
+    if (*tenant) agency_name = AgencySenderName(**tenant);
     link.tenant = store.caller.tenant_id;
     link.expires_at = release::NowSeconds() + kLinkLifetimeSeconds;
     const std::int64_t package_ends = EpochOf(TextArg(*package, "expiresAt"));
@@ -85,6 +91,7 @@ Result<json> SendReleaseLink(StagedEnv& env, const json& args) {
   OutgoingLetter mail;
   mail.to_email = email;
   mail.to_name = TextArg(request, "requesterName");
+  mail.from_name = agency_name;
   mail.subject = "Your released records" + (display_id.empty() ? "" : " — " + display_id);
   mail.body = "The agency has released records in response to your public records request" +
               (display_id.empty() ? std::string(".") : " " + display_id + ".") +

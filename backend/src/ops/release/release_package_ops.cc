@@ -3,6 +3,7 @@
 // Only releasable files enter: cleared or redacted, never an original a redacted copy stands
 // in for, never a quarantined file.
 
+#include <optional>
 #include <set>
 
 #include "core/json_text.h"
@@ -10,6 +11,9 @@
 #include "ops/files/file_read_url.h"
 #include "ops/release/release_ops.h"
 #include "ops/release/release_store.h"
+#include "ops/requests/request_life.h"
+#include "ops/requests/requester_letters.h"
+#include "ops/requests/requester_mail.h"
 #include "ops/shared/audit.h"
 #include "ops/shared/op_helpers.h"
 #include "scan/quarantine.h"
@@ -176,53 +180,24 @@ Result<json> LoadLivePackage(OpEnv& env, const std::string& release_id) {
   return package;
 }
 
-/// The mail that tells a requester the records are ready on the status page.
-OutgoingLetter StatusPageMail(const std::string& to, const json& request, const std::string& base) {
-  std::string origin = base;
-  while (!origin.empty() && origin.back() == '/') origin.pop_back();
-  const std::string display_id = TextArg(request, "displayId");
-  OutgoingLetter mail;
-  mail.to_email = to;
-  mail.to_name = TextArg(request, "requesterName");
-  mail.subject = "Your records are ready" + (display_id.empty() ? "" : " — " + display_id);
-  mail.body = "The agency has released records in response to your public records request" +
-              (display_id.empty() ? std::string(".") : " " + display_id + ".") +
-              "\n\nOpen the request status page" + (origin.empty() ? "" : " at " + origin + "/") +
-              " and enter your confirmation number and this e-mail address to download them.\n";
-  return mail;
-}
-
+/// Marks a package delivered. The request's answer is recorded with it (a grant on the clock,
+/// the request closed) and, when the package went to an e-mail address, the requester's e-mail
+/// pointing to the status page is queued, all in one transaction; the e-mail is delivered once
+/// that commits. Sending again re-marks the package but never mails the same package twice,
+/// except an e-mail that could not be delivered, which goes out then.
 Result<json> MarkReleaseSent(StagedEnv& env, const json& args) {
   const std::string release_id = TextArg(args, "releaseId");
   auto delivered_to = ReadDeliveredTo(args);
   if (!delivered_to) return delivered_to.error();
-  json request;
-  std::string address = *delivered_to;
-  auto checked = env.transact([&](OpEnv& store) -> Result<json> {
+  std::optional<RequesterMailKey> mail_key;
+  auto marked = env.transact([&](OpEnv& store) -> Result<json> {
     auto package = LoadLivePackage(store, release_id);
     if (!package) return package.error();
+    std::string address = *delivered_to;
     if (address.empty()) address = TextArg(*package, "deliveredTo");
-    auto loaded = LoadInTenant(store, "Request", TextArg(*package, "requestId"));
-    if (!loaded) return loaded.error();
-    request = *loaded;
-    return json(true);
-  });
-  if (!checked) return checked.error();
-
-  // The requester hears about it when the address is an e-mail address; a postal address or a
-  // hand delivery is recorded as given.
-  std::string delivery_state = "not-mailed";
-  if (mail::IsPlainAddress(address)) {
-    const LetterDelivery delivery =
-        env.services.letters.Deliver(StatusPageMail(address, request, env.services.link_base_url));
-    if (delivery.state != "sent" && delivery.state != "queued")
-      return Error::Internal("the e-mail to the requester could not be sent: " +
-                             (IsValidUtf8(delivery.detail) ? delivery.detail : "mail failed"));
-    delivery_state = delivery.state;
-  }
-  return env.transact([&](OpEnv& store) -> Result<json> {
-    auto package = LoadLivePackage(store, release_id);
-    if (!package) return package.error();
+    const std::string request_id = TextArg(*package, "requestId");
+    auto request = LoadInTenant(store, "Request", request_id);
+    if (!request) return request.error();
     json changes = {{"id", release_id}};
     if (!Delivered(TextArg(*package, "status"))) changes["status"] = "sent";
     const auto now = std::chrono::system_clock::now();
@@ -232,15 +207,42 @@ Result<json> MarkReleaseSent(StagedEnv& env, const json& args) {
     auto updated =
         store.models.Update(store.Model("ReleasePackage"), store.caller.tenant_id, changes);
     if (!updated) return updated.error();
+    // The requester hears about it when the address is an e-mail address; a postal address or
+    // a hand delivery is recorded as given.
+    std::string mail_state = "not-mailed";
+    if (mail::IsPlainAddress(address)) {
+      auto context = LoadMailContext(store, *request, env.services.link_base_url);
+      if (!context) return context.error();
+      auto queued = QueueForRequester(store, *request, "release-ready", release_id,
+                                      ReleaseReadyMail(*context, address));
+      if (!queued) return queued.error();
+      mail_key = RequesterMailKey{store.caller.tenant_id, request_id, "release-ready", release_id};
+      mail_state = *queued ? "queued" : "mailed-before";
+    }
     AuditEntry entry;
     entry.type = "release.sent";
-    entry.request_id = TextArg(*package, "requestId");
-    entry.payload = {{"releaseId", release_id}, {"mail", delivery_state}};
+    entry.request_id = request_id;
+    entry.payload = {{"releaseId", release_id}, {"mail", mail_state}};
     if (!address.empty()) entry.payload["deliveredTo"] = address;
     if (auto s = WriteAudit(store.models, store.caller, entry, store.desk_events); !s)
       return s.error();
+    if (auto s = ApplyLifeAction(store, request_id, LifeAction::kReleaseSent); !s) return s.error();
     return json(true);
   });
+  if (!marked) return marked.error();
+  if (!mail_key) return json(true);
+  // The e-mail left when the step committed; say so when it could not be delivered.
+  auto state = env.transact([&](OpEnv& store) -> Result<json> {
+    auto found = FindRequesterMail(store.models.db(), *mail_key);
+    if (!found) return found.error();
+    if (!*found || (*found)->state != "failed") return json(true);
+    return Error::Internal(
+        "the records were marked sent, but the e-mail to the requester could not be sent: " +
+        (IsValidUtf8((*found)->detail) ? (*found)->detail : std::string("mail failed")) +
+        " (sending again tries the e-mail again)");
+  });
+  if (!state) return state.error();
+  return json(true);
 }
 
 Result<json> GetReleaseDownloadUrl(OpEnv& env, const json& args) {

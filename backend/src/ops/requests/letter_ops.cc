@@ -11,6 +11,8 @@
 #include "core/json_text.h"
 #include "mail/address.h"
 #include "ops/registrations.h"
+#include "ops/requests/request_life.h"
+#include "ops/requests/requester_letters.h"
 #include "ops/shared/audit.h"
 #include "ops/shared/op_helpers.h"
 #include "store/ids.h"
@@ -94,6 +96,12 @@ Result<std::string> RecordLetter(OpEnv& env, LetterInput& in, const LetterDelive
                    {"state", delivery.state}};
   if (!delivery.detail.empty()) entry.payload["detail"] = delivery.detail;
   if (auto s = WriteAudit(env.models, env.caller, entry, env.desk_events); !s) return s.error();
+  // A determination that reached the requester is the request's answer: it goes on the clock
+  // and moves the request on. One that never left answers nothing yet.
+  LifeAction action = LifeAction::kGrant;
+  if (left && LetterLifeAction(in.kind, &action)) {
+    if (auto s = ApplyLifeAction(env, in.request_id, action); !s) return s.error();
+  }
   return letter_id;
 }
 
@@ -101,13 +109,19 @@ Result<json> SendLetter(StagedEnv& env, const json& args) {
   auto input = ReadLetter(args);
   if (!input) return input.error();
   LetterInput in = std::move(input).value();
+  std::string agency_name;
   auto linked = env.transact([&](OpEnv& store_env) -> Result<json> {
     if (auto s = CheckLinks(store_env, in); !s) return s.error();
+    auto tenant = store_env.models.Get(store_env.Model("Tenant"), store_env.caller.tenant_id,
+                                       store_env.caller.tenant_id);
+    if (!tenant) return tenant.error();
+    if (*tenant) agency_name = AgencySenderName(**tenant);
     return json(true);
   });
   if (!linked) return linked.error();
 
-  LetterDelivery delivery = env.services.letters.Deliver({in.email, in.name, in.subject, in.body});
+  LetterDelivery delivery =
+      env.services.letters.Deliver({in.email, in.name, in.subject, in.body, agency_name});
   if (delivery.state != "sent" && delivery.state != "queued" && delivery.state != "failed") {
     delivery = {"failed", "the mailer answered an unknown state"};
   }

@@ -4,12 +4,14 @@
 #include "ops/intake/intake_record.h"
 #include "ops/registrations.h"
 #include "ops/requests/display_numbers.h"
+#include "ops/requests/request_life.h"
 #include "ops/requests/request_moves.h"
 #include "ops/requests/server_clock.h"
 #include "ops/shared/audit.h"
 #include "ops/shared/op_helpers.h"
 #include "ops/shared/op_registry.h"
 #include "scan/unscanned.h"
+#include <algorithm>
 #include "store/ids.h"
 
 namespace tavrimo::ops {
@@ -49,6 +51,27 @@ Result<json> MoveRequestStatus(OpEnv& env, const json& args) {
     return s.error();
   }
   return json(true);
+}
+
+json StoredClockEvents(const json& request) {
+  const json events = json::parse(TextArg(request, "clockEventsJson"), nullptr, false);
+  return events.is_array() ? events : json::array();
+}
+
+/// The answers among `after` that `before` did not hold yet (a type counted more often).
+std::vector<LifeAction> NewLifeActions(const json& before, const json& after) {
+  const auto count = [](const json& events, const std::string& type) {
+    return std::count_if(events.begin(), events.end(), [&](const json& e) {
+      return e.is_object() && e.value("type", "") == type;
+    });
+  };
+  std::vector<LifeAction> actions;
+  for (const char* type : {"grant", "denial", "withdrawal"}) {
+    LifeAction action = LifeAction::kGrant;
+    if (count(after, type) > count(before, type) && ClockEventLifeAction(type, &action))
+      actions.push_back(action);
+  }
+  return actions;
 }
 
 /// Appends a legal action: the caller sends the whole event list; the server computes the clock
@@ -93,6 +116,18 @@ Result<json> RecordClockEvent(OpEnv& env, const json& args) {
                           env.desk_events);
       !s) {
     return s.error();
+  }
+  // A grant, denial or withdrawal newly on the clock moves the request on as its answer does,
+  // unless the caller named the status itself (that move was checked above). A withdrawal is a
+  // move the status rules reserve to the records officer, so it asks the same question.
+  if (!args.contains("status") || !args["status"].is_string()) {
+    for (const LifeAction action : NewLifeActions(StoredClockEvents(*request), events)) {
+      const std::string from = TextArg(*request, "status");
+      if (action == LifeAction::kWithdrawal && !ForwardPath(from, "withdrawn").empty()) {
+        if (auto s = CheckRequestMove(env.caller, from, "withdrawn"); !s) return s.error();
+      }
+      if (auto s = ApplyLifeAction(env, id, action); !s) return s.error();
+    }
   }
   return json(true);
 }

@@ -33,9 +33,9 @@ export function clockDetailRows(clock: ClockState | undefined): DetailRow[] {
   return rows;
 }
 
-/** The note under the calculation. */
-export function calculationNote(packVersion: string): string {
-  return `These dates are calculated using the New York FOIL rules (version ${packVersion}).`;
+/** The note under the calculation; `versionLabel` as the Law updates page names it. */
+export function calculationNote(versionLabel: string): string {
+  return `These dates are calculated using the New York FOIL rules (${versionLabel}).`;
 }
 
 function answerText(value: unknown): string | undefined {

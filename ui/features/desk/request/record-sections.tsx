@@ -4,9 +4,10 @@
  * activity history.
  */
 import { useState } from 'react';
-import { builtInPack } from '../../../domain/built-in-pack';
+import { builtInPack, builtInStatute } from '../../../domain/built-in-pack';
 import type { CalendarDate } from '../../../domain/calendar-date';
 import type { ClockEvent, ClockState } from '../../../domain/clock-types';
+import { explainClock, statuteVersionLabel } from '../../../domain/deadline-explanations';
 import { LIGHT_LABELS } from '../../../domain/deadline-light';
 import { actorLabel, eventTypeLabel } from '../../../domain/event-labels';
 import {
@@ -18,8 +19,9 @@ import { Pill } from '../../../shared/ui/deadline-instrument';
 import { ScrollRegion } from '../../../shared/ui/page-parts';
 import { timeOfDayText } from '../../../domain/time-text';
 import { ConfirmDialog } from '../../../shared/ui/confirm-dialog';
+import { instantToLocal } from '../../../domain/time-zone';
 import { clockEventDetail } from './legal-actions';
-import { calculationNote, clockDetailRows } from './page-rows';
+import { calculationNote } from './page-rows';
 import type { ActivityEvent, RequestRecord } from './request-data';
 import type { DeadlinePanel } from './request-summary';
 import type { PageContext } from './use-request-page';
@@ -126,8 +128,21 @@ export function DepartmentsSection({
   );
 }
 
-export function CalculationSection({ clock }: { clock: ClockState | undefined }) {
-  const rows = clockDetailRows(clock);
+export function CalculationSection({
+  clock,
+  context,
+  arrivalAt,
+}: {
+  clock: ClockState | undefined;
+  context: PageContext;
+  arrivalAt?: string | null;
+}) {
+  const rows = explainClock(
+    clock,
+    builtInStatute(),
+    context.calendar.businessHours,
+    arrivalIn(arrivalAt, context.zone),
+  );
   return (
     <details id="rd-clock-detail" className="rd-section card card-pad">
       <summary>
@@ -139,14 +154,28 @@ export function CalculationSection({ clock }: { clock: ClockState | undefined })
           {rows.map((row) => (
             <div key={row.label} style={{ display: 'contents' }}>
               <dt>{row.label}</dt>
-              <dd className="mono">{row.value}</dd>
+              <dd>
+                <span className="mono">{row.date}</span>
+                <br />
+                <span className="rd-note">{row.why}</span>
+              </dd>
             </div>
           ))}
         </dl>
       ) : null}
-      <p className="rd-note">{calculationNote(builtInPack().version)}</p>
+      <p className="rd-note">{calculationNote(statuteVersionLabel(builtInStatute()))}</p>
     </details>
   );
+}
+
+/** The arrival as the agency's calendar reads it, when both are known. */
+function arrivalIn(arrivalAt: string | null | undefined, zone: string | null) {
+  if (!arrivalAt || !zone) return undefined;
+  try {
+    return instantToLocal(arrivalAt, zone);
+  } catch {
+    return undefined;
+  }
 }
 
 export function ActionsRecordedSection({ events }: { events: readonly ClockEvent[] }) {

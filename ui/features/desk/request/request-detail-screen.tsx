@@ -2,6 +2,7 @@
 import { useEffect, useMemo, useState } from 'react';
 import { useLocation, useNavigate, useParams } from 'react-router-dom';
 import { friendlyError, UserFacingError } from '../../../shared/data/errors';
+import { agencyToday } from '../../../domain/agency-today';
 import { localToday } from '../../../domain/calendar-date';
 import { readClockEvents, readClockState } from '../../../domain/clock-types';
 import { readFeeSchedule } from '../../../domain/fees';
@@ -135,6 +136,8 @@ function RequestPage({
   const { request } = bundle;
   const [letterOutcome, setLetterOutcome] = useState<SendOutcome | null>(null);
   const today = localToday();
+  // Dates recorded for the agency default to its own day, which the workstation's may not be.
+  const agencyDay = agencyToday(context.zone);
   const clock = readClockState(request.clockStateJson);
   const events = readClockEvents(request.clockEventsJson);
   const panel = deadlinePanel(clock, context.calendar, today);
@@ -157,6 +160,7 @@ function RequestPage({
         zone: context.zone ?? DEFAULT_TIME_ZONE,
         officerName: context.officerName,
         clockEvents: readClockEvents(request.clockEventsJson),
+        clockStart: readClockState(request.clockStateJson)?.deemedReceipt?.date,
         appeals: bundle.appeals,
         fees: bundle.fees.map((fee) => ({ status: fee.status, ...feeRow(fee) })),
         searches: bundle.workOrders.map((w) => ({
@@ -208,12 +212,12 @@ function RequestPage({
     void run(async () => {
       if (action === 'waive') return updateFee(feeId, { status: 'waived' }, 'fee update failed');
       if (action === 'payment-received') {
-        const step = paymentReceivedStep(events, today);
+        const step = paymentReceivedStep(events, agencyDay);
         await updateFee(feeId, step.fee, 'fee payment failed');
         if (step.clockEvent) await record(step.clockEvent);
         return;
       }
-      const step = sendDemandStep(events, today);
+      const step = sendDemandStep(events, agencyDay);
       if (step.clockEvent) await record(step.clockEvent);
       await updateFee(feeId, step.fee, 'fee demand failed');
     });
@@ -253,7 +257,7 @@ function RequestPage({
         disabled={disabled}
         onAdvance={() => void run(() => advanceToAssembling(request.id))}
       />
-      <CalculationSection clock={clock} />
+      <CalculationSection clock={clock} context={context} arrivalAt={request.arrivalAt} />
       <ActionsRecordedSection events={events} />
       <ActivitySection events={bundle.events} context={context} />
       <FeesSection
@@ -294,14 +298,14 @@ function RequestPage({
       <AppealSection
         appeals={bundle.appeals}
         appealable={looksAppealable(events, clock)}
-        today={context.zone ? instantDate(new Date().toISOString(), context.zone) : today}
+        today={agencyDay}
         disabled={disabled}
         canRecord={canAct}
         onRecord={recordAppeal}
       />
       <LegalActionSection
         offered={offeredLegalActions(request.status, context.roles)}
-        today={today}
+        today={agencyDay}
         disabled={disabled}
         onSave={saveLegalAction}
       />

@@ -5,6 +5,8 @@
  */
 import { useEffect, useState } from 'react';
 import { Link } from 'react-router-dom';
+import { readClockState } from '../../../domain/clock-types';
+import { clockOutcomeWord } from '../../../domain/deadline-explanations';
 import { LIGHT_LABELS } from '../../../domain/deadline-light';
 import {
   CHANNEL_LABELS,
@@ -53,6 +55,8 @@ export function RequestTop({
   const hold = legalHoldBanner(request.legalHold, request.displayId, context.roles);
   const details = submissionDetails(intakeFields, request.customFieldsJson);
   const name = request.requesterName ?? '—';
+  // A met or withdrawn deadline no longer runs: it says so instead of "On track".
+  const outcome = clockOutcomeWord(readClockState(request.clockStateJson)) ?? undefined;
 
   return (
     <>
@@ -60,7 +64,7 @@ export function RequestTop({
       <header className="rd-head">
         <h1 className="mono">{request.displayId}</h1>
         <Link to={`/requests/${request.id}/timeline`}>timeline</Link>
-        <Pill state={panel.light} label={LIGHT_LABELS[panel.light]} />
+        <Pill state={panel.light} label={outcome ?? LIGHT_LABELS[panel.light]} />
       </header>
       {error ? (
         <Banner tone="over" title="Something went wrong" id={ERROR_BANNER_ID} tabIndex={-1}>
@@ -134,7 +138,12 @@ export function RequestTop({
         ) : null}
       </section>
       <section id="rd-deadline" className="rd-section" aria-label="Deadline">
-        <DeadlineInstrument state={panel.tone} label={panel.caption} bigValue={panel.bigValue} />
+        <DeadlineInstrument
+          state={panel.tone}
+          label={panel.caption}
+          word={outcome}
+          bigValue={panel.bigValue}
+        />
       </section>
     </>
   );
