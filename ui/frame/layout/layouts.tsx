@@ -61,9 +61,11 @@ export function FullLayout({
           ))}
         </nav>
         <div className="topbar-end">
-          <Link to="/intake" className="btn btn-primary btn-sm topbar-cta">
-            New request
-          </Link>
+          {capabilities.canIntake ? (
+            <Link to="/intake" className="btn btn-primary btn-sm topbar-cta">
+              New request
+            </Link>
+          ) : null}
           {helpButton}
           {userMenu}
         </div>

@@ -3,6 +3,7 @@
  * whose `screen` is still null shows the not-found card.
  */
 import { lazy, type ComponentType, type LazyExoticComponent } from 'react';
+import type { CapabilityName } from '../session/roles';
 
 export type Screen = ComponentType | LazyExoticComponent<ComponentType>;
 
@@ -13,15 +14,25 @@ export interface WorkspaceRoute {
   screen?: Screen | null;
   /** Shown only with `canAdmin`; otherwise the not-found page. */
   adminOnly?: boolean;
+  /** A screen that only changes records: without this capability it says so instead. */
+  gate?: CapabilityName;
 }
 
 /** Matched in this order. Plug screens in with React.lazy(() => import('…')). */
 export const WORKSPACE_ROUTES: readonly WorkspaceRoute[] = [
   { path: '/', redirect: '/dashboard' },
   { path: '/dashboard', screen: lazy(() => import('../../workflow/dashboard/dashboard-screen')) },
-  { path: '/intake', screen: lazy(() => import('../../workflow/intake/intake-screen')) },
-  { path: '/import', screen: lazy(() => import('../../workflow/import/import-screen')) },
-  { path: '/triage', screen: lazy(() => import('../../records/triage-screen')) },
+  {
+    path: '/intake',
+    screen: lazy(() => import('../../workflow/intake/intake-screen')),
+    gate: 'canIntake',
+  },
+  {
+    path: '/import',
+    screen: lazy(() => import('../../workflow/import/import-screen')),
+    gate: 'canIntake',
+  },
+  { path: '/triage', screen: lazy(() => import('../../records/triage-screen')), gate: 'canRoute' },
   { path: '/campaigns', screen: null },
   {
     path: '/requests/:id',
