@@ -5,7 +5,12 @@
  */
 import { model } from '../domain/backend/client';
 import { listAll } from '../domain/backend/list-all';
-import { departmentNames, loadTenant, currentUserName } from '../domain/backend/tenant-context';
+import {
+  departmentNames,
+  loadTenant,
+  currentUserName,
+  currentUserNames,
+} from '../domain/backend/tenant-context';
 import { buildExemptionCatalog, type ExemptionEntry } from '../domain/exemption-catalog';
 import { previewTypeSet } from '../domain/review/file-action-gate';
 import type { QueueContext, RequestMeta } from '../domain/review/review-queue';
@@ -89,6 +94,8 @@ export interface ReviewData {
 
 export interface Viewer {
   userName: string | null;
+  /** Every name the viewer goes by; decisions record the user id, not the sign-in name. */
+  names?: readonly string[];
   isRao: boolean;
   mayRescan: boolean;
   ai: { pii: boolean; exemption: boolean };
@@ -106,14 +113,16 @@ export const NO_VIEWER: Viewer = {
 /** Session and agency facts; a failure leaves the optional features off. */
 export async function loadViewer(): Promise<Viewer> {
   try {
-    const [session, tenant, userName] = await Promise.all([
+    const [session, tenant, userName, names] = await Promise.all([
       readSession(),
       loadTenant(),
       currentUserName(),
+      currentUserNames(),
     ]);
     const roles: readonly string[] = session.roles;
     return {
       userName,
+      names,
       isRao: roles.includes('rao'),
       mayRescan: roles.includes('reviewer') || roles.includes('rao'),
       ai: reviewAiSwitches(tenant?.aiConfigJson),

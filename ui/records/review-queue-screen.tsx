@@ -148,7 +148,7 @@ function BlackOutList({ page, files }: { page: ReviewPage; files: ReviewFile[] }
           f.decidedBy &&
           !page.viewer.isRao &&
           page.viewer.userName !== null &&
-          page.viewer.userName !== f.decidedBy;
+          !(page.viewer.names ?? [page.viewer.userName]).includes(f.decidedBy);
         return (
           <article key={f.id} className="card card-pad rv-card" aria-label={f.name}>
             <div className="rv-card-head">

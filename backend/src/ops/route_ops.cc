@@ -10,6 +10,7 @@
 
 #include "ops/audit.h"
 #include "ops/op_helpers.h"
+#include "ops/request_assignment.h"
 #include "ops/route_scoring.h"
 #include "ops/status_machine.h"
 #include "ops/work_order_routing.h"
@@ -65,6 +66,8 @@ Result<json> RouteRequest(OpEnv& env, const json& args) {
   }
   auto created = CreateRoutedWorkOrder(env, *request, order);
   if (!created) return created.error();
+  // The officer who sends a request out becomes its assignee, unless someone already is.
+  if (auto s = AssignToCallerIfUnassigned(env, *request); !s) return s.error();
   return json(true);
 }
 

@@ -1,4 +1,5 @@
 #include "ops/feature_ops.h"
+#include "ops/request_assignment.h"
 #include "ops/route_ops.h"
 
 namespace tavrimo::ops {
@@ -7,6 +8,7 @@ void RegisterRoutingOps(OpRegistry& registry) {
   RegisterRouteOps(registry);
   RegisterWorkOrderOps(registry);
   RegisterDepartmentFileOps(registry);
+  RegisterAssignmentOps(registry);
 }
 
 }  // namespace tavrimo::ops
