@@ -11,7 +11,8 @@ namespace tavrimo::ops {
 /// Undo for 25 seconds; the server allows a little more for a slow network.
 inline constexpr std::chrono::seconds kAutoRouteUndoWindow{120};
 
-/// routeRequest, autoRouteRequest, undoAutoRoute.
+/// routeRequest, autoRouteRequest, undoAutoRoute, and assignRequest (claim a live request, or
+/// hand it on to another active member who may route requests).
 void RegisterRouteOps(OpRegistry& registry);
 /// transitionWorkOrder.
 void RegisterWorkOrderOps(OpRegistry& registry);
