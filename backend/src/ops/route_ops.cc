@@ -1,5 +1,6 @@
 // Sending a request to departments: by hand (routeRequest), automatically by the local ranking
-// (autoRouteRequest) and taking an automatic routing back (undoAutoRoute).
+// (autoRouteRequest) and taking an automatic routing back (undoAutoRoute); and who has the request
+// (assignRequest, and the officer who first routes it).
 
 #include "ops/route_ops.h"
 
