@@ -104,4 +104,27 @@ describe('request owner and read-only roles', () => {
     await keepScreenshot(page, 'admin-users-invite');
     await context.close();
   });
+
+  it('sends the built files compressed, hashed names cached for a year and the page re-read', async () => {
+    const page = await fetch(`${baseUrl}/`, { headers: { 'accept-encoding': 'br' } });
+    expect(page.headers.get('cache-control')).toBe('no-cache');
+    const html = await page.text();
+    const script = /src="(\/assets\/[^"]+\.js)"/.exec(html)?.[1];
+    expect(script).toBeTruthy();
+    const asBrotli = await fetch(`${baseUrl}${script}`, {
+      headers: { 'accept-encoding': 'gzip, br' },
+    });
+    expect(asBrotli.headers.get('content-encoding')).toBe('br');
+    expect(asBrotli.headers.get('vary')).toBe('Accept-Encoding');
+    expect(asBrotli.headers.get('cache-control')).toBe('public, max-age=31536000, immutable');
+    expect(asBrotli.headers.get('content-type')).toContain('text/javascript');
+    const asGzip = await fetch(`${baseUrl}${script}`, { headers: { 'accept-encoding': 'gzip' } });
+    expect(asGzip.headers.get('content-encoding')).toBe('gzip');
+    const plain = await fetch(`${baseUrl}${script}`, {
+      headers: { 'accept-encoding': 'identity' },
+    });
+    expect(plain.headers.get('content-encoding')).toBeNull();
+    // Each form decodes to the same script.
+    expect(await asBrotli.text()).toBe(await plain.text());
+  });
 });
