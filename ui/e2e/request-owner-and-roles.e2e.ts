@@ -29,8 +29,12 @@ describe('request owner and read-only roles', () => {
     const name = `Owner ${tag}`;
     const created = await graphql<{ submitRequest: { id: string; displayId: string } }>(
       clerk,
-      'mutation ($n: String!, $a: AWSDateTime) { submitRequest(requesterName: $n, sourceText: "Paving contracts", arrivalAt: $a, channel: "email") { id displayId } }',
-      { n: name, a: new Date().toISOString() },
+      'mutation ($d: String, $n: String!, $a: AWSDateTime) { submitRequest(displayId: $d, requesterName: $n, sourceText: "Paving contracts", arrivalAt: $a, channel: "email") { id displayId } }',
+      {
+        d: `REQ-2026-${String(90000 + (Date.now() % 9999)).padStart(5, '0')}`,
+        n: name,
+        a: new Date().toISOString(),
+      },
     );
     const { id, displayId } = created.submitRequest;
 

@@ -70,7 +70,7 @@ export function FullLayout({
           {userMenu}
         </div>
       </header>
-      {current.subnav.length >= 2 ? (
+      {current.subnav.length >= 2 && (current.gate === null || capabilities[current.gate]) ? (
         <nav className="subnav" aria-label={`${current.label} sections`}>
           {current.subnav.map((entry) => (
             <Link
