@@ -1,6 +1,7 @@
 import { readFileSync } from 'node:fs';
 import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
+import { compressedCopies } from './build-compress';
 
 /**
  * The backend configuration document is a build-time input: `TAVRIMO_OUTPUTS` names a JSON
@@ -22,7 +23,7 @@ function publicData(outputs: unknown): { url: string; apiKey: string } | null {
 }
 
 export default defineConfig({
-  plugins: [react()],
+  plugins: [react(), compressedCopies()],
   publicDir: 'static',
   define: {
     __TAVRIMO_OUTPUTS__: JSON.stringify(readOutputs()),

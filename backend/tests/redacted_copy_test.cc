@@ -136,8 +136,10 @@ class RedactedCopyOpsTest : public DeskServicesFixture {
     return node.ok() && node->has_value() ? **node : json();
   }
 
-  json Create(const ops::CallContext& caller, const std::string& original, const std::string& bytes,
-              const std::string& type, const std::string& hash_override = "") {
+  json Create(
+      const ops::CallContext& caller, const std::string& original, const std::string& bytes,
+      const std::string& type, const std::string& hash_override = "",
+      const std::string& disposition = R"({"v":2,"kind":"pdf","method":"pdf-rebuild-image"})") {
     return Run(caller,
                "mutation ($o: ID!, $h: String!, $s: Int!, $t: String!, $d: AWSJSON) { "
                "createRedactedArtifact(originalId: $o, contentHash: $h, size: $s, contentType: $t, "
@@ -146,7 +148,7 @@ class RedactedCopyOpsTest : public DeskServicesFixture {
                 {"h", hash_override.empty() ? Sha256Hex(bytes) : hash_override},
                 {"s", static_cast<std::int64_t>(bytes.size())},
                 {"t", type},
-                {"d", R"({"v":2,"kind":"pdf","method":"pdf-rebuild-image"})"}});
+                {"d", disposition}});
   }
 
   /// What the PUT to the copy's upload address stores.
@@ -219,6 +221,33 @@ TEST_F(RedactedCopyOpsTest, AVerifiedCopyIsPairedAndTheOriginalLocked) {
                   {{"f", original_id_}})
                   .contains("errors"));
   EXPECT_EQ(Node(original_id_)["state"], "locked_internal");
+}
+
+TEST_F(RedactedCopyOpsTest, TheCopyCarriesEveryBoxsLegalReason) {
+  // The original was sent for blacking out with one reason; the boxes name that one again, a
+  // second one, and values that are not reasons at all.
+  ASSERT_TRUE(store_
+                  ->With([&](store::ModelStore& models) {
+                    return models.Update(
+                        *models.schema().FindModel("FileNode"), "tenant-a",
+                        {{"id", original_id_}, {"exemptions", json::array({"87-2-b"})}});
+                  })
+                  .ok());
+  const std::string disposition =
+      R"({"v":2,"kind":"pdf","method":"pdf-rebuild-image","redactions":[)"
+      R"({"pageIndex":0,"exemptionId":"87-2-b"},{"pageIndex":0,"exemptionId":"87-2-g"},)"
+      R"({"pageIndex":1,"exemptionId":null},{"pageIndex":1,"exemptionId":42},)"
+      R"({"pageIndex":1,"exemptionId":""},{"pageIndex":2,"exemptionId":")" +
+      std::string(500, 'x') + R"("},{"pageIndex":2,"exemptionId":"87-2-g"}]})";
+  const std::string copy_bytes = BuildPdf(PictureOnlyObjects());
+  auto first = Create(reviewer_, original_id_, copy_bytes, "application/pdf", "", disposition);
+  ASSERT_FALSE(first.contains("errors")) << first.dump();
+  Upload(first["data"]["createRedactedArtifact"], copy_bytes, "application/pdf");
+  auto second = Create(reviewer_, original_id_, copy_bytes, "application/pdf", "", disposition);
+  ASSERT_FALSE(second.contains("errors")) << second.dump();
+  const json copy = Node(second["data"]["createRedactedArtifact"]["id"].get<std::string>());
+  EXPECT_EQ(copy["state"], "redacted");
+  EXPECT_EQ(copy["exemptions"], json({"87-2-b", "87-2-g"})) << copy.dump();
 }
 
 TEST_F(RedactedCopyOpsTest, RefusedCopiesLeaveTheOriginalAsItWas) {

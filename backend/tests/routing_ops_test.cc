@@ -635,5 +635,104 @@ TEST(RouteScoring, PhraseOutranksScatteredWordsAndFillerIsIgnored) {
   EXPECT_DOUBLE_EQ(once[0].score, many[0].score);
 }
 
+// ---- who a request is assigned to ------------------------------------------------------------
+
+class AssignmentTest : public RoutingOpsTest {
+ protected:
+  static constexpr const char* kAssign =
+      "mutation ($r: ID!, $u: ID!) { assignRequest(requestId: $r, assigneeUserId: $u) }";
+
+  void Member(const std::string& tenant, const std::string& user, const json& roles,
+              const std::string& status = "active") {
+    auto made = store_->With([&](store::ModelStore& models) {
+      return models.Create(*models.schema().FindModel("Membership"), tenant,
+                           {{"tenantId", tenant},
+                            {"userId", user},
+                            {"email", user + "@example.org"},
+                            {"roles", roles},
+                            {"status", status}});
+    });
+    ASSERT_TRUE(made.ok()) << made.error().message;
+  }
+
+  json Assignee(const std::string& request) {
+    return Ok(alice_, "query ($i: ID!) { getRequest(id: $i) { assignedRao } }", "getRequest",
+              {{"i", request}})["assignedRao"];
+  }
+
+  ops::CallContext Officer(const std::string& user) {
+    ops::CallContext officer = alice_;
+    officer.user_id = user;
+    officer.roles = {"rao"};
+    return officer;
+  }
+};
+
+TEST_F(AssignmentTest, TheOfficerWhoRoutesARequestBecomesItsAssigneeOnce) {
+  const std::string request = Request("Minutes of the May board meeting");
+  EXPECT_TRUE(Assignee(request).is_null());
+  const ops::CallContext rosa = Officer("rosa");
+  Ok(rosa, kRoute, "routeRequest", {{"r", request}, {"d", clerk_}, {"s", 1}});
+  EXPECT_EQ(Assignee(request), "rosa");
+  // A second officer adding a department does not take the request over.
+  Ok(Officer("omar"), kRoute, "routeRequest", {{"r", request}, {"d", works_}, {"s", 1}});
+  EXPECT_EQ(Assignee(request), "rosa");
+  // The change is on the record.
+  const json events =
+      Ok(alice_, "{ listEvents { items { type actor requestId payloadJson } } }", "listEvents");
+  int assigned = 0;
+  for (const auto& e : events["items"])
+    if (e["type"] == "request.assigned" && e["requestId"] == request) {
+      ++assigned;
+      EXPECT_EQ(e["actor"], "user:rosa");
+    }
+  EXPECT_EQ(assigned, 1);
+}
+
+TEST_F(AssignmentTest, AnOfficerClaimsOrHandsOnOnlyToAnActiveOfficerOfTheAgency) {
+  Member("tenant-a", "omar", {"rao"});
+  Member("tenant-a", "ivy", {"intake-clerk"});
+  Member("tenant-a", "gone", {"rao"}, "deactivated");
+  Member("tenant-b", "bea", {"rao"});
+  const std::string request = Request("Paving contracts for Elm Street");
+  const ops::CallContext rosa = Officer("rosa");
+
+  Ok(rosa, kAssign, "assignRequest", {{"r", request}, {"u", "rosa"}});
+  EXPECT_EQ(Assignee(request), "rosa");
+  Ok(rosa, kAssign, "assignRequest", {{"r", request}, {"u", "omar"}});
+  EXPECT_EQ(Assignee(request), "omar");
+
+  struct Refusal {
+    const char* why;
+    std::string user;
+  };
+  for (const Refusal& r : {Refusal{"not an officer", "ivy"}, Refusal{"signed out", "gone"},
+                           Refusal{"another agency's officer", "bea"},
+                           Refusal{"nobody", "no-such-user"}, Refusal{"blank", ""}}) {
+    EXPECT_NE(FirstError(Run(rosa, kAssign, {{"r", request}, {"u", r.user}}))
+                  .find("only to an active records officer"),
+              std::string::npos)
+        << r.why;
+  }
+  EXPECT_EQ(Assignee(request), "omar");
+}
+
+TEST_F(AssignmentTest, WeakerRolesAndOtherAgenciesCannotAssign) {
+  const std::string request = Request("Police overtime reports");
+  ops::CallContext clerk = alice_;
+  clerk.roles = {"intake-clerk"};
+  ops::CallContext supervisor = alice_;
+  supervisor.roles = {"supervisor"};
+  for (const auto* caller : {&clerk, &supervisor, &responder_}) {
+    EXPECT_NE(FirstError(Run(*caller, kAssign, {{"r", request}, {"u", caller->user_id}}))
+                  .find("Not Authorized"),
+              std::string::npos)
+        << caller->roles.front();
+  }
+  // Another agency's officer cannot even find the request.
+  EXPECT_FALSE(FirstError(Run(bob_, kAssign, {{"r", request}, {"u", "bob"}})).empty());
+  EXPECT_TRUE(Assignee(request).is_null());
+}
+
 }  // namespace
 }  // namespace tavrimo::testing

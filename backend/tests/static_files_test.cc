@@ -86,5 +86,30 @@ TEST(ContentTypeTest, KnownAndUnknownExtensions) {
   EXPECT_EQ(ContentTypeFor("blob.bin"), "application/octet-stream");
 }
 
+TEST(StoredEncodingTest, BrotliThenGzipOnlyWhenAcceptedAndStored) {
+  struct Case {
+    const char* header;
+    bool has_br, has_gzip;
+    const char* expected;  // "" = the file as it is
+  };
+  for (const Case& c : {
+           Case{"gzip, deflate, br, zstd", true, true, "br"},
+           Case{"gzip, deflate, br", false, true, "gzip"},
+           Case{"gzip, deflate", true, true, "gzip"},
+           Case{"br;q=0, gzip;q=0.8", true, true, "gzip"},
+           Case{"BR;Q=1.0", true, false, "br"},
+           Case{"*", true, true, "br"},
+           Case{"*;q=0", true, true, ""},
+           Case{"gzip;q=0, *", true, true, "br"},
+           Case{"br;q=nonsense, gzip", true, true, "gzip"},
+           Case{"identity", true, true, ""},
+           Case{"", true, true, ""},
+           Case{"br, gzip", false, false, ""},
+       }) {
+    const auto chosen = ChooseStoredEncoding(c.header, c.has_br, c.has_gzip);
+    EXPECT_EQ(chosen ? chosen->content_encoding : std::string_view{}, c.expected) << c.header;
+  }
+}
+
 }  // namespace
 }  // namespace tavrimo::http

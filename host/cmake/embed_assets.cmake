@@ -7,6 +7,9 @@ add_executable(tavrimo_embed_assets ${CMAKE_CURRENT_SOURCE_DIR}/tools/embed_asse
 target_link_libraries(tavrimo_embed_assets PRIVATE tavrimo_warnings PkgConfig::TAVRIMO_BROTLI)
 
 file(GLOB_RECURSE TAVRIMO_UI_DIST_FILES LIST_DIRECTORIES false CONFIGURE_DEPENDS "${TAVRIMO_UI_DIST}/*")
+# The web build also leaves .br and .gz copies for the backend's file server; the host compresses
+# every file itself, so it embeds the originals only.
+list(FILTER TAVRIMO_UI_DIST_FILES EXCLUDE REGEX "\\.(br|gz)$")
 if(EXISTS "${TAVRIMO_UI_DIST}/index.html")
   set(TAVRIMO_EMBED_ROOT "${TAVRIMO_UI_DIST}")
   set(TAVRIMO_EMBED_FILES ${TAVRIMO_UI_DIST_FILES})

@@ -99,7 +99,13 @@ describe('desk work by keyboard', () => {
         .getByRole('button', { name: 'All' })
         .getAttribute('aria-pressed'),
     ).toBe('true');
-    const row = await tabTo(page, (f) => f.tag === 'tr' && f.text.includes(requester), {
+    // Each row's number is a real link, named for the request it opens.
+    const shownId = await page
+      .locator('tbody tr[data-row]', { hasText: requester })
+      .first()
+      .getByRole('link')
+      .innerText();
+    const row = await tabTo(page, (f) => f.tag === 'a' && f.text === shownId.trim(), {
       limit: 200,
     });
     expect(row.name).toMatch(/^Open request REQ-\d{4}-\d{4,}$/);

@@ -155,6 +155,17 @@ describe('public portal', () => {
     await page.getByRole('heading', { level: 1 }).waitFor();
     expect(await page.locator('html').getAttribute('lang')).toBe('es');
     expect(await page.getByText('Enviar una solicitud').count()).toBeGreaterThan(0);
+    // The built-in notices read in Spanish, and the reading room is in the portal's menu.
+    await page.getByRole('heading', { name: 'Antes de enviar' }).waitFor();
+    expect(await page.getByText(/^Antes de enviar, compruebe/).count()).toBe(1);
+    expect(await page.getByText(/^Usted tiene derecho a solicitar registros/).count()).toBe(1);
+    expect(await page.getByText('Freedom of Information Law', { exact: false }).count()).toBe(0);
+    expect(
+      await page
+        .getByRole('navigation', { name: 'Secciones del portal' })
+        .getByRole('link', { name: 'Biblioteca' })
+        .count(),
+    ).toBe(1);
 
     // Sending an empty form names what is missing, in Spanish.
     await page.getByRole('button', { name: 'Enviar solicitud' }).click();
@@ -163,6 +174,13 @@ describe('public portal', () => {
     displayId = await fileByKeyboard(page, name, email);
     expect(displayId).toMatch(/^REQ-\d{4}-\d{4,}$/);
     await page.getByRole('heading', { name: 'Solicitud recibida' }).waitFor();
+    // The agency is where the request went; the number follows its own sentence.
+    await page.getByText('Su solicitud de registros fue enviada a Town of Millbrook.').waitFor();
+    expect(
+      await page
+        .getByText('Su número de confirmación es:')
+        .evaluate((p) => p.nextElementSibling?.textContent),
+    ).toBe(displayId);
     await expectAccessible(page, 'confirmation (es)');
     await keepScreenshot(page, 'portal-confirmation-es');
     await page.close();

@@ -28,11 +28,24 @@ http::Handler MakeStaticHandler(std::filesystem::path root, std::string portal_b
       return http::MakeResponse(request, beast_http::status::not_found, "not found\n",
                                 "text/plain");
     }
-    std::ifstream in(*path, std::ios::binary);
+    // The build leaves Brotli and gzip copies beside the larger files; send the best one the
+    // browser takes, with the original's type.
+    const auto stored = [&](std::string_view suffix) {
+      return exists(std::filesystem::path(path->string() + std::string(suffix)));
+    };
+    const bool has_br = stored(".br");
+    const bool has_gzip = stored(".gz");
+    const auto encoding =
+        http::ChooseStoredEncoding(request[beast_http::field::accept_encoding], has_br, has_gzip);
+    const std::filesystem::path source =
+        encoding ? std::filesystem::path(path->string() + std::string(encoding->suffix)) : *path;
+    std::ifstream in(source, std::ios::binary);
     std::ostringstream body;
     body << in.rdbuf();
     auto response = http::MakeResponse(request, beast_http::status::ok, body.str(),
                                        http::ContentTypeFor(path->filename().string()));
+    if (encoding) response.set(beast_http::field::content_encoding, encoding->content_encoding);
+    if (has_br || has_gzip) response.set(beast_http::field::vary, "Accept-Encoding");
     // Hashed asset names never change; the document itself must always be re-read.
     const bool hashed = path->parent_path().filename() == "assets";
     response.set(beast_http::field::cache_control,

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cctype>
+#include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "core/url_decode.h"
@@ -69,6 +71,53 @@ bool IsPortalHost(std::string_view host, std::string_view portal_base) {
     if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return false;
   }
   return true;
+}
+
+namespace {
+
+std::string_view TrimSpaces(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+/// The q-value a header gives `coding`: 1 by default, the `*` entry's value when the coding is
+/// not named, -1 when neither appears (not acceptable).
+double AcceptedQuality(std::string_view header, std::string_view coding) {
+  double named = -1;
+  double wildcard = -1;
+  while (!header.empty()) {
+    const auto comma = header.find(',');
+    std::string_view entry = header.substr(0, comma);
+    header = comma == std::string_view::npos ? std::string_view{} : header.substr(comma + 1);
+    const auto semicolon = entry.find(';');
+    std::string token(TrimSpaces(entry.substr(0, semicolon)));
+    for (char& c : token) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    double q = 1;
+    if (semicolon != std::string_view::npos) {
+      std::string_view param = TrimSpaces(entry.substr(semicolon + 1));
+      if (param.size() >= 2 && (param[0] == 'q' || param[0] == 'Q') && param[1] == '=') {
+        const std::string value(param.substr(2));
+        char* end = nullptr;
+        q = std::strtod(value.c_str(), &end);
+        // An unreadable q-value counts as a refusal rather than a guess.
+        if (end == value.c_str() || *end != '\0' || !(q >= 0 && q <= 1)) q = 0;
+      }
+    }
+    if (token == coding) named = q;
+    if (token == "*") wildcard = q;
+  }
+  return named >= 0 ? named : wildcard;
+}
+
+}  // namespace
+
+std::optional<StoredEncoding> ChooseStoredEncoding(std::string_view accept_encoding, bool has_br,
+                                                   bool has_gzip) {
+  if (has_br && AcceptedQuality(accept_encoding, "br") > 0) return StoredEncoding{"br", ".br"};
+  if (has_gzip && AcceptedQuality(accept_encoding, "gzip") > 0)
+    return StoredEncoding{"gzip", ".gz"};
+  return std::nullopt;
 }
 
 std::string_view ContentTypeFor(std::string_view file_name) {

@@ -24,6 +24,18 @@ std::optional<std::filesystem::path> ResolveStaticPath(
 /// lower-case letters, digits and inner hyphens; any port ignored), as the interface decides it.
 bool IsPortalHost(std::string_view host, std::string_view portal_base);
 
+/// A stored, build-time compressed copy of a file: `.br` (Brotli) or `.gz` (gzip) beside it.
+struct StoredEncoding {
+  std::string_view content_encoding;  // "br" or "gzip"
+  std::string_view suffix;            // ".br" or ".gz"
+};
+
+/// Which stored copy to send for an Accept-Encoding header: Brotli before gzip, each only when
+/// the header accepts it (a q-value of 0 refuses; `*` accepts what is not named) and the copy
+/// exists. nullopt: send the file as it is.
+std::optional<StoredEncoding> ChooseStoredEncoding(std::string_view accept_encoding, bool has_br,
+                                                   bool has_gzip);
+
 /// The content type for a file name by its extension; `application/octet-stream` otherwise.
 std::string_view ContentTypeFor(std::string_view file_name);
 

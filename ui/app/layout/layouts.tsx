@@ -61,14 +61,16 @@ export function FullLayout({
           ))}
         </nav>
         <div className="topbar-end">
-          <Link to="/intake" className="btn btn-primary btn-sm topbar-cta">
-            New request
-          </Link>
+          {capabilities.canIntake ? (
+            <Link to="/intake" className="btn btn-primary btn-sm topbar-cta">
+              New request
+            </Link>
+          ) : null}
           {helpButton}
           {userMenu}
         </div>
       </header>
-      {current.subnav.length >= 2 ? (
+      {current.subnav.length >= 2 && (current.gate === null || capabilities[current.gate]) ? (
         <nav className="subnav" aria-label={`${current.label} sections`}>
           {current.subnav.map((entry) => (
             <Link

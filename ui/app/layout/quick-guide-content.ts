@@ -93,6 +93,29 @@ export const QUICK_GUIDES: Readonly<Record<GuideRole, QuickGuide>> = {
       ),
     ],
   },
+  clerk: {
+    role: 'clerk',
+    heading: 'Quick guide for intake clerks',
+    intro: 'You log every request the day it arrives, so its legal clock starts on the right day.',
+    tips: [
+      tip(
+        'Log every request',
+        'Use "New request" to enter a request from any channel — walk-in, phone, email, or mail.',
+      ),
+      tip(
+        'Check the received date',
+        'The deadline counts from the day the request arrived, not the day you type it in. Correct the date before you save.',
+      ),
+      tip(
+        'Keep what came in',
+        'Attach the letter, e-mail or form to the request so everyone who works on it sees the original.',
+      ),
+      tip(
+        'The records officer takes it from there',
+        'Once logged, the records access officer sends the request to the departments that hold the records. Follow it from the dashboard.',
+      ),
+    ],
+  },
   reviewer: {
     role: 'reviewer',
     heading: 'Quick guide for reviewers',
@@ -165,8 +188,8 @@ export const PAGE_TIPS: Readonly<Partial<Record<PhaseId, readonly GuideTip[]>>> 
       'The home screen shows every open request and its deadline colour so you can spot what needs attention without drilling in.',
     ),
     tip(
-      'Notifications live here too',
-      'Scroll down to see recent activity across all requests. Use Notification settings in the footer to tune how and when you are alerted.',
+      'Choose how you are alerted',
+      'Open your account menu at the top right and choose Notification settings to tune how and when you are alerted.',
     ),
   ],
   intake: [

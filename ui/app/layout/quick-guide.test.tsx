@@ -8,8 +8,8 @@ import { seenMarkerKey } from './seen-marker';
 const SESSION: Session = { tenantId: 't1', roles: ['rao'], deptScope: [] };
 const MARKER = seenMarkerKey('u1');
 
-function Workspace({ path }: { path: string }) {
-  const state = useQuickGuide('u1', SESSION, path);
+function Workspace({ path, session = SESSION }: { path: string; session?: Session }) {
+  const state = useQuickGuide('u1', session, path);
   return (
     <>
       <HelpButton state={state} />
@@ -89,5 +89,25 @@ describe('quick guide', { timeout: 60_000 }, () => {
     rerender(<Workspace path={path} />);
     fireEvent.keyDown(document, { key: 'Escape' });
     expect(guide() === null).toBe(dismissed);
+  });
+
+  it.each([
+    ['a department responder', ['dept-responder'], 'Quick guide for department responders'],
+    ['an appeals officer', ['appeals-officer'], 'Quick guide for appeals officers'],
+  ])(
+    "gives %s only the guide of their one screen, not the dashboard's tips",
+    (_who, roles, heading) => {
+      render(<Workspace path="/" session={{ ...SESSION, roles }} />);
+      const panel = screen.getByRole('region', { name: new RegExp(heading) });
+      expect(panel.textContent).not.toContain('On this page');
+      expect(panel.textContent).not.toMatch(/dashboard|footer/i);
+    },
+  );
+
+  it("gives an intake clerk a clerk's guide, and the dashboard tips point to the account menu", () => {
+    render(<Workspace path="/dashboard" session={{ ...SESSION, roles: ['intake-clerk'] }} />);
+    const panel = screen.getByRole('region', { name: /Quick guide for intake clerks/ });
+    expect(panel.textContent).not.toMatch(/Route to the right department|Close the loop|footer/);
+    expect(panel.textContent).toContain('Notification settings');
   });
 });

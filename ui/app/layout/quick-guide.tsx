@@ -2,7 +2,7 @@ import { useCallback, useEffect, useId, useRef, useState } from 'react';
 import { InfoTip } from '../../shared/ui/info-tip';
 import { phaseOfPath } from './phases';
 import { PAGE_TIPS, QUICK_GUIDES, type GuideTip, type QuickGuide } from './quick-guide-content';
-import { guideRoleOf, type Session } from '../../shared/session/roles';
+import { guideRoleOf, isAppealsOnly, isResponderOnly, type Session } from '../../shared/session/roles';
 import {
   clearGuideSeen,
   isGuideSeen,
@@ -36,6 +36,9 @@ export function useQuickGuide(
 ): QuickGuideState {
   const role = session ? guideRoleOf(session.roles) : null;
   const guide = role ? QUICK_GUIDES[role] : null;
+  const singlePurpose = session
+    ? isResponderOnly(session.roles) || isAppealsOnly(session.roles)
+    : false;
   const [dismissedNow, setDismissedNow] = useState(false);
   const [openedByUser, setOpenedByUser] = useState(false);
   // The page the guide first unfolded on, decided once when the guide and user are known.
@@ -82,7 +85,9 @@ export function useQuickGuide(
 
   return {
     guide,
-    pageTips: PAGE_TIPS[phaseOfPath(path)] ?? [],
+    // A single-purpose workspace shows one screen at every address; its guide already describes
+    // that screen, and the tips of the address (the dashboard's, at "/") would describe another.
+    pageTips: singlePurpose ? [] : (PAGE_TIPS[phaseOfPath(path)] ?? []),
     open,
     openedByUser,
     expanded,

@@ -3,6 +3,7 @@
  * whose `screen` is still null shows the not-found card.
  */
 import { lazy, type ComponentType, type LazyExoticComponent } from 'react';
+import type { CapabilityName } from '../../shared/session/roles';
 
 export type Screen = ComponentType | LazyExoticComponent<ComponentType>;
 
@@ -13,6 +14,8 @@ export interface WorkspaceRoute {
   screen?: Screen | null;
   /** Shown only with `canAdmin`; otherwise the not-found page. */
   adminOnly?: boolean;
+  /** A screen that only changes records: without this capability it says so instead. */
+  gate?: CapabilityName;
 }
 
 /** Matched in this order. Plug screens in with React.lazy(() => import('…')). */
@@ -22,9 +25,21 @@ export const WORKSPACE_ROUTES: readonly WorkspaceRoute[] = [
     path: '/dashboard',
     screen: lazy(() => import('../../features/desk/dashboard/dashboard-screen')),
   },
-  { path: '/intake', screen: lazy(() => import('../../features/desk/intake/intake-screen')) },
-  { path: '/import', screen: lazy(() => import('../../features/desk/import/import-screen')) },
-  { path: '/triage', screen: lazy(() => import('../../features/records/triage-screen')) },
+  {
+    path: '/intake',
+    screen: lazy(() => import('../../features/desk/intake/intake-screen')),
+    gate: 'canIntake',
+  },
+  {
+    path: '/import',
+    screen: lazy(() => import('../../features/desk/import/import-screen')),
+    gate: 'canIntake',
+  },
+  {
+    path: '/triage',
+    screen: lazy(() => import('../../features/records/triage-screen')),
+    gate: 'canRoute',
+  },
   { path: '/campaigns', screen: null },
   {
     path: '/requests/:id',

@@ -120,7 +120,13 @@ export function WorkspaceOpening({
   return (
     <FullLayout
       capabilities={decisions.capabilities}
-      {...slots(true, <WorkspaceRoutes canAdmin={decisions.capabilities.canAdmin} />)}
+      {...slots(
+        true,
+        <WorkspaceRoutes
+          canAdmin={decisions.capabilities.canAdmin}
+          capabilities={decisions.capabilities}
+        />,
+      )}
     />
   );
 }

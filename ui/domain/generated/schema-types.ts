@@ -1700,6 +1700,7 @@ export type ModelWorkOrderFilterInput = {
 export type Mutation = {
   allocateDisplayId?: Maybe<Scalars['Int']['output']>;
   assembleReleasePackage?: Maybe<Scalars['AWSJSON']['output']>;
+  assignRequest?: Maybe<Scalars['Boolean']['output']>;
   autoRouteRequest?: Maybe<Scalars['AWSJSON']['output']>;
   confirmCampaignMembership?: Maybe<Scalars['Boolean']['output']>;
   confirmIntakeDraft?: Maybe<Request>;
@@ -1840,6 +1841,12 @@ export type MutationAssembleReleasePackageArgs = {
   feeId?: InputMaybe<Scalars['ID']['input']>;
   fileIds: Array<Scalars['ID']['input']>;
   releaseUnscanned?: InputMaybe<Scalars['Boolean']['input']>;
+  requestId: Scalars['ID']['input'];
+};
+
+
+export type MutationAssignRequestArgs = {
+  assigneeUserId: Scalars['ID']['input'];
   requestId: Scalars['ID']['input'];
 };
 
@@ -3742,6 +3749,7 @@ export type MutationOperations = {
   routeRequest: { args: MutationRouteRequestArgs; result: Mutation['routeRequest'] };
   autoRouteRequest: { args: MutationAutoRouteRequestArgs; result: Mutation['autoRouteRequest'] };
   undoAutoRoute: { args: MutationUndoAutoRouteArgs; result: Mutation['undoAutoRoute'] };
+  assignRequest: { args: MutationAssignRequestArgs; result: Mutation['assignRequest'] };
   transitionWorkOrder: { args: MutationTransitionWorkOrderArgs; result: Mutation['transitionWorkOrder'] };
   createFileNode: { args: MutationCreateFileNodeArgs; result: Mutation['createFileNode'] };
   getFileUploadUrl: { args: MutationGetFileUploadUrlArgs; result: Mutation['getFileUploadUrl'] };

@@ -11,6 +11,7 @@ import { SettingsSection } from './settings-section';
 import { TurnoverSection } from './turnover-section';
 import { UsersSection } from './users-section';
 import type { AdminMessages } from './admin-messages';
+import './admin.css';
 
 const SECTIONS = [
   ['settings', 'Settings'],
@@ -54,7 +55,6 @@ export default function AdminScreen() {
   }, [settingsDirty]);
   return (
     <div className="admin-page">
-      {dialog}
       <h1>Administration</h1>
       <nav aria-label="Administration sections">
         <ul className="admin-rail">
@@ -87,24 +87,27 @@ export default function AdminScreen() {
           ))}
         </ul>
       </nav>
-      {error ? (
-        <Banner tone="over" title="Something went wrong">
-          {error}
-        </Banner>
-      ) : null}
-      {notice ? <Banner tone="info">{notice}</Banner> : null}
-      <section aria-label={SECTIONS.find(([id]) => id === section)?.[1]}>
-        {section === 'users' ? <UsersSection messages={messages} /> : null}
-        {section === 'devices' ? <DevicesSection messages={messages} /> : null}
-        {section === 'departments' ? <DepartmentsSection messages={messages} /> : null}
-        {section === 'coverage' ? <CoverageSection messages={messages} /> : null}
-        {section === 'statute' ? <LawUpdatesSection messages={messages} /> : null}
-        {section === 'turnover' ? <TurnoverSection messages={messages} /> : null}
-        {section === 'settings' ? (
-          <SettingsSection messages={messages} onDirtyChange={setSettingsDirty} />
+      <div className="admin-body">
+        {dialog}
+        {error ? (
+          <Banner tone="over" title="Something went wrong">
+            {error}
+          </Banner>
         ) : null}
-        {!BUILT.has(section) ? <p>This section is on its way.</p> : null}
-      </section>
+        {notice ? <Banner tone="info">{notice}</Banner> : null}
+        <section aria-label={SECTIONS.find(([id]) => id === section)?.[1]}>
+          {section === 'users' ? <UsersSection messages={messages} /> : null}
+          {section === 'devices' ? <DevicesSection messages={messages} /> : null}
+          {section === 'departments' ? <DepartmentsSection messages={messages} /> : null}
+          {section === 'coverage' ? <CoverageSection messages={messages} /> : null}
+          {section === 'statute' ? <LawUpdatesSection messages={messages} /> : null}
+          {section === 'turnover' ? <TurnoverSection messages={messages} /> : null}
+          {section === 'settings' ? (
+            <SettingsSection messages={messages} onDirtyChange={setSettingsDirty} />
+          ) : null}
+          {!BUILT.has(section) ? <p>This section is on its way.</p> : null}
+        </section>
+      </div>
     </div>
   );
 }

@@ -3,9 +3,8 @@ import { useCallback, useEffect, useState } from 'react';
 import type { AdminMessages } from './admin-messages';
 import { inviteUser, loadMembers, setMemberStatus, type MemberRow } from './admin-backend';
 import { inviteNotice, resendNotice } from './domain/invite-reply';
-import { GRANTABLE_ROLES, ROLE_LABELS } from '../../domain/vocabularies';
+import { INVITE_ROLES, roleLabels } from './domain/invite-roles';
 
-const ROLES: readonly [string, string][] = GRANTABLE_ROLES.map((role) => [role, ROLE_LABELS[role]]);
 const STATUS: Record<string, string> = {
   invited: 'Invited — not signed in yet',
   deactivated: 'Signed out',
@@ -71,7 +70,7 @@ export function UsersSection({ messages }: { messages: AdminMessages }) {
           {members.map((m) => (
             <tr key={m.id}>
               <td>{m.displayName ? `${m.displayName} · ${m.email}` : m.email}</td>
-              <td>{m.roles.map((r) => ROLES.find(([id]) => id === r)?.[1] ?? r).join(', ')}</td>
+              <td>{roleLabels(m.roles)}</td>
               <td>{STATUS[m.status] ?? m.status}</td>
               <td>
                 {m.status === 'invited' ? (
@@ -138,16 +137,22 @@ export function UsersSection({ messages }: { messages: AdminMessages }) {
       </label>
       <fieldset>
         <legend>Roles *</legend>
-        {ROLES.map(([id, label]) => (
-          <label key={id}>
+        {INVITE_ROLES.map(({ id, label, description }) => (
+          <label key={id} className="invite-role">
             <input
               type="checkbox"
               checked={roles.includes(id)}
+              aria-describedby={`invite-role-${id}`}
               onChange={(e) =>
                 setRoles(e.target.checked ? [...roles, id] : roles.filter((r) => r !== id))
               }
-            />{' '}
-            {label}
+            />
+            <span>
+              <span className="invite-role-name">{label}</span>
+              <span id={`invite-role-${id}`} className="field-hint">
+                {description}
+              </span>
+            </span>
           </label>
         ))}
       </fieldset>

@@ -46,13 +46,6 @@ export const DETERMINATION_LABELS: Readonly<Record<string, string>> = {
   reversed: 'Overturned — records released',
   partial: 'Some records released',
 };
-export const FILE_DECISION_LABELS: Readonly<Record<string, string>> = {
-  cleared: 'Released (cleared)',
-  redacted: 'Released (redacted)',
-  withheld: 'Withheld',
-  discarded: 'Discarded (no content)',
-};
-
 export function label(labels: Readonly<Record<string, string>>, value?: string | null): string {
   if (!value) return '—';
   return labels[value] ?? value;

@@ -2,6 +2,7 @@
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { MemoryRouter } from 'react-router-dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { forgetMemberNames } from '../../shared/session/person-label';
 import AppealsScreen from './appeals-screen';
 
 type Answer = { data?: unknown; errors?: { message: string }[] };
@@ -38,6 +39,7 @@ vi.mock('../../shared/data/tenant-context', async (importOriginal) => ({
 }));
 
 beforeEach(() => {
+  forgetMemberNames();
   backend.calls = [];
   backend.roles = ['tenant-admin'];
   backend.tenant.stateCopyEmail = null;
@@ -110,6 +112,66 @@ describe('AppealsScreen', () => {
         sessionId: 's1',
       }),
     );
+  });
+
+  it('reads the file record in plain words: names, reasons and what is still pending', async () => {
+    backend.handlers['FileNode.list'] = () => ({
+      data: [
+        {
+          id: 'f1',
+          requestId: 'r1',
+          name: 'memo.pdf',
+          state: 'locked_internal',
+          decidedBy: 'u-rev',
+        },
+        {
+          id: 'f2',
+          requestId: 'r1',
+          name: 'memo (redacted).pdf',
+          state: 'redacted',
+          exemptions: ['87-2-b', '87-2-b', '87-2-g'],
+          decidedBy: 'u-rev',
+        },
+        { id: 'f3', requestId: 'r1', name: 'log.xlsx', state: 'internal_pending_review' },
+        { id: 'f4', requestId: 'r1', name: 'half-saved.pdf', state: 'redaction_pending' },
+        { id: 'f5', requestId: 'r2', name: 'elsewhere.pdf', state: 'cleared' },
+      ],
+    });
+    backend.handlers['Membership.list'] = () => ({
+      data: [{ userId: 'u-rev', displayName: 'Rosa Reyes', email: 'rosa@millbrook.gov' }],
+    });
+    renderScreen();
+    const table = await screen.findByRole('table', { name: 'Records and decisions' });
+    await waitFor(() =>
+      expect(within(table).getAllByText('Rosa Reyes · rosa@millbrook.gov')).toHaveLength(2),
+    );
+    const shown = within(table)
+      .getAllByRole('row')
+      .slice(1)
+      .map((r) =>
+        within(r)
+          .getAllByRole('cell')
+          .map((c) => c.textContent),
+      );
+    expect(shown).toEqual([
+      [
+        'memo.pdf',
+        'Original kept back (blacked-out copy released)',
+        '—',
+        'Rosa Reyes · rosa@millbrook.gov',
+      ],
+      [
+        'memo (redacted).pdf',
+        'Released (redacted)',
+        '87-2-b, 87-2-g',
+        'Rosa Reyes · rosa@millbrook.gov',
+      ],
+    ]);
+    expect(
+      screen.getByText(
+        '⚠ 1 file still pending review (log.xlsx) — the record above is incomplete until it is decided.',
+      ),
+    ).toBeTruthy();
   });
 
   it("writes the state copy to the agency's address, which an administrator changes", async () => {

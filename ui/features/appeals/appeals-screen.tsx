@@ -18,7 +18,6 @@ import {
   APPEAL_STATUS_LABELS,
   CONTESTED_LABELS,
   DETERMINATION_LABELS,
-  FILE_DECISION_LABELS,
   appealDeterminedEvent,
   filesToRequeue,
   label,
@@ -38,6 +37,8 @@ import {
   updateAppeal,
   type AppealsData,
 } from './appeals-data';
+import { appealFileRecord, decisionWords, reasonsWithheld } from './appeal-file-record';
+import { usePersonLabel } from '../../shared/session/person-label';
 import '../../shared/release/release.css';
 import { may } from '../../domain/permissions';
 
@@ -57,6 +58,7 @@ const PILL: Readonly<Record<string, string>> = {
 };
 
 export default function AppealsScreen() {
+  const person = usePersonLabel();
   const [data, setData] = useState<AppealsData | null>(null);
   const [tenant, setTenant] = useState<Tenant | null>(null);
   const [error, setError] = useState<string | null>(null);
@@ -168,12 +170,8 @@ export default function AppealsScreen() {
     const state = readClockState(request?.clockStateJson);
     const due = state?.appealDeterminationDue?.date ?? null;
     const light = deadlineLight(calendar, due, today);
-    const files = data.files.filter(
-      (f) => f.requestId === appeal.requestId && f.state && f.state !== 'internal_pending_review',
-    );
-    const pending = data.files.filter(
-      (f) => f.requestId === appeal.requestId && f.state === 'internal_pending_review',
-    ).length;
+    const { decided: files, pendingNames } = appealFileRecord(data.files, appeal.requestId);
+    const pending = pendingNames.length;
     const links = data.links.filter((l) => l.appealId === appeal.id);
     const isOpen = appeal.status !== 'determined';
     const reopenedNames =
@@ -245,9 +243,9 @@ export default function AppealsScreen() {
               {files.map((f) => (
                 <tr key={f.id}>
                   <td>{f.name}</td>
-                  <td>{label(FILE_DECISION_LABELS, f.state)}</td>
-                  <td>{(f.exemptions ?? []).filter(Boolean).join(', ') || '—'}</td>
-                  <td>{f.decidedBy ?? '—'}</td>
+                  <td>{decisionWords(f.state)}</td>
+                  <td>{reasonsWithheld(f)}</td>
+                  <td>{person(f.decidedBy)}</td>
                 </tr>
               ))}
             </tbody>
@@ -255,8 +253,7 @@ export default function AppealsScreen() {
         )}
         {pending > 0 ? (
           <p>
-            ⚠ {pending} {pending === 1 ? 'file' : 'files'} still pending review — the record above
-            is incomplete until they are decided.
+            {`⚠ ${pending} ${pending === 1 ? 'file' : 'files'} still pending review (${pendingNames.join(', ')}) — the record above is incomplete until ${pending === 1 ? 'it is' : 'they are'} decided.`}
           </p>
         ) : null}
         {isOpen ? (

@@ -19,6 +19,8 @@ export const FILE_DECISION_LABELS: Readonly<Record<string, string>> = {
   redacted: 'Released (redacted)',
   withheld: 'Withheld',
   discarded: 'Discarded (no content)',
+  // The original of a blacked-out file: the redacted copy is what went out.
+  locked_internal: 'Original kept back (blacked-out copy released)',
 };
 export const DETERMINATION_LABELS: Readonly<Record<string, string>> = {
   affirmed: 'Denial kept',

@@ -68,6 +68,15 @@ describe('portal pages', () => {
     render(<PortalApp slug="millbrook" view="intake" api={api} />);
     await screen.findByRole('heading', { name: 'Town of Millbrook' });
     expect(document.documentElement.lang).toBe('es');
+    // The agency kept the built-in notices, so they read in the reader's language.
+    expect(screen.getByText(/^Usted tiene derecho a solicitar registros/)).toBeTruthy();
+    expect(screen.getByRole('heading', { name: 'Antes de enviar' })).toBeTruthy();
+    expect(screen.getByText(/^Antes de enviar, compruebe/)).toBeTruthy();
+    expect(document.body.textContent).not.toContain('Freedom of Information Law');
+    // The reading room is in the menu even before anything is published.
+    expect(screen.getByRole('link', { name: 'Biblioteca' }).getAttribute('href')).toBe(
+      '/app/p/millbrook/library',
+    );
     const send = screen.getByRole('button', { name: 'Enviar solicitud' });
 
     fireEvent.click(send);
@@ -91,6 +100,16 @@ describe('portal pages', () => {
     fireEvent.click(screen.getByRole('button', { name: 'solve' }));
     fireEvent.click(send);
     expect(await screen.findByText('REQ-2026-0042')).toBeTruthy();
+    // The agency is where the request went; the number has a sentence of its own.
+    expect(
+      screen.getByText(
+        (_t, el) =>
+          el?.textContent === 'Su solicitud de registros fue enviada a Town of Millbrook.',
+      ),
+    ).toBeTruthy();
+    expect(screen.getByText('Su número de confirmación es:').nextElementSibling?.textContent).toBe(
+      'REQ-2026-0042',
+    );
     const submitted = sent.find((s) => s.op === 'submitPublicRequest');
     expect(submitted?.vars).toEqual({
       slug: 'millbrook',
@@ -99,6 +118,21 @@ describe('portal pages', () => {
       captchaToken: 'solved',
       customFieldsJson: '{"zip":"12345"}',
     });
+  });
+
+  it("shows the agency's own notice as written, in every language", async () => {
+    window.history.replaceState(null, '', '/p/millbrook?lang=es');
+    const own = {
+      ...config,
+      branding: JSON.stringify({
+        agencyName: 'Town of Millbrook',
+        deflectionText: 'Check the minutes first.',
+      }),
+    };
+    const { api } = fakeApi({ getPublicPortalConfig: () => own });
+    render(<PortalApp slug="millbrook" view="intake" api={api} />);
+    expect(await screen.findByText('Check the minutes first.')).toBeTruthy();
+    expect(screen.getByText(/^Usted tiene derecho/)).toBeTruthy();
   });
 
   it('answers a failed lookup and a miss with fixed texts', async () => {

@@ -11,6 +11,7 @@ import {
   phoneLink,
   type PortalBranding,
 } from '../../domain/portal-branding';
+import { brandTexts } from './portal-brand-texts';
 import { usePortal, usePortalText } from './portal-context';
 
 const PRODUCT_URL = setting(import.meta.env.VITE_TAVRIMO_URL, 'https://tavrimo.example/');
@@ -60,8 +61,9 @@ export function SectionNav({ current }: { current: PortalPage | null }) {
   ];
   if (current === 'status' || config.requesterStatusPageEnabled)
     links.push({ page: 'status', href: statusAddress(ctx), label: 'portal.nav.status' });
-  if (current === 'library' || config.libraryPublishingEnabled)
-    links.push({ page: 'library', href: libraryAddress(ctx), label: 'portal.nav.library' });
+  // The reading room always has a page of its own (it says so when nothing is published yet),
+  // so the menu always leads there.
+  links.push({ page: 'library', href: libraryAddress(ctx), label: 'portal.nav.library' });
   return (
     <nav className="portal-nav" aria-label={text('portal.nav.label')}>
       <ul>
@@ -87,6 +89,7 @@ export interface MastheadProps {
 
 export function Masthead({ view, kicker, lede, slot }: MastheadProps) {
   const { config } = usePortal();
+  const text = usePortalText();
   const b = config.branding;
   const hero = b.headerImageUrl;
   return (
@@ -115,7 +118,7 @@ export function Masthead({ view, kicker, lede, slot }: MastheadProps) {
         )}
         <p className="portal-kicker">{kicker}</p>
         <h1 className="portal-agency">{b.agencyName}</h1>
-        <p className="portal-lede">{lede ?? b.rightsStatement}</p>
+        <p className="portal-lede">{lede ?? brandTexts(b, text).rightsStatement}</p>
         {slot ? <div className="portal-mh-slot">{slot}</div> : null}
       </div>
     </header>

@@ -6,6 +6,7 @@ import { BotCheck } from './portal-bot-check';
 import { Masthead, PortalFooter, SectionNav } from './portal-chrome';
 import { statusAddress } from './portal-addresses';
 import { brandStyle } from '../../domain/portal-branding';
+import { brandTexts } from './portal-brand-texts';
 import { usePortal, usePortalText } from './portal-context';
 import { checkForm, REQUESTER_TYPES } from './portal-intake-rules';
 import { challengeAddress, includedPublicEndpoint } from './public-client';
@@ -105,11 +106,12 @@ function Confirmation({ displayId }: { displayId: string }) {
           <Banner tone="ok" block>
             <h1>{text('confirm.heading')}</h1>
             <p>
-              {text('confirm.body')} <strong>{b.agencyName}</strong>
+              {text('confirm.sentTo')} <strong>{b.agencyName}</strong>.
             </p>
+            <p>{text('confirm.number')}</p>
             <p className="portal-confirm-id mono">{displayId}</p>
             <p>
-              {text('confirm.keep')} {b.confirmationText ?? b.rightsStatement}
+              {text('confirm.keep')} {b.confirmationText ?? brandTexts(b, text).rightsStatement}
             </p>
             {config.requesterStatusPageEnabled ? (
               <p>
@@ -205,7 +207,7 @@ export function PortalIntake() {
         ) : null}
         <section className="portal-deflection" aria-label={text('portal.deflection.label')}>
           <h2>{text('portal.beforeYouSubmit')}</h2>
-          <p>{b.deflectionText}</p>
+          <p>{brandTexts(b, text).deflectionText}</p>
         </section>
         {error ? (
           <div ref={errorBox} tabIndex={-1} id={ERROR_ID} className="portal-error">

@@ -1,6 +1,7 @@
 /** Renders the decision card of a file with the page's shared state and callbacks. */
 import { reuseOffer } from '../../domain/review/prior-decisions';
 import { deptKey, deptLabel, type DeadlineTone } from '../../domain/review/review-queue';
+import { usePersonLabel } from '../../shared/session/person-label';
 import { DecisionCard } from './decision-card';
 import type { ReviewFile } from './review-data';
 import type { ReviewPage } from './use-review-page';
@@ -21,6 +22,7 @@ export function CardFor({
   selectable?: boolean;
 }) {
   const data = page.data!;
+  const personLabel = usePersonLabel();
   const key = deptKey(file, data.ctx);
   const run = page.running[file.id] ?? {};
   const checked = page.selected.includes(file.id);
@@ -28,6 +30,7 @@ export function CardFor({
     <DecisionCard
       file={file}
       viewer={page.viewer}
+      personLabel={personLabel}
       requestLabel={requestLabelOf(page)}
       deptText={key === 'main' ? 'Main request' : `Department: ${deptLabel(key, data.ctx)}`}
       options={data.options}

@@ -50,6 +50,7 @@ function renderCard(
         file={f}
         viewer={viewer}
         requestLabel={(id) => (id === 'r1' ? 'REQ-2025-0001' : 'REQ-2025-0002')}
+        personLabel={(id) => (id === 'u-7f3a' ? 'Rae Reviewer · rae@town.gov' : (id ?? '—'))}
         deptText="Main request"
         options={options}
         exemption={extra.exemption}
@@ -72,6 +73,14 @@ function renderCard(
 }
 
 describe('DecisionCard', () => {
+  it('names the uploader by the member directory, never by the raw user id', () => {
+    renderCard({ uploadedBy: 'u-7f3a', createdAt: '2026-03-02T10:00:00Z' });
+    expect(document.querySelector('.rv-meta')?.textContent).toContain(
+      'uploaded by Rae Reviewer · rae@town.gov',
+    );
+    expect(document.body.textContent).not.toContain('u-7f3a');
+  });
+
   it('blocks release while the scan runs but still lets the file be kept private', () => {
     renderCard({ scanState: 'pending' });
     expect(screen.getByRole('button', { name: 'OK to release' })).toHaveProperty('disabled', true);

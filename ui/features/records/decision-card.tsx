@@ -3,6 +3,7 @@
  * earlier decision on the identical file, and the decision buttons or the
  * form to keep it private. The action gate decides what is enabled and why not.
  */
+import type { PersonLabel } from '../../shared/session/person-label';
 import { useState } from 'react';
 import { Link } from 'react-router-dom';
 import { InfoTip } from '../../shared/ui/info-tip';
@@ -35,6 +36,8 @@ export interface CardRunning {
 }
 
 export interface DecisionCardProps {
+  /** Shows a member by name (the id stays when the directory is not at hand). */
+  personLabel?: PersonLabel;
   file: ReviewFile;
   viewer: Viewer;
   requestLabel: (requestId: string) => string;
@@ -95,9 +98,11 @@ function ReuseBox({
   reuse,
   options,
   requestLabel,
+  personLabel,
   busy,
   onReuse,
 }: {
+  personLabel: PersonLabel;
   reuse: ReuseOffer;
   options: readonly ExemptionEntry[];
   requestLabel: (id: string) => string;
@@ -125,7 +130,8 @@ function ReuseBox({
     <div className="rv-box">
       <p>
         This same file was already {PRIOR_STATE_WORDS[d.state]} on{' '}
-        <Link to={`/requests/${d.requestId}`}>{requestLabel(d.requestId)}</Link> by {d.decidedBy}
+        <Link to={`/requests/${d.requestId}`}>{requestLabel(d.requestId)}</Link> by{' '}
+        {personLabel(d.decidedBy)}
         {d.decidedAt ? ` on ${d.decidedAt.slice(0, 10)}` : ''}
         {d.exemptions.length > 0
           ? ` (${d.exemptions.map((id) => optionText(id, options)).join('; ')})`
@@ -227,6 +233,7 @@ function WithholdForm({
 }
 
 export function DecisionCard(props: DecisionCardProps) {
+  const personLabel = props.personLabel ?? ((id: string | null | undefined) => id ?? '—');
   const { file, viewer, busy, running, options } = props;
   const [confirmRemove, setConfirmRemove] = useState(false);
   const gate = fileActionGate(file, viewer.previewTypes);
@@ -326,7 +333,7 @@ export function DecisionCard(props: DecisionCardProps) {
       <p className="rv-meta">
         <Link to={`/requests/${file.requestId}`}>{props.requestLabel(file.requestId)}</Link> ·{' '}
         {props.deptText}
-        {file.uploadedBy ? ` · uploaded by ${file.uploadedBy}` : ''} ·{' '}
+        {file.uploadedBy ? ` · uploaded by ${personLabel(file.uploadedBy)}` : ''} ·{' '}
         {(file.createdAt ?? '').slice(0, 10)}
       </p>
       {threadParts ? <p className="rv-meta">{threadParts.trim()}</p> : null}
@@ -420,6 +427,7 @@ export function DecisionCard(props: DecisionCardProps) {
         reuse={props.reuse}
         options={options}
         requestLabel={props.requestLabel}
+        personLabel={personLabel}
         busy={busy}
         onReuse={() => {
           if (props.reuse.kind !== 'earlier') return;

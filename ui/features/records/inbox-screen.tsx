@@ -3,6 +3,7 @@
  * their attachments on the left, the chosen message and its items on the
  * right, filters by decision and sender, and bulk decisions.
  */
+import { usePersonLabel } from '../../shared/session/person-label';
 import { useMemo, useState } from 'react';
 import { Link, useParams } from 'react-router-dom';
 import {
@@ -36,6 +37,7 @@ function Badge({ item }: { item: ReviewFile }) {
 }
 
 function ItemView({ page, item }: { page: ReviewPage; item: ReviewFile }) {
+  const person = usePersonLabel();
   if (!isDecided(item)) return <CardFor page={page} file={item} selectable />;
   const meta = threadMeta(item);
   return (
@@ -45,7 +47,7 @@ function ItemView({ page, item }: { page: ReviewPage; item: ReviewFile }) {
         <Badge item={item} />
       </div>
       <p className="rv-meta">
-        {item.decidedBy ? `decided by ${item.decidedBy}` : 'decided'}
+        {item.decidedBy ? `decided by ${person(item.decidedBy)}` : 'decided'}
         {meta.from ? ` · from ${meta.from}` : ''}
       </p>
       {(item.size ?? 0) > 0 ? (
@@ -126,6 +128,7 @@ function ThreadDetail({ page, entry }: { page: ReviewPage; entry: ThreadEntry<Re
 }
 
 export default function InboxScreen() {
+  const person = usePersonLabel();
   const { containerId = '' } = useParams();
   const page = useReviewPage(containerId);
   const [disposition, setDisposition] = useState<Disposition>('all');
@@ -178,7 +181,7 @@ export default function InboxScreen() {
         <p className="rv-meta">
           <Link to="/review">← Files to review</Link> ·{' '}
           <Link to={`/requests/${container.requestId}`}>{label(container.requestId)}</Link>
-          {container.uploadedBy ? ` · uploaded by ${container.uploadedBy}` : ''}
+          {container.uploadedBy ? ` · uploaded by ${person(container.uploadedBy)}` : ''}
           {total > 0 && reviewed === total ? (
             <>
               {' · '}

@@ -5,7 +5,12 @@
  */
 import { model } from '../../shared/data/client';
 import { listAll } from '../../shared/data/list-all';
-import { departmentNames, loadTenant, currentUserName } from '../../shared/data/tenant-context';
+import {
+  departmentNames,
+  loadTenant,
+  currentUserName,
+  currentUserNames,
+} from '../../shared/data/tenant-context';
 import { buildExemptionCatalog, type ExemptionEntry } from '../../domain/exemption-catalog';
 import { previewTypeSet } from '../../domain/review/file-action-gate';
 import type { QueueContext, RequestMeta } from '../../domain/review/review-queue';
@@ -90,6 +95,8 @@ export interface ReviewData {
 
 export interface Viewer {
   userName: string | null;
+  /** Every name the viewer goes by; decisions record the user id, not the sign-in name. */
+  names?: readonly string[];
   isRao: boolean;
   mayRescan: boolean;
   ai: { pii: boolean; exemption: boolean };
@@ -107,14 +114,16 @@ export const NO_VIEWER: Viewer = {
 /** Session and agency facts; a failure leaves the optional features off. */
 export async function loadViewer(): Promise<Viewer> {
   try {
-    const [session, tenant, userName] = await Promise.all([
+    const [session, tenant, userName, names] = await Promise.all([
       readSession(),
       loadTenant(),
       currentUserName(),
+      currentUserNames(),
     ]);
     const roles: readonly string[] = session.roles;
     return {
       userName,
+      names,
       isRao: roles.includes('rao'),
       mayRescan: may(roles, 'rescanFile'),
       ai: reviewAiSwitches(tenant?.aiConfigJson),

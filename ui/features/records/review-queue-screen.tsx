@@ -3,6 +3,7 @@
  * and archives with their extracted items, the files waiting to be blacked
  * out, bulk decisions and the full-text search of one request.
  */
+import { usePersonLabel } from '../../shared/session/person-label';
 import { useMemo, useState } from 'react';
 import { Link } from 'react-router-dom';
 import { InfoTip } from '../../shared/ui/info-tip';
@@ -53,6 +54,7 @@ const FILTER_LABELS: Readonly<Record<keyof Filters, [string, string]>> = {
 };
 
 function Containers({ page }: { page: ReviewPage }) {
+  const person = usePersonLabel();
   const [open, setOpen] = useState<string[]>([]);
   const rows = containerRows(page.data!.files);
   if (rows.length === 0) return null;
@@ -73,7 +75,7 @@ function Containers({ page }: { page: ReviewPage }) {
             </div>
             <p className="rv-meta">
               <Link to={`/requests/${f.requestId}`}>{label(f.requestId ?? '')}</Link>
-              {f.uploadedBy ? ` · uploaded by ${f.uploadedBy}` : ''} ·{' '}
+              {f.uploadedBy ? ` · uploaded by ${person(f.uploadedBy)}` : ''} ·{' '}
               {(f.createdAt ?? '').slice(0, 10)} · {containerStatusText(row)}
             </p>
             <div className="actions">
@@ -126,6 +128,7 @@ function Containers({ page }: { page: ReviewPage }) {
 }
 
 function BlackOutList({ page, files }: { page: ReviewPage; files: ReviewFile[] }) {
+  const person = usePersonLabel();
   const [editing, setEditing] = useState<OpenBlackOut | null>(null);
   if (files.length === 0) return null;
   const label = requestLabelOf(page);
@@ -145,7 +148,7 @@ function BlackOutList({ page, files }: { page: ReviewPage; files: ReviewFile[] }
           f.decidedBy &&
           !page.viewer.isRao &&
           page.viewer.userName !== null &&
-          page.viewer.userName !== f.decidedBy;
+          !(page.viewer.names ?? [page.viewer.userName]).includes(f.decidedBy);
         return (
           <article key={f.id} className="card card-pad rv-card" aria-label={f.name}>
             <div className="rv-card-head">
@@ -154,14 +157,14 @@ function BlackOutList({ page, files }: { page: ReviewPage; files: ReviewFile[] }
             </div>
             <p className="rv-meta">
               <Link to={`/requests/${f.requestId}`}>{label(f.requestId)}</Link>
-              {f.uploadedBy ? ` · uploaded by ${f.uploadedBy}` : ''} ·{' '}
+              {f.uploadedBy ? ` · uploaded by ${person(f.uploadedBy)}` : ''} ·{' '}
               {(f.createdAt ?? '').slice(0, 10)}
-              {f.decidedBy ? ` · sent here by ${f.decidedBy}` : ''}
+              {f.decidedBy ? ` · sent here by ${person(f.decidedBy)}` : ''}
             </p>
             {foreign ? (
               <p className="rv-note">
-                Sent here by {f.decidedBy}. You can black this file out, but only {f.decidedBy} or
-                your records officer can change the decision about it.
+                Sent here by {person(f.decidedBy)}. You can black this file out, but only{' '}
+                {person(f.decidedBy)} or your records officer can change the decision about it.
               </p>
             ) : null}
             {action.kind === 'video' ? (

@@ -116,6 +116,19 @@ export async function memberDirectory(): Promise<Map<string, MemberEntry>> {
   return map;
 }
 
+/**
+ * Every name the signed-in user goes by: the user id that records name them by (actors,
+ * assignees, deciders) and the sign-in name. Empty when the session cannot be read.
+ */
+export async function currentUserNames(): Promise<string[]> {
+  try {
+    const user = await getCurrentUser();
+    return [...new Set([user.userId, user.username].filter((n): n is string => !!n))];
+  } catch {
+    return [];
+  }
+}
+
 /** The signed-in user's name from the session, or null when it cannot be read. */
 export async function currentUserName(): Promise<string | null> {
   try {

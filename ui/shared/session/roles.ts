@@ -87,14 +87,17 @@ export const isAppealsOnly = (roles: readonly string[]): boolean =>
 export const isReviewerOnly = (roles: readonly string[]): boolean => onlyRole(roles, 'reviewer');
 
 export type GuideRole =
-  'responder' | 'appeals-officer' | 'admin' | 'rao' | 'reviewer' | 'supervisor';
+  'responder' | 'appeals-officer' | 'admin' | 'rao' | 'clerk' | 'reviewer' | 'supervisor';
 
 /** Which quick guide a role list gets, first match wins; null when none applies. */
 export function guideRoleOf(roles: readonly string[]): GuideRole | null {
   if (isResponderOnly(roles)) return 'responder';
   if (isAppealsOnly(roles)) return 'appeals-officer';
   if (hasAny(roles, ['tenant-admin'])) return 'admin';
-  if (hasAny(roles, ['rao', 'intake-clerk'])) return 'rao';
+  if (hasAny(roles, ['rao'])) return 'rao';
+  // A clerk logs requests but does not route or release them: the officer's guide would
+  // describe screens the clerk does not have.
+  if (hasAny(roles, ['intake-clerk'])) return 'clerk';
   if (hasAny(roles, ['reviewer'])) return 'reviewer';
   if (hasAny(roles, ['appeals-officer'])) return 'appeals-officer';
   if (hasAny(roles, ['dept-responder'])) return 'responder';

@@ -135,6 +135,33 @@ Result<json> CreatePendingCopy(OpEnv& env, const json& original, const CopyReque
   return env.models.Create(env.Model("FileNode"), env.caller.tenant_id, input);
 }
 
+/// The copy's reasons: the original's, then each box's legal reason (the disposition's
+/// `redactions[].exemptionId`), once each, so the record shows why every blacked-out part was
+/// kept back.
+json CopyExemptions(const json& original, const json& disposition) {
+  constexpr std::size_t kMaxReasons = 64;
+  constexpr std::size_t kMaxReasonLength = 120;
+  json reasons = json::array();
+  auto add = [&](const json& value) {
+    if (!value.is_string() || reasons.size() >= kMaxReasons) return;
+    const auto& id = value.get_ref<const std::string&>();
+    if (id.empty() || id.size() > kMaxReasonLength) return;
+    for (const auto& seen : reasons)
+      if (seen == value) return;
+    reasons.push_back(value);
+  };
+  const json& own = original.contains("exemptions") ? original["exemptions"] : json(nullptr);
+  if (own.is_array())
+    for (const auto& id : own) add(id);
+  if (disposition.is_object() && disposition.contains("redactions") &&
+      disposition["redactions"].is_array()) {
+    for (const auto& box : disposition["redactions"])
+      if (box.is_object() && box.contains("exemptionId")) add(box["exemptionId"]);
+  }
+  if (reasons.empty()) return own.is_array() ? own : json(nullptr);
+  return reasons;
+}
+
 Result<json> PairCopy(OpEnv& env, const json& seen_original, const json& seen_copy,
                       const CopyRequest& ask) {
   const std::string original_id = seen_original["id"];
@@ -158,7 +185,7 @@ Result<json> PairCopy(OpEnv& env, const json& seen_original, const json& seen_co
       {{"state", "redacted"},
        {"decidedBy", env.caller.user_id},
        {"decidedAt", store::NowIso()},
-       {"exemptions", (*original).value("exemptions", json(nullptr))},
+       {"exemptions", CopyExemptions(*original, ask.disposition)},
        {"contentHash", ask.kept_hash.empty() ? ask.content_hash : ask.kept_hash},
        {"size", ask.kept_hash.empty() ? ask.size : ask.kept_size}});
   if (!paired) return paired.error();

@@ -1,19 +1,23 @@
 // Sending a request to departments: by hand (routeRequest), automatically by the local ranking
-// (autoRouteRequest) and taking an automatic routing back (undoAutoRoute).
+// (autoRouteRequest) and taking an automatic routing back (undoAutoRoute); and who has the request
+// (assignRequest, and the officer who first routes it).
 
 #include "ops/routing/route_ops.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <map>
 #include <set>
 
+#include "ops/admin/admin_support.h"
 #include "ops/registrations.h"
 #include "ops/requests/status_machine.h"
 #include "ops/routing/route_scoring.h"
 #include "ops/routing/work_order_routing.h"
 #include "ops/shared/audit.h"
 #include "ops/shared/op_helpers.h"
+#include "ops/shared/permissions.h"
 #include "store/ids.h"
 
 namespace tavrimo::ops {
@@ -38,6 +42,71 @@ Result<json> ReturnSpecText(const json& value) {
     return Error::InvalidArgument("returnSpecJson is too long");
   return json(std::move(text));
 }
+
+// --- who a request is assigned to ------------------------------------------------------
+// `Request.assignedRao` holds a member's user id: the records officer who first routes the
+// request, who claims it, or to whom it was handed on. The dashboard's "Mine" view reads it.
+
+bool RequestIsClosed(const json& request) {
+  const std::string status = TextArg(request, "status");
+  return status == "closed" || status == "withdrawn" || status == "deflected";
+}
+
+Status SetAssignee(OpEnv& env, const json& request, const std::string& assignee) {
+  const std::string before = TextArg(request, "assignedRao");
+  if (before == assignee) return Status::Ok();
+  auto updated = env.models.Update(env.Model("Request"), env.caller.tenant_id,
+                                   {{"id", request["id"]}, {"assignedRao", assignee}});
+  if (!updated) return updated.error();
+  AuditEntry entry{"request.assigned",
+                   TextArg(request, "id"),
+                   "",
+                   "",
+                   "",
+                   json{{"from", before.empty() ? json(nullptr) : json(before)}, {"to", assignee}}};
+  return WriteAudit(env.models, env.caller, entry, env.desk_events);
+}
+
+/// The member `user_id` of the caller's agency when active and allowed to route requests (the
+/// permission table's rule for routeRequest); the same refusal for every other case, so the
+/// answer does not tell which members exist.
+Status RequireAssignable(OpEnv& env, const std::string& user_id) {
+  const Error refused =
+      Error::InvalidArgument("a request can be assigned only to an active records officer");
+  if (user_id.empty()) return refused;
+  auto members = ListAllInTenant(env, "Membership");
+  if (!members) return members.error();
+  const auto member = std::find_if(members->begin(), members->end(),
+                                   [&](const json& m) { return TextArg(m, "userId") == user_id; });
+  if (member == members->end() || MembershipStatus(*member) != "active") return refused;
+  const PermissionRule* route = PermissionTable::Embedded().ForOperation("routeRequest");
+  if (route == nullptr) return refused;
+  const bool may_route =
+      std::any_of(route->roles.begin(), route->roles.end(),
+                  [&](const std::string& role) { return HoldsRole(*member, role); });
+  return may_route ? Status::Ok() : Status(refused);
+}
+
+Result<json> AssignRequest(OpEnv& env, const json& args) {
+  auto request = LoadInTenant(env, "Request", TextArg(args, "requestId"));
+  if (!request) return request.error();
+  if (RequestIsClosed(*request))
+    return Error::InvalidArgument("this request is closed; it cannot be assigned");
+  const std::string assignee = Trimmed(TextArg(args, "assigneeUserId"));
+  if (assignee != env.caller.user_id) {
+    if (auto s = RequireAssignable(env, assignee); !s) return s.error();
+  }
+  if (auto s = SetAssignee(env, *request, assignee); !s) return s.error();
+  return json(true);
+}
+
+/// Makes the caller the request's assignee when it has none; an assigned request keeps its own.
+Status AssignToCallerIfUnassigned(OpEnv& env, const json& request) {
+  if (!TextArg(request, "assignedRao").empty() || env.caller.user_id.empty()) return Status::Ok();
+  return SetAssignee(env, request, env.caller.user_id);
+}
+
+// --- routing ---------------------------------------------------------------------------
 
 Result<json> RouteRequest(OpEnv& env, const json& args) {
   auto request = LoadInTenant(env, "Request", TextArg(args, "requestId"));
@@ -66,6 +135,8 @@ Result<json> RouteRequest(OpEnv& env, const json& args) {
   }
   auto created = CreateRoutedWorkOrder(env, *request, order);
   if (!created) return created.error();
+  // The officer who sends a request out becomes its assignee, unless someone already is.
+  if (auto s = AssignToCallerIfUnassigned(env, *request); !s) return s.error();
   return json(true);
 }
 
@@ -321,6 +392,7 @@ void RegisterRouteOps(OpRegistry& registry) {
   registry.Add("routeRequest", RouteRequest);
   registry.Add("autoRouteRequest", AutoRouteRequest);
   registry.Add("undoAutoRoute", UndoAutoRoute);
+  registry.Add("assignRequest", AssignRequest);
 }
 
 }  // namespace tavrimo::ops

@@ -11,7 +11,7 @@ vi.mock('../../../shared/session/read-session', () => ({
   readSession: vi.fn(async () => ({ tenantId: 't1', roles: ['rao'], deptScope: [] })),
 }));
 vi.mock('../../../shared/data/tenant-context', () => ({
-  currentUserName: vi.fn(async () => 'ana'),
+  currentUserNames: vi.fn(async () => ['u-ana', 'ana']),
   loadTenant: vi.fn(async () => null),
 }));
 vi.mock('./desk-data', () => ({

@@ -1,7 +1,7 @@
 /** "Your desk": deadlines, money and department work across every open request. */
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { useNavigate } from 'react-router-dom';
-import { currentUserName, loadTenant } from '../../../shared/data/tenant-context';
+import { currentUserNames, loadTenant } from '../../../shared/data/tenant-context';
 import type { BusinessCalendar } from '../../../domain/business-calendar';
 import { localToday } from '../../../domain/calendar-date';
 import { DUE_SOON_BUSINESS_DAYS, dueSoonDays } from '../../../domain/deadline-light';
@@ -40,7 +40,7 @@ export default function DashboardScreen() {
   const navigate = useNavigate();
   const [data, setData] = useState<DeskData>(EMPTY);
   const [roles, setRoles] = useState<string[]>([]);
-  const [userName, setUserName] = useState<string | null>(null);
+  const [me, setMe] = useState<string[]>([]);
   const [calendar, setCalendar] = useState<BusinessCalendar>(() => tenantCalendar());
   const [soonDays, setSoonDays] = useState(DUE_SOON_BUSINESS_DAYS);
   const [loading, setLoading] = useState(true);
@@ -52,10 +52,10 @@ export default function DashboardScreen() {
     let live = true;
     (async () => {
       try {
-        const [session, user] = await Promise.all([readSession(), currentUserName()]);
+        const [session, names] = await Promise.all([readSession(), currentUserNames()]);
         if (!live) return;
         setRoles(session.roles);
-        setUserName(user);
+        setMe(names);
         const desk = await loadDesk(session.tenantId);
         if (live) setData(desk);
       } catch (error) {
@@ -82,9 +82,9 @@ export default function DashboardScreen() {
     () => buildOpenItems(data.requests, calendar, today, soonDays),
     [data.requests, calendar, today, soonDays],
   );
-  const inScope = scopedItems(items, view.scope, userName);
-  const shown = visibleItems(items, view, userName);
-  const mineCount = scopedItems(items, 'mine', userName).length;
+  const inScope = scopedItems(items, view.scope, me);
+  const shown = visibleItems(items, view, me);
+  const mineCount = scopedItems(items, 'mine', me).length;
   const tiles = deadlineTiles(inScope, view.filter);
   const departments = departmentRows(data.departments, data.workOrders, calendar, today, soonDays);
   const empty = emptyItemsText(view);

@@ -46,6 +46,20 @@ describe('scope', () => {
     expect(scopedItems(items, 'all', 'ana')).toHaveLength(6);
   });
 
+  it('Mine matches the user by any name they go by: the recorded user id or the sign-in name', () => {
+    const mixed = [
+      item('0201', 'ok', 'u-ana'),
+      item('0202', 'ok', 'ana'),
+      item('0203', 'ok', 'u-ben'),
+    ];
+    expect(scopedItems(mixed, 'mine', ['u-ana', 'ana']).map((i) => i.key)).toEqual([
+      '0201',
+      '0202',
+    ]);
+    expect(scopedItems(mixed, 'mine', [])).toEqual([]);
+    expect(scopedItems([item('0204', 'ok', null)], 'mine', [''])).toEqual([]);
+  });
+
   it.each([null, undefined, ''])(
     'Mine is empty when the user name is unknown (%s), even for unowned items',
     (user) => {

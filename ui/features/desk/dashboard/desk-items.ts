@@ -36,27 +36,28 @@ export function toggleFilter(view: DeskView, light: TileFilter): DeskView {
 }
 
 /**
- * Items in scope. "Mine" keeps the items owned by the signed-in user name, and
- * nothing at all when that name is unknown (an unknown user owns nothing, even
- * items without an owner).
+ * Items in scope. "Mine" keeps the items owned by the signed-in user (by any of the names they
+ * go by: the user id the server records as assignee, or the sign-in name), and nothing at all
+ * when the user is unknown (an unknown user owns nothing, even items without an owner).
  */
 export function scopedItems<T extends Pick<DeskItem, 'owner'>>(
   items: readonly T[],
   scope: DeskScope,
-  userName: string | null | undefined,
+  me: string | readonly string[] | null | undefined,
 ): T[] {
   if (scope === 'all') return [...items];
-  if (!userName) return [];
-  return items.filter((item) => item.owner === userName);
+  const names = (typeof me === 'string' ? [me] : (me ?? [])).filter((n) => n !== '');
+  if (names.length === 0) return [];
+  return items.filter((item) => item.owner !== undefined && names.includes(item.owner));
 }
 
 /** Items in scope with the light filter applied. */
 export function visibleItems<T extends Pick<DeskItem, 'owner' | 'light'>>(
   items: readonly T[],
   view: DeskView,
-  userName: string | null | undefined,
+  me: string | readonly string[] | null | undefined,
 ): T[] {
-  const inScope = scopedItems(items, view.scope, userName);
+  const inScope = scopedItems(items, view.scope, me);
   return view.filter ? inScope.filter((item) => item.light === view.filter) : inScope;
 }
 

@@ -48,7 +48,9 @@ describe('OpenItemsTable', () => {
     expect(drawn.length).toBeGreaterThan(20);
     expect(drawn.length).toBeLessThan(200);
     expect(table.getAttribute('aria-rowcount')).toBe('5001');
-    expect(drawn[0]?.getAttribute('aria-label')).toBe('Open request REQ-2026-0000');
+    const link = drawn[0]?.querySelector('a');
+    expect(link?.getAttribute('aria-label')).toBe('Open request REQ-2026-0000');
+    expect(link?.getAttribute('href')).toBe('/requests/r0');
     expect(drawn[0]?.getAttribute('aria-rowindex')).toBe('2');
     // The spacer after the drawn rows stands in for every row left out.
     const spacer = document.querySelector<HTMLElement>('.row-spacer td');

@@ -1,6 +1,6 @@
 /** The open-items table of the desk; long queues draw only the rows near the window. */
 import { useRef } from 'react';
-import { useNavigate } from 'react-router-dom';
+import { Link, useNavigate } from 'react-router-dom';
 import type { CalendarDate } from '../../../domain/calendar-date';
 import { LIGHT_LABELS } from '../../../domain/deadline-light';
 import type { OpenItem } from '../../../domain/open-items';
@@ -61,17 +61,19 @@ export function OpenItemsTable({
               data-row=""
               aria-rowindex={drawn.windowed ? drawn.start + offset + 2 : undefined}
               className={item.light === 'over' ? 'row-link row-overdue' : 'row-link'}
-              tabIndex={0}
-              aria-label={itemRowLabel(item)}
-              onClick={() => navigate(itemPath(item))}
-              onKeyDown={(e) => {
-                if (e.key === 'Enter' || e.key === ' ') {
-                  e.preventDefault();
-                  navigate(itemPath(item));
-                }
+              // The number is the link (keyboard, new tab, a screen reader's list of links);
+              // a click anywhere else on the row is a mouse shortcut to the same page.
+              onClick={(e) => {
+                if (e.target instanceof Element && e.target.closest('a')) return;
+                if (window.getSelection()?.toString()) return;
+                navigate(itemPath(item));
               }}
             >
-              <td className="mono">{item.displayId}</td>
+              <td className="mono">
+                <Link to={itemPath(item)} className="row-number" aria-label={itemRowLabel(item)}>
+                  {item.displayId}
+                </Link>
+              </td>
               <td>{itemTypeLabel(item.kind)}</td>
               <td>{item.who}</td>
               <td className="mono">

@@ -32,6 +32,8 @@ export interface RequestRecord {
   clockVersion: number;
   customFieldsJson?: unknown;
   legalHold: boolean;
+  /** The officer who has the request: a member's user id (older records: a sign-in name). */
+  assignedRao?: string | null;
 }
 
 export interface AppealSource {

@@ -36,6 +36,7 @@ import {
 import { ReleaseSection } from './release-section';
 import type { RequestBundle } from './request-data';
 import { deadlinePanel } from './request-summary';
+import { AssigneeLine } from './assignee-line';
 import { RequestTop } from './request-top';
 import { capabilitiesOf } from '../../../shared/session/roles';
 import { mayRecordLegalActions, mayRevokeRelease } from './role-gates';
@@ -247,6 +248,14 @@ function RequestPage({
         error={error}
         disabled={disabled}
         onHold={(hold) => void run(() => setLegalHold(request.id, hold))}
+      />
+      <AssigneeLine
+        requestId={request.id}
+        status={request.status}
+        assignee={request.assignedRao}
+        context={context}
+        disabled={disabled}
+        run={run}
       />
       <DepartmentsSection
         request={request}

@@ -15,6 +15,11 @@ export async function setLegalHold(requestId: string, hold: boolean): Promise<vo
   await callMutation('setRequestLegalHold', { requestId, hold }, 'legal hold failed');
 }
 
+/** Claims the request (the caller's own id) or hands it on to another officer. */
+export async function assignRequest(requestId: string, assigneeUserId: string): Promise<void> {
+  await callMutation('assignRequest', { requestId, assigneeUserId }, 'assign failed');
+}
+
 export async function advanceToAssembling(requestId: string): Promise<void> {
   await callMutation('moveRequestStatus', { requestId, ...ADVANCE_MOVE }, 'advance failed');
 }

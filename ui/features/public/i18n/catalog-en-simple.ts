@@ -21,6 +21,10 @@ export const EN_SIMPLE: TranslatedCatalog = {
   'portal.intro.label': 'Welcome',
   'portal.deflection.label': 'Records we do not keep',
   'portal.beforeYouSubmit': 'Before you send',
+  'portal.rights.default':
+    'New York law (FOIL) lets you ask for public records. We will answer within five business days. We will give you the records, say no in writing and tell you why, or tell you the date we will answer by.',
+  'portal.deflection.default':
+    'Before you send, check if the records are already online or kept by another office. We can only give you records that we keep.',
   'portal.legend': 'Your request',
   'portal.requiredKey': 'You must fill in the boxes marked *.',
   'portal.name.label': 'Your name',
@@ -41,7 +45,8 @@ export const EN_SIMPLE: TranslatedCatalog = {
   'portal.checkStatus': 'Already sent a request? See how it is going',
   'portal.botCheck.label': 'Check that you are a person',
   'confirm.heading': 'We got your request',
-  'confirm.body': 'Your request was sent. Your confirmation number is:',
+  'confirm.sentTo': 'Your request was sent to',
+  'confirm.number': 'Your confirmation number is:',
   'confirm.keep': 'Please keep this number.',
   'confirm.checkStatus': 'See how this request is going',
 

@@ -36,6 +36,10 @@ export const EN = {
   'portal.intro.label': 'Welcome',
   'portal.deflection.label': 'Records we do not hold',
   'portal.beforeYouSubmit': 'Before you submit',
+  'portal.rights.default':
+    'You have the right to request records under the New York Freedom of Information Law (FOIL). The agency will respond within five business days of receipt, either granting access, denying it in writing with reasons, or acknowledging the request and giving a date by which it will respond.',
+  'portal.deflection.default':
+    'Before submitting, please check whether the records you want are already published or held by another agency — FOIL covers records this agency keeps, not records it does not maintain.',
   'portal.legend': 'Your request',
   'portal.requiredKey': 'Fields marked * are required.',
   'portal.name.label': 'Your name',
@@ -56,7 +60,8 @@ export const EN = {
   'portal.checkStatus': 'Already submitted? Check the status of a request',
   'portal.botCheck.label': 'Verification',
   'confirm.heading': 'Request received',
-  'confirm.body': 'Your records request has been submitted. Your confirmation number is:',
+  'confirm.sentTo': 'Your records request has been submitted to',
+  'confirm.number': 'Your confirmation number is:',
   'confirm.keep': 'Please keep this number for your records.',
   'confirm.checkStatus': 'Check the status of this request',
 

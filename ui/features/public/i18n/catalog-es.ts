@@ -22,6 +22,10 @@ export const ES: TranslatedCatalog = {
   'portal.intro.label': 'Bienvenida',
   'portal.deflection.label': 'Registros que no tenemos',
   'portal.beforeYouSubmit': 'Antes de enviar',
+  'portal.rights.default':
+    'Usted tiene derecho a solicitar registros según la Ley de Libertad de Información de Nueva York (FOIL). La agencia responderá dentro de los cinco días hábiles siguientes a la recepción, ya sea concediendo el acceso, negándolo por escrito con sus motivos, o acusando recibo de la solicitud e indicando la fecha en que responderá.',
+  'portal.deflection.default':
+    'Antes de enviar, compruebe si los registros que busca ya están publicados o los tiene otra agencia: la ley FOIL abarca los registros que esta agencia conserva, no los que no mantiene.',
   'portal.legend': 'Su solicitud',
   'portal.requiredKey': 'Los campos marcados con * son obligatorios.',
   'portal.name.label': 'Su nombre',
@@ -42,7 +46,8 @@ export const ES: TranslatedCatalog = {
   'portal.checkStatus': '¿Ya envió una solicitud? Consulte su estado',
   'portal.botCheck.label': 'Verificación',
   'confirm.heading': 'Solicitud recibida',
-  'confirm.body': 'Su solicitud de registros fue enviada. Su número de confirmación es:',
+  'confirm.sentTo': 'Su solicitud de registros fue enviada a',
+  'confirm.number': 'Su número de confirmación es:',
   'confirm.keep': 'Guarde este número para sus archivos.',
   'confirm.checkStatus': 'Consultar el estado de esta solicitud',
 
