@@ -2,7 +2,12 @@ import { useCallback, useEffect, useId, useRef, useState } from 'react';
 import { InfoTip } from '../../shared/ui/info-tip';
 import { phaseOfPath } from './phases';
 import { PAGE_TIPS, QUICK_GUIDES, type GuideTip, type QuickGuide } from './quick-guide-content';
-import { guideRoleOf, isAppealsOnly, isResponderOnly, type Session } from '../../shared/session/roles';
+import {
+  guideRoleOf,
+  isAppealsOnly,
+  isResponderOnly,
+  type Session,
+} from '../../shared/session/roles';
 import {
   clearGuideSeen,
   isGuideSeen,

@@ -1,8 +1,8 @@
 #include "ops/appeals/appeal_decided.h"
 
-#include "ops/shared/op_helpers.h"
 #include "ops/requests/request_life.h"
 #include "ops/requests/requester_letters.h"
+#include "ops/shared/op_helpers.h"
 
 namespace tavrimo::ops {
 

@@ -1,6 +1,8 @@
 // Request lifecycle: display ids, intake, status moves and clock writes (both compare-and-set),
 // and announcements.
 
+#include <algorithm>
+
 #include "ops/intake/intake_record.h"
 #include "ops/registrations.h"
 #include "ops/requests/display_numbers.h"
@@ -11,7 +13,6 @@
 #include "ops/shared/op_helpers.h"
 #include "ops/shared/op_registry.h"
 #include "scan/unscanned.h"
-#include <algorithm>
 #include "store/ids.h"
 
 namespace tavrimo::ops {

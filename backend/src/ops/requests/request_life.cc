@@ -8,11 +8,11 @@
 #include "clock/calendar_date.h"
 #include "clock/request_clock.h"
 #include "clock/time_zone.h"
-#include "ops/shared/audit.h"
-#include "ops/shared/op_helpers.h"
 #include "ops/requests/request_moves.h"
 #include "ops/requests/server_clock.h"
 #include "ops/requests/status_machine.h"
+#include "ops/shared/audit.h"
+#include "ops/shared/op_helpers.h"
 #include "store/ids.h"
 
 namespace tavrimo::ops {

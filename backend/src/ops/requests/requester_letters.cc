@@ -1,8 +1,8 @@
 #include "ops/requests/requester_letters.h"
 
 #include "mail/address.h"
-#include "ops/shared/op_helpers.h"
 #include "ops/requests/requester_mail.h"
+#include "ops/shared/op_helpers.h"
 
 namespace tavrimo::ops {
 

@@ -4,7 +4,7 @@
  * activity history.
  */
 import { useState } from 'react';
-import { builtInPack, builtInStatute } from '../../../domain/built-in-pack';
+import { builtInStatute } from '../../../domain/built-in-pack';
 import type { CalendarDate } from '../../../domain/calendar-date';
 import type { ClockEvent, ClockState } from '../../../domain/clock-types';
 import { explainClock, statuteVersionLabel } from '../../../domain/deadline-explanations';

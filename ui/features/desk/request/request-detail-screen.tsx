@@ -8,7 +8,7 @@ import { readClockEvents, readClockState } from '../../../domain/clock-types';
 import { readFeeSchedule } from '../../../domain/fees';
 import { readLetterhead, type LetterComposition } from '../../../domain/letter-composer';
 import { knownLetterValues } from '../../../domain/letter-composer-prefill';
-import { DEFAULT_TIME_ZONE, instantDate } from '../../../domain/time-zone';
+import { DEFAULT_TIME_ZONE } from '../../../domain/time-zone';
 import { NoticeCard } from '../../../shared/ui/page-parts';
 import '../desk-work.css';
 import { readIntakeFields } from '../../../domain/agency-fields';
