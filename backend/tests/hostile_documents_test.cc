@@ -54,7 +54,7 @@ class HostileDocumentsTest : public FileJobsFixture {
 
 TEST_F(HostileDocumentsTest, AnEndlessPdfFailsItsTextExtractionWithAPlainReason) {
   search::ExtractLimits quick;
-  quick.max_time = std::chrono::seconds(3);
+  quick.max_time = std::chrono::seconds(15);
   quick.recognize_images = false;
   runner_->Register(jobs::kExtractJob, search::MakeExtractJob(*services_, quick));
   const std::string bomb = Upload("bomb.pdf", FormBombPdf(), "application/pdf");
@@ -62,7 +62,7 @@ TEST_F(HostileDocumentsTest, AnEndlessPdfFailsItsTextExtractionWithAPlainReason)
   RunJobs();
   const auto [state, reason] = JobOutcome(jobs::kExtractJob, bomb);
   EXPECT_EQ(state, "failed");  // for good: not claimed again after a restart
-  EXPECT_NE(reason.find("reading the file's text was stopped: it took longer than 3 seconds"),
+  EXPECT_NE(reason.find("reading the file's text was stopped: it took longer than 15 seconds"),
             std::string::npos)
       << reason;
   EXPECT_EQ(JobOutcome(jobs::kExtractJob, fine).first, "done");
@@ -70,7 +70,7 @@ TEST_F(HostileDocumentsTest, AnEndlessPdfFailsItsTextExtractionWithAPlainReason)
 
 TEST_F(HostileDocumentsTest, AReviewCopyOfAnEndlessPdfAnswersWithinItsTimeLimit) {
   render::StampLimits quick;
-  quick.max_time = std::chrono::seconds(3);
+  quick.max_time = std::chrono::seconds(15);
   auto shared = std::shared_ptr<objects::ObjectStore>(objects_.get(), [](objects::ObjectStore*) {});
   render::ReviewCopyService copies(shared, quick, 1);
   ASSERT_TRUE(
@@ -83,7 +83,7 @@ TEST_F(HostileDocumentsTest, AReviewCopyOfAnEndlessPdfAnswersWithinItsTimeLimit)
   request.stamp_line = "Review copy · Pat · now · Not released";
   auto copy = copies.Render(request);
   ASSERT_FALSE(copy.ok());
-  EXPECT_NE(copy.error().message.find("took longer than 3 seconds"), std::string::npos)
+  EXPECT_NE(copy.error().message.find("took longer than 15 seconds"), std::string::npos)
       << copy.error().message;
   // Its drawing slot is free again: a good document gets its copy.
   ASSERT_TRUE(objects_

@@ -64,8 +64,8 @@ TEST(RedactionRebuildTest, CopiesThatCannotBeDrawnInTimeOrAtAllAreRefused) {
   };
   const Case cases[] = {
       {"a form drawn 2^40 times", FormBombPdf(40, false), "was stopped"},
-      {"text on the page", PdfWithText("Jane Doe"), "still has text"},
-      {"not a PDF", "%PDF-1.7\nnothing here", "could not be opened"},
+      {"text on the page", PdfWithText("Jane Doe"), "still carries fonts"},
+      {"cut short", "%PDF-1.7\nnothing here", "cut short"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -21,15 +21,17 @@ ChildLimits Short() {
 }
 
 TEST(SandboxChildTest, TheChildsAnswerAndItsOwnErrorComeBack) {
-  auto ok = RunInChild([] { return ChildAnswer(std::string(3u << 20, 'x') + "end"); }, Short(),
-                       "the work");
+  ChildLimits roomy = Short();
+  roomy.wall_time = std::chrono::seconds(120);  // a busy machine is slow, not hostile
+  auto ok =
+      RunInChild([] { return ChildAnswer(std::string(3u << 20, 'x') + "end"); }, roomy, "the work");
   ASSERT_TRUE(ok.ok()) << ok.error().message;
   ASSERT_TRUE(ok->ok());
   EXPECT_EQ((*ok)->size(), (3u << 20) + 3);
   EXPECT_TRUE((*ok)->ends_with("end"));
 
   auto refused =
-      RunInChild([] { return ChildAnswer(Error::NotFound("no such page")); }, Short(), "the work");
+      RunInChild([] { return ChildAnswer(Error::NotFound("no such page")); }, roomy, "the work");
   ASSERT_TRUE(refused.ok()) << refused.error().message;
   ASSERT_FALSE(refused->ok());
   EXPECT_EQ(refused->error().code, ErrorCode::kNotFound);

@@ -86,13 +86,13 @@ Result<ChildProcess> ChildProcess::Start(const std::function<void(int fd)>& body
                                          const ChildLimits& limits) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return Error::IO("cannot start a worker process");
+  const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid < 0) {
     ::close(fds[0]);
     ::close(fds[1]);
     return Error::IO("cannot start a worker process");
   }
-  const pid_t parent = ::getpid();
   if (pid == 0) {
     // A child outlives neither the thread that waits for it nor a killed server.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
