@@ -22,22 +22,22 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr const char* kAssemble =
+constexpr const char* kLifeAssemble =
     "mutation ($r: ID!, $f: [ID!]!) { assembleReleasePackage(requestId: $r, fileIds: $f) }";
-constexpr const char* kMarkSent =
+constexpr const char* kLifeMarkSent =
     "mutation ($id: ID!, $to: String) { markReleaseSent(releaseId: $id, deliveredTo: $to) }";
-constexpr const char* kRecordClock =
+constexpr const char* kLifeRecordClock =
     "mutation ($r: ID!, $v: Int!, $e: AWSJSON!, $c: AWSJSON!) { recordClockEvent(requestId: $r, "
     "expectedVersion: $v, eventsJson: $e, clockStateJson: $c) }";
-constexpr const char* kSendLetter =
+constexpr const char* kLifeSendLetter =
     "mutation ($k: String!, $r: ID!) { sendLetter(kind: $k, subject: \"About your request\", "
     "body: \"Dear requester\", channel: \"email\", recipientEmail: \"jane@example.org\", "
     "recipientName: \"Jane Roe\", requestId: $r) }";
-constexpr const char* kCreateAppeal =
+constexpr const char* kLifeCreateAppeal =
     "mutation ($r: ID!) { createAppeal(input: {tenantId: \"tenant-a\", requestId: $r, "
     "receivedAt: \"2026-12-01\", "
     "contested: \"denial\", status: \"received\"}) { id } }";
-constexpr const char* kDecideAppeal =
+constexpr const char* kLifeDecideAppeal =
     "mutation ($id: ID!, $k: String!) { updateAppeal(input: {id: $id, status: \"determined\", "
     "determinationKind: $k, determinationReason: \"The minutes are public.\", determinedAt: "
     "\"2026-12-10\"}) { id } }";
@@ -122,7 +122,7 @@ class RequestLifeTest : public DeskServicesFixture {
                                    {"contentType", "application/pdf"},
                                    {"contentHash", std::string(64, 'a')},
                                    {"scanState", "clean"}});
-    auto made = Run(alice_, kAssemble, {{"r", request}, {"f", {file}}});
+    auto made = Run(alice_, kLifeAssemble, {{"r", request}, {"f", {file}}});
     EXPECT_FALSE(made.contains("errors")) << made.dump();
     return json::parse(made["data"]["assembleReleasePackage"].get<std::string>())["id"];
   }
@@ -193,7 +193,7 @@ TEST_F(RequestLifeTest, EachAnswerMovesStatusAndClockInItsOwnTransaction) {
         clock::ComputeRequestClock(Record("tenant-a", "Tenant", "tenant-a"),
                                    Record("tenant-a", "Request", request)["arrivalAt"], events);
     EXPECT_TRUE(clock.ok());
-    return Run(alice_, kRecordClock,
+    return Run(alice_, kLifeRecordClock,
                {{"r", request}, {"v", 0}, {"e", events.dump()}, {"c", clock->state.dump()}});
   };
   struct Case {
@@ -208,7 +208,7 @@ TEST_F(RequestLifeTest, EachAnswerMovesStatusAndClockInItsOwnTransaction) {
       {"release sent",
        "assembling",
        [&](const std::string& r) {
-         return Run(alice_, kMarkSent, {{"id", SentPackage(r)}, {"to", "jane@example.org"}});
+         return Run(alice_, kLifeMarkSent, {{"id", SentPackage(r)}, {"to", "jane@example.org"}});
        },
        "closed",
        {"grant"},
@@ -216,7 +216,7 @@ TEST_F(RequestLifeTest, EachAnswerMovesStatusAndClockInItsOwnTransaction) {
       {"release sent before anyone advanced it",
        "routed",
        [&](const std::string& r) {
-         return Run(alice_, kMarkSent, {{"id", SentPackage(r)}});
+         return Run(alice_, kLifeMarkSent, {{"id", SentPackage(r)}});
        },
        "closed",
        {"grant"},
@@ -252,7 +252,7 @@ TEST_F(RequestLifeTest, EachAnswerMovesStatusAndClockInItsOwnTransaction) {
       {"grant letter",
        "assembling",
        [&](const std::string& r) {
-         return Run(alice_, kSendLetter, {{"k", "grant"}, {"r", r}});
+         return Run(alice_, kLifeSendLetter, {{"k", "grant"}, {"r", r}});
        },
        "responded",
        {"grant"},
@@ -260,7 +260,7 @@ TEST_F(RequestLifeTest, EachAnswerMovesStatusAndClockInItsOwnTransaction) {
       {"partial-release letter",
        "assembling",
        [&](const std::string& r) {
-         return Run(alice_, kSendLetter, {{"k", "partial-grant"}, {"r", r}});
+         return Run(alice_, kLifeSendLetter, {{"k", "partial-grant"}, {"r", r}});
        },
        "responded",
        {"grant", "denial"},
@@ -268,7 +268,7 @@ TEST_F(RequestLifeTest, EachAnswerMovesStatusAndClockInItsOwnTransaction) {
       {"denial letter",
        "routed",
        [&](const std::string& r) {
-         return Run(alice_, kSendLetter, {{"k", "denial"}, {"r", r}});
+         return Run(alice_, kLifeSendLetter, {{"k", "denial"}, {"r", r}});
        },
        "closed",
        {"denial"},
@@ -276,7 +276,7 @@ TEST_F(RequestLifeTest, EachAnswerMovesStatusAndClockInItsOwnTransaction) {
       {"fee-estimate letter",
        "routed",
        [&](const std::string& r) {
-         return Run(alice_, kSendLetter, {{"k", "fee-estimate"}, {"r", r}});
+         return Run(alice_, kLifeSendLetter, {{"k", "fee-estimate"}, {"r", r}});
        },
        "routed",
        {},
@@ -284,7 +284,7 @@ TEST_F(RequestLifeTest, EachAnswerMovesStatusAndClockInItsOwnTransaction) {
       {"release sent on a closed request",
        "closed",
        [&](const std::string& r) {
-         return Run(alice_, kMarkSent, {{"id", SentPackage(r)}});
+         return Run(alice_, kLifeMarkSent, {{"id", SentPackage(r)}});
        },
        "closed",
        {"grant"},
@@ -316,7 +316,7 @@ TEST_F(RequestLifeTest, AWithdrawalLeftWithoutItsStatusStillAsksTheStatusRules) 
                                  Record("tenant-a", "Request", request)["arrivalAt"], events);
   ASSERT_TRUE(clock.ok());
   const json vars = {{"r", request}, {"v", 0}, {"e", events.dump()}, {"c", clock->state.dump()}};
-  EXPECT_EQ(FirstError(Run(Role("intake-clerk"), kRecordClock, vars)),
+  EXPECT_EQ(FirstError(Run(Role("intake-clerk"), kLifeRecordClock, vars)),
             "Not Authorized to move a request to withdrawn");
   EXPECT_EQ(Record("tenant-a", "Request", request)["status"], "routed");
   EXPECT_TRUE(ClockTypes(request).empty()) << "nothing of the refused write is kept";
@@ -324,14 +324,14 @@ TEST_F(RequestLifeTest, AWithdrawalLeftWithoutItsStatusStillAsksTheStatusRules) 
 
 TEST_F(RequestLifeTest, TheServersClockWinsAndTheDeadlineIsMet) {
   const std::string request = NewRequest("assembling");
-  Ok(alice_, kMarkSent, "markReleaseSent", {{"id", SentPackage(request)}});
+  Ok(alice_, kLifeMarkSent, "markReleaseSent", {{"id", SentPackage(request)}});
   const json stored = Record("tenant-a", "Request", request);
   const json state = json::parse(stored["clockStateJson"].get<std::string>());
   EXPECT_EQ(state["clockState"], "satisfied");
   EXPECT_FALSE(state.contains("constructiveDenial")) << "a timely release is no denial";
   EXPECT_EQ(stored["clockVersion"], 1);
   // Sending the same package again records nothing more.
-  Ok(alice_, kMarkSent, "markReleaseSent", {{"id", SentPackage(request)}});
+  Ok(alice_, kLifeMarkSent, "markReleaseSent", {{"id", SentPackage(request)}});
   EXPECT_EQ(ClockTypes(request), std::vector<std::string>{"grant"});
   EXPECT_EQ(Record("tenant-a", "Request", request)["clockVersion"], 1);
 }
@@ -352,11 +352,11 @@ TEST_F(RequestLifeTest, AnAppealDecisionAnswersTheRequestAndIsMailedOnce) {
     letters_.delivered.clear();
     const std::string request = NewRequest(c.from);
     const std::string appeal =
-        Ok(alice_, kCreateAppeal, "createAppeal", {{"r", request}}).value("id", "");
-    Ok(alice_, kDecideAppeal, "updateAppeal", {{"id", appeal}, {"k", c.kind}});
+        Ok(alice_, kLifeCreateAppeal, "createAppeal", {{"r", request}}).value("id", "");
+    Ok(alice_, kLifeDecideAppeal, "updateAppeal", {{"id", appeal}, {"k", c.kind}});
     EXPECT_EQ(Record("tenant-a", "Request", request)["status"], c.status);
     // Saving the decided appeal again (a retry) mails nothing more.
-    Ok(alice_, kDecideAppeal, "updateAppeal", {{"id", appeal}, {"k", c.kind}});
+    Ok(alice_, kLifeDecideAppeal, "updateAppeal", {{"id", appeal}, {"k", c.kind}});
     const auto mails = Mails("Decision on your appeal");
     ASSERT_EQ(mails.size(), 1u);
     EXPECT_EQ(mails[0].to_email, "jane@example.org");
@@ -372,14 +372,14 @@ TEST_F(RequestLifeTest, TheReleaseMailLeadsToTheRequestersPageOnceEvenWhenRetrie
   const std::string request = NewRequest("assembling");
   const std::string package = SentPackage(request);
   letters_.outcome = {"failed", "relay refused"};
-  auto first = Run(alice_, kMarkSent, {{"id", package}, {"to", "jane@example.org"}});
+  auto first = Run(alice_, kLifeMarkSent, {{"id", package}, {"to", "jane@example.org"}});
   EXPECT_NE(FirstError(first).find("relay refused"), std::string::npos) << first.dump();
   EXPECT_EQ(Record("tenant-a", "ReleasePackage", package)["status"], "sent")
       << "the records went out; only the e-mail is owed";
 
   letters_.outcome = {"sent", ""};
-  Ok(alice_, kMarkSent, "markReleaseSent", {{"id", package}, {"to", "jane@example.org"}});
-  Ok(alice_, kMarkSent, "markReleaseSent", {{"id", package}, {"to", "jane@example.org"}});
+  Ok(alice_, kLifeMarkSent, "markReleaseSent", {{"id", package}, {"to", "jane@example.org"}});
+  Ok(alice_, kLifeMarkSent, "markReleaseSent", {{"id", package}, {"to", "jane@example.org"}});
   const auto mails = Mails("Your records are ready");
   ASSERT_EQ(mails.size(), 2u) << "one refused attempt, then exactly one delivery";
   const auto& mail = mails.back();
@@ -432,17 +432,17 @@ TEST_F(RequestLifeTest, OutsidersAndWeakerRolesMoveNothingAndMailNobody) {
   const std::string request = NewRequest("assembling");
   const std::string package = SentPackage(request);
   const std::string appeal =
-      Ok(alice_, kCreateAppeal, "createAppeal", {{"r", request}}).value("id", "");
+      Ok(alice_, kLifeCreateAppeal, "createAppeal", {{"r", request}}).value("id", "");
   for (const auto& who : {bob_, Role("auditor"), Role("supervisor"), Role("dept-responder")}) {
     SCOPED_TRACE(who.user_id);
-    EXPECT_NE(FirstError(Run(who, kMarkSent, {{"id", package}, {"to", "x@evil.example"}})), "");
+    EXPECT_NE(FirstError(Run(who, kLifeMarkSent, {{"id", package}, {"to", "x@evil.example"}})), "");
     if (who.user_id != "dept-responder") {
-      EXPECT_NE(FirstError(Run(who, kDecideAppeal, {{"id", appeal}, {"k", "affirmed"}})), "");
+      EXPECT_NE(FirstError(Run(who, kLifeDecideAppeal, {{"id", appeal}, {"k", "affirmed"}})), "");
     }
   }
   // Another agency cannot reach this request through its own letters or clock either.
-  EXPECT_NE(FirstError(Run(bob_, kSendLetter, {{"k", "denial"}, {"r", request}})), "");
-  EXPECT_NE(FirstError(Run(bob_, kRecordClock,
+  EXPECT_NE(FirstError(Run(bob_, kLifeSendLetter, {{"k", "denial"}, {"r", request}})), "");
+  EXPECT_NE(FirstError(Run(bob_, kLifeRecordClock,
                            {{"r", request},
                             {"v", 0},
                             {"e", R"([{"type":"grant","date":"2026-12-01"}])"},
@@ -472,13 +472,14 @@ TEST_F(RequestLifeTest, APortalRequestIsAcknowledgedByMailOnce) {
   service_ = std::make_unique<app::DataService>(*store_, public_uploads_, desk_, optional);
   ops::CallContext visitor = public_;
   visitor.client_address = "203.0.113.9";
-  constexpr const char* kSubmit =
+  constexpr const char* kLifeSubmit =
       "mutation ($e: String) { submitPublicRequest(slug: \"millbrook\", requesterName: \"Ana\", "
       "requesterEmail: $e, sourceText: \"Minutes\", captchaToken: \"human\") { displayId } }";
-  const std::string number = Ok(visitor, kSubmit, "submitPublicRequest", {{"e", "Ana@Example.org"}})
-                                 .value("displayId", "");
+  const std::string number =
+      Ok(visitor, kLifeSubmit, "submitPublicRequest", {{"e", "Ana@Example.org"}})
+          .value("displayId", "");
   ASSERT_FALSE(number.empty());
-  Ok(visitor, kSubmit, "submitPublicRequest", {{"e", nullptr}});  // no e-mail, nothing to send
+  Ok(visitor, kLifeSubmit, "submitPublicRequest", {{"e", nullptr}});  // no e-mail, nothing to send
   const auto mails = Mails("We received your records request");
   ASSERT_EQ(mails.size(), 1u);
   EXPECT_EQ(mails[0].to_email, "Ana@Example.org") << "the address as the requester gave it";
@@ -490,7 +491,7 @@ TEST_F(RequestLifeTest, APortalRequestIsAcknowledgedByMailOnce) {
   EXPECT_NE(mails[0].body.find("first reply is due by 20"), std::string::npos) << mails[0].body;
   // Every later write delivers what is pending; the acknowledgment is not among it again.
   NewRequest("intake");
-  Ok(alice_, kCreateAppeal, "createAppeal", {{"r", NewRequest("routed")}});
+  Ok(alice_, kLifeCreateAppeal, "createAppeal", {{"r", NewRequest("routed")}});
   EXPECT_EQ(Mails("We received your records request").size(), 1u);
 }
 
