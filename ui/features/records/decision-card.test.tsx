@@ -229,9 +229,9 @@ describe('DecisionCard', () => {
       );
     });
 
-    it('shows no scan badge for a skipped scan', () => {
+    it('says plainly that a file whose scan was skipped is not scanned', () => {
       renderCard({ scanState: 'skipped' });
-      expect(screen.queryByTitle(/^Virus scan/)).toBeNull();
+      expect(screen.getByTitle('Virus scan: skipped').textContent).toBe('not scanned');
     });
   });
 });
