@@ -60,15 +60,18 @@ class RequestLifeTest : public DeskServicesFixture {
           {{"id", "tenant-a"}, {"name", "Town of Millbrook"}, {"slug", "millbrook"}});
   }
 
-  /// A request of tenant-a that arrived now (so an answer today is timely) in `status`.
+  /// A request of tenant-a that arrived now (so an answer today is timely) in `status`. Each has
+  /// a number of its own: an agency never holds one number twice.
   std::string NewRequest(const std::string& status, const std::string& tenant = "tenant-a") {
     return Seed(tenant, "Request",
-                {{"displayId", "REQ-2026-0042"},
+                {{"displayId", "REQ-2026-" + std::to_string(4200 + ++seeded_)},
                  {"requesterName", "Jane Roe"},
                  {"requesterEmail", "jane@example.org"},
                  {"arrivalAt", store::NowIso()},
                  {"status", status}});
   }
+
+  int seeded_ = 0;
 
   std::string Seed(const std::string& tenant, const std::string& model, json record) {
     auto made = store_->With([&](store::ModelStore& models) {
@@ -384,7 +387,7 @@ TEST_F(RequestLifeTest, TheReleaseMailLeadsToTheRequestersPageOnceEvenWhenRetrie
   ASSERT_EQ(mails.size(), 2u) << "one refused attempt, then exactly one delivery";
   const auto& mail = mails.back();
   EXPECT_EQ(mail.from_name, "Town of Millbrook");
-  EXPECT_NE(mail.body.find("https://records.example.gov/app/p/millbrook/status?id=REQ-2026-0042"),
+  EXPECT_NE(mail.body.find("https://records.example.gov/app/p/millbrook/status?id=REQ-2026-4201"),
             std::string::npos)
       << mail.body;
   EXPECT_EQ(mail.body.find("https://records.example.gov/\n"), std::string::npos)

@@ -16,13 +16,14 @@ clock::DayNumber ServerToday() {
 namespace {
 
 Status InBounds(clock::DayNumber day, std::optional<clock::DayNumber> earliest,
-                std::string_view what, std::string_view shown) {
+                std::string_view what, std::string_view shown,
+                int future_slack_days = kFutureSlackDays) {
   const clock::DayNumber floor = *clock::ParseDate(kEarliestRecordDate);
   const std::string subject(what);
   if (day < floor)
     return Error::InvalidArgument(subject + " " + std::string(shown) + " is before " +
                                   std::string(kEarliestRecordDate) + ".");
-  if (day > ServerToday() + kFutureSlackDays)
+  if (day > ServerToday() + future_slack_days)
     return Error::InvalidArgument(subject + " " + std::string(shown) + " is in the future.");
   if (earliest && day < *earliest)
     return Error::InvalidArgument(subject + " " + std::string(shown) +
@@ -41,7 +42,7 @@ Status CheckArrivalInstant(const nlohmann::json& arrival_at) {
   auto local = clock::InstantToLocal(text, "UTC");
   // The text is not echoed: it may be anything a caller sent.
   if (!local) return Error::InvalidArgument("arrivalAt is not an instant with a zone offset");
-  return InBounds(local->date, std::nullopt, "arrivalAt", text);
+  return InBounds(local->date, std::nullopt, "arrivalAt", text, kArrivalFutureSlackDays);
 }
 
 Result<clock::DayNumber> CheckRecordDate(std::string_view text,

@@ -6,7 +6,9 @@
 // The bounds: nothing before 1970-01-01 (the clock's calendar starts there, and no request
 // handled here is older), and nothing later than one day past the server's today (the one
 // day allows for the agency's zone being ahead of the server's). A decision cannot be dated
-// before its request arrived.
+// before its request arrived. An arrival may sit up to three years ahead, because the deadline
+// vectors both clocks share run arrivals about two years ahead through the operations; a year
+// such as 9999 is refused all the same.
 
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -20,6 +22,7 @@ namespace tavrimo::ops {
 
 inline constexpr std::string_view kEarliestRecordDate = "1970-01-01";
 inline constexpr int kFutureSlackDays = 1;
+inline constexpr int kArrivalFutureSlackDays = 3 * 366;
 
 /// The server's today (UTC) as a day number.
 clock::DayNumber ServerToday();
