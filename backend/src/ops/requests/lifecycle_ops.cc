@@ -9,6 +9,7 @@
 #include "ops/requests/request_life.h"
 #include "ops/requests/request_moves.h"
 #include "ops/requests/server_clock.h"
+#include "ops/requests/status_machine.h"
 #include "ops/shared/audit.h"
 #include "ops/shared/op_helpers.h"
 #include "ops/shared/op_registry.h"
@@ -96,11 +97,16 @@ Result<json> RecordClockEvent(OpEnv& env, const json& args) {
   if (!events.empty() && events.back().is_object() && events.back().contains("type")) {
     payload["eventType"] = events.back()["type"];
   }
-  // A status sent with the event (a withdrawal) is a status move like any other.
+  // A status sent with the event (a withdrawal) is a status move like any other, except on a
+  // request whose answer already finished it (a denial closes it): the withdrawal still goes on
+  // the clock, and the request stays where its answer put it.
   const json current_status = (*request)["status"];
-  if (args.contains("status") && args["status"].is_string() && args["status"] != current_status) {
+  const std::string current = current_status.is_string() ? current_status.get<std::string>() : "";
+  const bool finished = !current.empty() && IsTerminalStatus(MachineKind::kRequest, current);
+  if (args.contains("status") && args["status"].is_string() && args["status"] != current_status &&
+      !(finished && args["status"] == "withdrawn")) {
     const std::string to = args["status"];
-    const std::string from = current_status.is_string() ? current_status.get<std::string>() : "";
+    const std::string& from = current;
     if (auto s = CheckRequestMove(env.caller, from, to); !s) return s.error();
     changes.update(RequestMoveChanges(to));
     payload["from"] = from;
