@@ -239,7 +239,8 @@ describe('public portal', () => {
     );
     const assembled = await graphql<{ assembleReleasePackage: string }>(
       staff,
-      'mutation ($r: ID!, $f: [ID!]!, $to: String) { assembleReleasePackage(requestId: $r, fileIds: $f, deliveredTo: $to) }',
+      // The test server has no virus signatures: releasing its unscanned file is confirmed.
+      'mutation ($r: ID!, $f: [ID!]!, $to: String) { assembleReleasePackage(requestId: $r, fileIds: $f, deliveredTo: $to, releaseUnscanned: true) }',
       { r: stored.id, f: [fileId], to: email },
     );
     const releaseId = (JSON.parse(assembled.assembleReleasePackage) as { id: string }).id;

@@ -20,6 +20,7 @@ import { E2E_DEMO_PASSWORD } from './support/backend';
 import { launchBrowser } from './support/browser';
 import { keepScreenshot } from './support/screenshots';
 import { signIn } from './support/sign-in';
+import { confirmUnscannedRelease } from './support/unscanned-release';
 
 const RAO = 'rao@millbrook.example';
 const run = Date.now().toString(36);
@@ -168,6 +169,7 @@ describe('release and appeals', () => {
       for (const f of files)
         await dialog.getByLabel(new RegExp(f.name.replace(/\./g, '\\.'))).check();
       await expectAccessible(page, 'assemble dialog');
+      await confirmUnscannedRelease(dialog);
       await dialog.getByRole('button', { name: 'Assemble release (2)' }).click();
       await dialog.getByText('Release assembled').waitFor();
       await dialog.getByRole('button', { name: 'Send to requester' }).click();

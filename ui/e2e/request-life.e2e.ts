@@ -22,6 +22,7 @@ import { launchBrowser } from './support/browser';
 import { deskRowOf, openWholeDesk } from './support/desk';
 import { keepScreenshot } from './support/screenshots';
 import { signIn } from './support/sign-in';
+import { confirmUnscannedRelease } from './support/unscanned-release';
 
 const RAO = 'rao@millbrook.example';
 const REVIEWER = 'reviewer@millbrook.example';
@@ -265,6 +266,7 @@ describe("a request's whole life", () => {
       const release = page.locator('#rd-release');
       await release.getByLabel(new RegExp(escaped(minutes.name))).check();
       await release.getByLabel(new RegExp(escaped(COPY_NAME))).check();
+      await confirmUnscannedRelease(release);
       await release.getByRole('button', { name: 'Assemble release (2)' }).click();
       const sent = release.getByRole('row').nth(1);
       await sent.getByRole('cell', { name: 'Prepared', exact: true }).waitFor({ timeout: 30_000 });
