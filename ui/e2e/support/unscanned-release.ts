@@ -6,6 +6,6 @@ import type { Locator } from 'playwright-core';
  * machine with signatures the box is not offered and there is nothing to confirm.
  */
 export async function confirmUnscannedRelease(scope: Locator): Promise<void> {
-  const confirm = scope.getByLabel(/^Release the selected files that were not scanned/);
+  const confirm = scope.getByRole('checkbox', { name: /were not scanned for viruses/ });
   if ((await confirm.count()) > 0) await confirm.check();
 }

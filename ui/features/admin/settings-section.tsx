@@ -82,17 +82,25 @@ export function SettingsSection({
     setSaving(domain);
     setError(null);
     setNotice(null);
+    const sent = draft;
     try {
-      await saveTenantPolicy(domainPayload(domain, draft));
-      setNotice(`${DOMAIN_LABELS[domain]} saved.`);
-      // The saved copy comes back from the server; unsaved edits of other domains stay.
+      await saveTenantPolicy(domainPayload(domain, sent));
+      // The saved copy comes back from the server; unsaved edits of other domains stay, and so
+      // does a field of this domain typed again while the save was on its way.
       const fresh = draftFromTenant(await loadTenantRecord());
       setSaved(fresh);
       setDraft((current) => ({
         ...(current ?? fresh),
-        ...Object.fromEntries(DOMAIN_FIELDS[domain].map((k) => [k, fresh[k]])),
+        ...Object.fromEntries(
+          DOMAIN_FIELDS[domain].map((k) => [
+            k,
+            current && current[k] !== sent[k] ? current[k] : fresh[k],
+          ]),
+        ),
         savedQuestionKeys: fresh.savedQuestionKeys,
       }));
+      // Said once the form shows what was stored, so nothing typed after it is overwritten.
+      setNotice(`${DOMAIN_LABELS[domain]} saved.`);
     } catch (e) {
       setError(e);
     } finally {
