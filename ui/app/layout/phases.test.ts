@@ -8,12 +8,11 @@ describe('phaseOfPath', () => {
     ['/settings/notifications', 'home'],
     ['/triage', 'route'],
     ['/triage/', 'route'],
-    ['/campaigns/c1', 'route'],
+    ['/triage/t1', 'route'],
     ['/reviewer', 'home'],
     ['/review/inbox/abc', 'review'],
-    ['/requests/r1/timeline', 'requests'],
-    ['/requesters/x', 'requests'],
-    ['/storage', 'admin'],
+    ['/requests/r1', 'home'],
+    ['/admin/x', 'admin'],
     ['/', 'home'],
     ['/nowhere', 'home'],
     ['/import', 'intake'],
@@ -25,13 +24,7 @@ describe('phaseOfPath', () => {
 describe('visiblePhases', () => {
   it('shows only ungated phases and those whose capability is true, in order', () => {
     const onlyRespond = { ...NO_CAPABILITIES, canRespond: true };
-    expect(visiblePhases(onlyRespond).map((p) => p.label)).toEqual([
-      'Home',
-      'Respond',
-      'Appeals',
-      'Reports',
-      'Requests',
-    ]);
+    expect(visiblePhases(onlyRespond).map((p) => p.label)).toEqual(['Home', 'Respond', 'Appeals']);
   });
 
   it('shows every phase to an administrator who is also an officer', () => {
@@ -43,8 +36,6 @@ describe('visiblePhases', () => {
       'review',
       'release',
       'appeals',
-      'reports',
-      'requests',
       'admin',
     ]);
   });

@@ -2,16 +2,7 @@
 import type { Capabilities, CapabilityName } from '../../shared/session/roles';
 
 export type PhaseId =
-  | 'home'
-  | 'intake'
-  | 'route'
-  | 'respond'
-  | 'review'
-  | 'release'
-  | 'appeals'
-  | 'reports'
-  | 'requests'
-  | 'admin';
+  'home' | 'intake' | 'route' | 'respond' | 'review' | 'release' | 'appeals' | 'admin';
 
 export interface SubNavEntry {
   to: string;
@@ -33,7 +24,7 @@ export const PHASES: readonly Phase[] = [
     id: 'home',
     label: 'Home',
     to: '/dashboard',
-    paths: ['/dashboard', '/settings'],
+    paths: ['/dashboard'],
     subnav: [],
     gate: null,
   },
@@ -52,22 +43,16 @@ export const PHASES: readonly Phase[] = [
     id: 'route',
     label: 'Route',
     to: '/triage',
-    paths: ['/triage', '/campaigns'],
-    subnav: [
-      { to: '/triage', label: 'Queue' },
-      { to: '/campaigns', label: 'Campaigns' },
-    ],
+    paths: ['/triage'],
+    subnav: [{ to: '/triage', label: 'Queue' }],
     gate: 'canRoute',
   },
   {
     id: 'respond',
     label: 'Respond',
     to: '/respond',
-    paths: ['/respond', '/responses'],
-    subnav: [
-      { to: '/respond', label: 'Workspace' },
-      { to: '/responses', label: 'Canned responses' },
-    ],
+    paths: ['/respond'],
+    subnav: [{ to: '/respond', label: 'Workspace' }],
     gate: 'canRespond',
   },
   {
@@ -88,34 +73,11 @@ export const PHASES: readonly Phase[] = [
   },
   { id: 'appeals', label: 'Appeals', to: '/appeals', paths: ['/appeals'], subnav: [], gate: null },
   {
-    id: 'reports',
-    label: 'Reports',
-    to: '/board-packet',
-    paths: ['/board-packet', '/compliance'],
-    subnav: [
-      { to: '/board-packet', label: 'Board packet' },
-      { to: '/compliance', label: 'Compliance scorecard' },
-    ],
-    gate: null,
-  },
-  {
-    id: 'requests',
-    label: 'Requests',
-    to: '/log',
-    paths: ['/log', '/requests', '/requesters'],
-    subnav: [],
-    gate: null,
-  },
-  {
     id: 'admin',
     label: 'Admin',
     to: '/admin',
-    paths: ['/admin', '/setup', '/storage'],
-    subnav: [
-      { to: '/setup', label: 'Setup' },
-      { to: '/admin', label: 'Settings' },
-      { to: '/storage', label: 'Storage' },
-    ],
+    paths: ['/admin'],
+    subnav: [{ to: '/admin', label: 'Settings' }],
     gate: 'canAdmin',
   },
 ];
@@ -124,7 +86,7 @@ export const PHASES: readonly Phase[] = [
  * The phase owning the longest path prefix that equals the path or is
  * followed in it by "/"; `home` when nothing matches.
  *
- * @example phaseOfPath('/requests/r1/timeline') // 'requests'
+ * @example phaseOfPath('/triage') // 'route'
  */
 export function phaseOf(path: string): Phase {
   let best: Phase | undefined;

@@ -188,8 +188,8 @@ export const PAGE_TIPS: Readonly<Partial<Record<PhaseId, readonly GuideTip[]>>> 
       'The home screen shows every open request and its deadline colour so you can spot what needs attention without drilling in.',
     ),
     tip(
-      'Choose how you are alerted',
-      'Open your account menu at the top right and choose Notification settings to tune how and when you are alerted.',
+      'Your account menu',
+      'Open your account menu at the top right to see who is signed in and to sign out.',
     ),
   ],
   intake: [
@@ -266,26 +266,6 @@ export const PAGE_TIPS: Readonly<Partial<Record<PhaseId, readonly GuideTip[]>>> 
     tip(
       'Your determination is the record',
       'Grant, deny, or partially grant the appeal and write your reasoning. Your decision and rationale are logged and immutable.',
-    ),
-  ],
-  reports: [
-    tip(
-      'Board packet summarises outcomes',
-      'The board packet rolls up deadline performance and dispositions for the reporting period — ready to export for the public record.',
-    ),
-    tip(
-      'Compliance scorecard shows trends',
-      'Track on-time rates, overdue counts, and exemption use over time. Use it to spot patterns before they become problems.',
-    ),
-  ],
-  requests: [
-    tip(
-      'Find any request',
-      'Search or filter the full request log — open, closed, and responded — without leaving this screen.',
-    ),
-    tip(
-      'Request detail is the full timeline',
-      'Open a request to follow its complete history: routing, responses, redactions, release, and every statutory clock event.',
     ),
   ],
   admin: [

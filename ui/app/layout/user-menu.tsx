@@ -1,5 +1,4 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
-import { Link } from 'react-router-dom';
 import { initialsOf } from './initials';
 
 export interface UserMenuProps {
@@ -8,7 +7,7 @@ export interface UserMenuProps {
   offerNotificationSettings: boolean;
 }
 
-export function UserMenu({ loginId, onSignOut, offerNotificationSettings }: UserMenuProps) {
+export function UserMenu({ loginId, onSignOut }: UserMenuProps) {
   const [open, setOpen] = useState(false);
   const rootRef = useRef<HTMLDivElement>(null);
   const triggerRef = useRef<HTMLButtonElement>(null);
@@ -78,16 +77,6 @@ export function UserMenu({ loginId, onSignOut, offerNotificationSettings }: User
           <div className="usermenu-who mono" role="presentation">
             {loginId}
           </div>
-          {offerNotificationSettings ? (
-            <Link
-              role="menuitem"
-              className="usermenu-item"
-              to="/settings/notifications"
-              onClick={closeToTrigger}
-            >
-              Notification settings
-            </Link>
-          ) : null}
           <button
             role="menuitem"
             type="button"

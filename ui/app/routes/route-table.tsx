@@ -1,6 +1,6 @@
 /**
- * The workspace route table: the one place where screens plug in. A route
- * whose `screen` is still null shows the not-found card.
+ * The workspace route table: the one place where screens plug in. Only built
+ * screens have a route; any other address shows the not-found card.
  */
 import { lazy, type ComponentType, type LazyExoticComponent } from 'react';
 import type { CapabilityName } from '../../shared/session/roles';
@@ -40,13 +40,10 @@ export const WORKSPACE_ROUTES: readonly WorkspaceRoute[] = [
     screen: lazy(() => import('../../features/records/triage-screen')),
     gate: 'canRoute',
   },
-  { path: '/campaigns', screen: null },
   {
     path: '/requests/:id',
     screen: lazy(() => import('../../features/desk/request/request-detail-screen')),
   },
-  { path: '/requests/:id/timeline', screen: null },
-  { path: '/requesters/:id', screen: null },
   { path: '/respond', screen: lazy(() => import('../../features/records/respond-screen')) },
   { path: '/review', screen: lazy(() => import('../../features/records/review-queue-screen')) },
   {
@@ -54,20 +51,12 @@ export const WORKSPACE_ROUTES: readonly WorkspaceRoute[] = [
     screen: lazy(() => import('../../features/records/inbox-screen')),
   },
   { path: '/appeals', screen: lazy(() => import('../../features/appeals/appeals-screen')) },
-  { path: '/log', screen: null },
-  { path: '/compliance', screen: null },
   { path: '/release', screen: lazy(() => import('../../features/release/release-queue-screen')) },
-  { path: '/board-packet', screen: null },
-  { path: '/responses', screen: null },
-  { path: '/settings/notifications', screen: null },
-  { path: '/settings', redirect: '/settings/notifications' },
-  { path: '/storage', screen: null, adminOnly: true },
   {
     path: '/admin',
     screen: lazy(() => import('../../features/admin/admin-screen')),
     adminOnly: true,
   },
-  { path: '/setup', screen: null, adminOnly: true },
 ];
 
 /** The single-purpose workspaces (shown at every path). */

@@ -61,15 +61,13 @@ describe('workspace shapes', () => {
       'Review',
       'Release',
       'Appeals',
-      'Reports',
-      'Requests',
     ]);
   });
 
   it('opens with no capabilities when the session cannot be read', async () => {
     open(deps(new Error('boom')), '/admin');
     const nav = await screen.findByRole('navigation', { name: 'Primary' });
-    expect(nav.querySelectorAll('a')).toHaveLength(4);
+    expect(nav.querySelectorAll('a')).toHaveLength(2);
     expect(screen.getByRole('heading', { name: 'Not found' })).toBeTruthy();
   });
 

@@ -53,7 +53,6 @@ function renderIntake() {
       <Routes>
         <Route path="/intake" element={<IntakeScreen />} />
         <Route path="/triage" element={<p>Triage page</p>} />
-        <Route path="/campaigns" element={<p>Campaigns page</p>} />
       </Routes>
     </MemoryRouter>,
   );
@@ -245,8 +244,9 @@ describe('IntakeScreen', () => {
       ),
     ).toBeTruthy();
     expect(screen.getByLabelText(/^Requester name/).matches(':disabled')).toBe(true);
-    fireEvent.click(screen.getByRole('button', { name: 'Review campaign' }));
-    await screen.findByText('Campaigns page');
+    expect(screen.queryByRole('button', { name: 'Review campaign' })).toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: 'Skip for now' }));
+    await screen.findByText('Triage page');
   });
 
   it('fills the form from a dropped e-mail and attaches it to the new request', async () => {

@@ -60,10 +60,11 @@ export function RequestTop({
 
   return (
     <>
-      <Breadcrumb items={[{ label: 'All requests', to: '/log' }, { label: request.displayId }]} />
+      <Breadcrumb
+        items={[{ label: 'Dashboard', to: '/dashboard' }, { label: request.displayId }]}
+      />
       <header className="rd-head">
         <h1 className="mono">{request.displayId}</h1>
-        <Link to={`/requests/${request.id}/timeline`}>timeline</Link>
         <Pill state={panel.light} label={outcome ?? LIGHT_LABELS[panel.light]} />
       </header>
       {error ? (
@@ -72,7 +73,7 @@ export function RequestTop({
         </Banner>
       ) : null}
       <p className="rd-summary">
-        {request.requesterId ? <Link to={`/requesters/${request.requesterId}`}>{name}</Link> : name}
+        {name}
         {' · '}
         {summaryLine([
           vocabularyLabel(REQUESTER_TYPE_LABELS, request.requesterType),
