@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ops/requests/status_machine.h"
+#include "ops/review/file_decisions.h"
 
 namespace tavrimo::ops {
 namespace {
@@ -60,9 +61,27 @@ TEST(StatusTable, IsTheSharedFileSpelledAsStored) {
         EXPECT_EQ(to.get<std::string>().find('-'), std::string::npos) << to;
     }
   }
-  EXPECT_EQ(Hyphenated("expired_rerouted"), "expired-rerouted");
+  EXPECT_EQ(StoredSpelling("expired-rerouted"), "expired_rerouted");
   EXPECT_TRUE(IsKnownStatus(MachineKind::kWorkOrder, "in-progress"));
   EXPECT_FALSE(IsKnownStatus(MachineKind::kRequest, "in_progress"));
+}
+
+TEST(StatusTable, FileDecisionsReadEitherSpellingOfAnOlderRow) {
+  // A review state written by an older version with hyphens is the same state.
+  const struct {
+    const char* from;
+    const char* to;
+    bool allowed;
+  } cases[] = {
+      {"internal_pending_review", "needs_redaction", true},
+      {"internal-pending-review", "needs_redaction", true},
+      {"needs-redaction", "internal_pending_review", true},
+      {"needs_redaction", "cleared", false},
+      {"cleared", "withheld", false},
+      {"withheld", "internal-pending-review", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IsFileDecisionMove(c.from, c.to), c.allowed) << c.from << " → " << c.to;
 }
 
 }  // namespace

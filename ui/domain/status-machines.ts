@@ -11,17 +11,21 @@ export type MachineKind = 'request' | 'workOrder';
 
 type Moves = Readonly<Record<string, readonly string[]>>;
 
-/** The shared table (stored spelling) in the hyphenated form the machines compare. */
+/** The shared table, frozen; it is spelled as stored. */
 function comparedForm(table: Readonly<Record<string, readonly string[]>>): Moves {
   const moves: Record<string, readonly string[]> = {};
   for (const [from, targets] of Object.entries(table))
-    moves[hyphenated(from)] = Object.freeze(targets.map(hyphenated));
+    moves[storedSpelling(from)] = Object.freeze(targets.map(storedSpelling));
   return Object.freeze(moves);
 }
 
-/** The form the machines compare: underscores turned into hyphens. */
-export function hyphenated(status: string): string {
-  return status.replace(/_/g, '-');
+/**
+ * A status or review state in the one spelling the server stores and sends
+ * (lower case, underscores: "in_progress"). Rows written by older versions with
+ * hyphens ("in-progress") still read as the same status.
+ */
+export function storedSpelling(status: string | null | undefined): string {
+  return (status ?? '').replace(/-/g, '_');
 }
 
 const MOVES: Readonly<Record<MachineKind, Moves>> = Object.freeze({
@@ -44,8 +48,8 @@ export function checkTransition(
   force = false,
 ): TransitionCheck {
   const moves = MOVES[kind];
-  const f = hyphenated(from);
-  const t = hyphenated(to);
+  const f = storedSpelling(from);
+  const t = storedSpelling(to);
   const fromMoves = Object.prototype.hasOwnProperty.call(moves, f) ? moves[f] : undefined;
   if (!fromMoves) return { ok: false, reason: `unknown ${kind} status: ${from}` };
   if (!Object.prototype.hasOwnProperty.call(moves, t))
@@ -65,14 +69,14 @@ export function checkTransition(
   return { ok: true, forced: true };
 }
 
-/** True for a status of the machine that has no moves out (stored or hyphenated form). */
+/** True for a status of the machine that has no moves out (either spelling). */
 export function isTerminalStatus(kind: MachineKind, status: string): boolean {
   const moves = MOVES[kind];
-  const s = hyphenated(status);
+  const s = storedSpelling(status);
   return Object.prototype.hasOwnProperty.call(moves, s) && moves[s]?.length === 0;
 }
 
-/** True for the terminal work-order statuses (stored or hyphenated form). */
+/** True for the terminal work-order statuses (either spelling). */
 export function isTerminalWorkOrder(status: string): boolean {
   return isTerminalStatus('workOrder', status);
 }

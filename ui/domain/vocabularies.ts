@@ -219,7 +219,7 @@ export const MISSING_VALUE = '—';
 /**
  * The label of a stored value: "—" when missing, the stored text when the
  * vocabulary does not know it. Hyphenated and underscored forms are accepted
- * alike, since the status machines compare the hyphenated form.
+ * alike, as rows written by older versions may carry either.
  */
 export function vocabularyLabel(
   labels: Readonly<Record<string, string>>,

@@ -2,7 +2,7 @@
  * Deciding many files at once: which files a decision can apply to, why the
  * others are skipped, and the one-line summary shown afterwards.
  */
-import { hyphenated } from './file-action-gate';
+import { storedSpelling } from '../status-machines';
 import { countOf } from '../plural';
 
 export type BulkTarget = 'cleared' | 'needs_redaction' | 'withheld';
@@ -44,9 +44,9 @@ export interface Eligibility<F extends BulkFile> {
 }
 
 function skipReason(file: BulkFile, target: BulkTarget): SkipReason | null {
-  if (hyphenated(file.state) !== 'internal-pending-review') return 'not_pending';
+  if (storedSpelling(file.state) !== 'internal_pending_review') return 'not_pending';
   if (target !== 'cleared') return null;
-  const scan = hyphenated(file.scanState);
+  const scan = storedSpelling(file.scanState);
   if (scan === 'infected') return 'scan_infected';
   if (scan === 'error') return 'scan_error';
   if (scan !== 'clean' && scan !== 'skipped') return 'scan_pending';

@@ -76,7 +76,7 @@ describe('fileActionGate', () => {
     [
       'release',
       {},
-      'not releasable: state "internal-pending-review" is not in {cleared, redacted}',
+      'not releasable: state "internal_pending_review" is not in {cleared, redacted}',
       'pending',
     ],
     ['release', { state: 'redacted' }, 'allowed', 'redacted'],

@@ -3,6 +3,8 @@
  * reason text shown beside the disabled button; the gate never throws.
  */
 
+import { storedSpelling } from '../status-machines';
+
 export interface GateFacts {
   state?: string | null | undefined;
   scanState?: string | null | undefined;
@@ -29,8 +31,11 @@ export interface FileActions {
 const ALLOWED: Verdict = { allowed: true };
 const refuse = (reason: string): Verdict => ({ allowed: false, reason });
 
-/** States compare in hyphenated form. */
-export function hyphenated(value: string | null | undefined): string {
+/**
+ * A container state in the one spelling the server stores ("not-a-container");
+ * an underscored value from an older row reads as the same state.
+ */
+export function containerSpelling(value: string | null | undefined): string {
   return (value ?? '').replace(/_/g, '-');
 }
 
@@ -94,9 +99,9 @@ function isUnexpandedContainer(container: string): boolean {
 }
 
 export function fileActionGate(facts: GateFacts, previewTypes: ReadonlySet<string>): FileActions {
-  const state = hyphenated(facts.state);
-  const scan = hyphenated(facts.scanState);
-  const container = hyphenated(facts.containerState);
+  const state = storedSpelling(facts.state);
+  const scan = storedSpelling(facts.scanState);
+  const container = containerSpelling(facts.containerState);
   const empty = !facts.size;
   const quarantine = quarantineReason(scan);
   const scanBlock =

@@ -3,7 +3,7 @@
  * grouped into thread entries (a message with its attachments), review badges,
  * progress, and the decision and sender filters.
  */
-import { hyphenated } from './file-action-gate';
+import { storedSpelling } from '../status-machines';
 
 export interface ThreadMeta {
   from?: string;
@@ -53,26 +53,26 @@ export function threadMeta(item: InboxItem): ThreadMeta {
 
 const DECIDED = new Set([
   'cleared',
-  'needs-redaction',
-  'locked-internal',
+  'needs_redaction',
+  'locked_internal',
   'redacted',
   'withheld',
   'discarded',
 ]);
 
 export function isDecided(item: InboxItem): boolean {
-  return DECIDED.has(hyphenated(item.state));
+  return DECIDED.has(storedSpelling(item.state));
 }
 
 export type BadgeTone = 'cleared' | 'redaction' | 'withheld' | 'discarded' | 'pending';
 
 export function reviewBadge(item: InboxItem): { text: string; tone: BadgeTone } {
-  switch (hyphenated(item.state)) {
+  switch (storedSpelling(item.state)) {
     case 'cleared':
       return { text: 'OK to release', tone: 'cleared' };
-    case 'needs-redaction':
+    case 'needs_redaction':
       return { text: 'Needs blacking out', tone: 'redaction' };
-    case 'locked-internal':
+    case 'locked_internal':
     case 'redacted':
       return { text: 'Blacked out', tone: 'redaction' };
     case 'withheld':
@@ -185,16 +185,16 @@ export function senders(entries: readonly ThreadEntry<InboxItem>[]): string[] {
 }
 
 function matchesDisposition(item: InboxItem, d: Disposition): boolean {
-  const state = hyphenated(item.state);
+  const state = storedSpelling(item.state);
   switch (d) {
     case 'all':
       return true;
     case 'unreviewed':
       return !isDecided(item);
     case 'needs_redaction':
-      return state === 'needs-redaction' || state === 'locked-internal' || state === 'redacted';
+      return state === 'needs_redaction' || state === 'locked_internal' || state === 'redacted';
     default:
-      return state === hyphenated(d);
+      return state === storedSpelling(d);
   }
 }
 

@@ -2,7 +2,7 @@
  * Reusing an earlier decision on an identical file (same content hash) made
  * on another request.
  */
-import { hyphenated } from './file-action-gate';
+import { storedSpelling } from '../status-machines';
 
 export interface PriorDecision {
   nodeId: string;
@@ -27,7 +27,7 @@ export interface DecidedFile {
 export function priorDecisionsByHash(files: readonly DecidedFile[]): Map<string, PriorDecision[]> {
   const byHash = new Map<string, PriorDecision[]>();
   for (const f of files) {
-    const state = hyphenated(f.state);
+    const state = storedSpelling(f.state);
     if (!f.contentHash || (state !== 'cleared' && state !== 'withheld')) continue;
     const entry: PriorDecision = {
       nodeId: f.id,

@@ -4,7 +4,8 @@
  * the query, filters, sort, count line and deadline pill.
  */
 import { REQUEST_STATUS_LABELS } from '../vocabularies';
-import { hyphenated } from './file-action-gate';
+import { storedSpelling } from '../status-machines';
+import { containerSpelling } from './file-action-gate';
 
 export interface QueueFile {
   id: string;
@@ -44,11 +45,11 @@ export interface ContainerRow<F extends QueueFile> {
 
 const byCreated = (a: QueueFile, b: QueueFile) =>
   (a.createdAt ?? '').localeCompare(b.createdAt ?? '');
-const isPending = (f: QueueFile) => hyphenated(f.state) === 'internal-pending-review';
+const isPending = (f: QueueFile) => storedSpelling(f.state) === 'internal_pending_review';
 
 export function isContainer(f: QueueFile): boolean {
   if (f.parentFileId) return false;
-  const state = hyphenated(f.containerState);
+  const state = containerSpelling(f.containerState);
   return f.channel === 'container' || (state !== '' && state !== 'not-a-container');
 }
 
@@ -85,19 +86,19 @@ export function pendingFiles<F extends QueueFile>(files: readonly F[]): F[] {
 
 export function filesToBlackOut<F extends QueueFile>(files: readonly F[]): F[] {
   return files
-    .filter((f) => hyphenated(f.state) === 'needs-redaction' && !f.pairedRedactedId)
+    .filter((f) => storedSpelling(f.state) === 'needs_redaction' && !f.pairedRedactedId)
     .sort(byCreated);
 }
 
 export function releasableCount(files: readonly QueueFile[]): number {
   return files.filter((f) => {
-    const s = hyphenated(f.state);
+    const s = storedSpelling(f.state);
     return (s === 'cleared' || s === 'redacted') && !f.pairedRedactedId;
   }).length;
 }
 
 export function containerStatusText(row: ContainerRow<QueueFile>): string {
-  switch (hyphenated(row.file.containerState)) {
+  switch (containerSpelling(row.file.containerState)) {
     case 'pending':
       return 'waiting to unpack…';
     case 'exploding':
@@ -124,7 +125,7 @@ export function reextractButton(
   containerState: string | null | undefined,
   running: boolean,
 ): { label: string; disabled: boolean } {
-  const state = hyphenated(containerState);
+  const state = containerSpelling(containerState);
   if (running || state === 'pending' || state === 'exploding' || state === 'streaming-queued')
     return { label: 'Re-extracting…', disabled: true };
   return { label: state === 'exploded' ? 'Re-extract' : 'Extract', disabled: false };
@@ -434,9 +435,4 @@ export function blackOutAction(f: QueueFile): BlackOutAction {
   )
     return { kind: 'editor', editor: 'email', label: 'Black out (email)' };
   return { kind: 'external' };
-}
-
-/** A container state in the hyphenated form the status texts compare. */
-export function hyphenatedState(state: string | null | undefined): string {
-  return hyphenated(state);
 }

@@ -18,7 +18,6 @@ import {
   DEFAULT_SORT,
   filesToBlackOut,
   filterOptions,
-  hyphenatedState,
   isDefaultControls,
   isNarrowed,
   nextSort,
@@ -31,6 +30,7 @@ import {
   type SortKey,
   type SortState,
 } from '../../domain/review/review-queue';
+import { containerSpelling } from '../../domain/review/file-action-gate';
 import { CardFor, requestLabelOf } from './card-for';
 import { BulkBar } from './bulk-bar';
 import { RequestSearch } from './request-search';
@@ -64,7 +64,7 @@ function Containers({ page }: { page: ReviewPage }) {
       <h2 id="rv-containers">Mailboxes and archives</h2>
       {rows.map((row) => {
         const f = row.file;
-        const exploded = hyphenatedState(f.containerState) === 'exploded';
+        const exploded = containerSpelling(f.containerState) === 'exploded';
         const button = reextractButton(f.containerState, !!page.running[f.id]?.reextract);
         const expanded = open.includes(f.id);
         return (

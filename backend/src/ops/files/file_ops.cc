@@ -114,15 +114,15 @@ std::string EventTypeForState(const std::string& to) {
 
 Result<json> TransitionFileNode(OpEnv& env, const json& args) {
   const std::string id = args["fileId"];
-  const std::string expected = args["expectedState"];
-  const std::string to = args["to"];
+  const std::string expected = StoredSpelling(args["expectedState"].get<std::string>());
+  const std::string to = StoredSpelling(args["to"].get<std::string>());
   if (!IsKnownFileState(to)) return Error::InvalidArgument("unknown file state: " + to);
   auto node = LoadInTenant(env, "FileNode", id);
   if (!node) return node.error();
   if (auto s = CheckMayMoveFile(env, *node, to); !s) return s.error();
   const json stored = (*node)["state"];
   const std::string current =
-      stored.is_string() ? stored.get<std::string>() : "internal_pending_review";
+      stored.is_string() ? StoredSpelling(stored.get<std::string>()) : "internal_pending_review";
   if (current != expected) {
     return Error::Conflict("version conflict: file state is " + current + ", expected " + expected);
   }

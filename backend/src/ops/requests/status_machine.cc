@@ -10,7 +10,7 @@ namespace tavrimo::ops {
 namespace {
 
 using json = nlohmann::json;
-using Table = std::map<std::string, std::set<std::string>, std::less<>>;  // hyphenated form
+using Table = std::map<std::string, std::set<std::string>, std::less<>>;  // stored spelling
 
 struct Machines {
   Table request;
@@ -23,8 +23,8 @@ Table ReadTable(const json& doc, const char* kind) {
     throw std::logic_error(std::string("status table lacks ") + kind);
   Table table;
   for (const auto& [from, moves] : found->items()) {
-    auto& targets = table[Hyphenated(from)];
-    for (const auto& to : moves) targets.insert(Hyphenated(to.get<std::string>()));
+    auto& targets = table[StoredSpelling(from)];
+    for (const auto& to : moves) targets.insert(StoredSpelling(to.get<std::string>()));
   }
   // Every target must itself be a status of the machine, or a move would lead nowhere.
   for (const auto& [from, targets] : table) {
@@ -57,28 +57,28 @@ TransitionCheck RefusedMove(std::string reason) { return {false, false, std::mov
 
 }  // namespace
 
-std::string Hyphenated(std::string_view status) {
+std::string StoredSpelling(std::string_view status) {
   std::string out(status);
   for (char& c : out) {
-    if (c == '_') c = '-';
+    if (c == '-') c = '_';
   }
   return out;
 }
 
 bool IsKnownStatus(MachineKind kind, std::string_view status) {
-  return Moves(kind).count(Hyphenated(status)) != 0;
+  return Moves(kind).count(StoredSpelling(status)) != 0;
 }
 
 bool IsTerminalStatus(MachineKind kind, std::string_view status) {
-  auto it = Moves(kind).find(Hyphenated(status));
+  auto it = Moves(kind).find(StoredSpelling(status));
   return it != Moves(kind).end() && it->second.empty();
 }
 
 TransitionCheck EvaluateTransition(MachineKind kind, std::string_view from, std::string_view to,
                                    bool force) {
   const auto& moves = Moves(kind);
-  const std::string f = Hyphenated(from);
-  const std::string t = Hyphenated(to);
+  const std::string f = StoredSpelling(from);
+  const std::string t = StoredSpelling(to);
   const auto from_moves = moves.find(f);
   if (from_moves == moves.end())
     return RefusedMove("unknown " + KindName(kind) + " status: " + std::string(from));

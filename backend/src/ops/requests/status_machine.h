@@ -1,7 +1,8 @@
 #pragma once
 // The request and work-order status machines the backend enforces. The table itself is
 // backend/schema/status-machines.json, compiled in and shared with the interface; statuses are
-// stored with underscores and compared in hyphenated form, so either spelling is understood.
+// stored, sent and compared in one spelling (underscores); a hyphenated value from an older
+// row or client reads as the same status.
 
 #include <string>
 #include <string_view>
@@ -15,8 +16,9 @@ enum class MachineKind { kRequest, kWorkOrder };
 /// The text of backend/schema/status-machines.json (generated at build time).
 std::string_view EmbeddedStatusTableText();
 
-/// The form the machines compare: underscores turned into hyphens ("in_progress" → "in-progress").
-std::string Hyphenated(std::string_view status);
+/// The one spelling statuses are stored and compared in: hyphens turned into underscores
+/// ("in-progress" → "in_progress").
+std::string StoredSpelling(std::string_view status);
 
 bool IsKnownStatus(MachineKind kind, std::string_view status);
 bool IsTerminalStatus(MachineKind kind, std::string_view status);

@@ -20,10 +20,10 @@ constexpr std::size_t kMaxOtherReason = 2000;
 /// workflow's; a removed file stays removed.
 const std::map<std::string, std::set<std::string>>& Moves() {
   static const std::map<std::string, std::set<std::string>> kMoves = {
-      {"internal-pending-review", {"cleared", "needs-redaction", "withheld", "discarded"}},
-      {"needs-redaction", {"internal-pending-review", "withheld"}},
-      {"cleared", {"internal-pending-review"}},
-      {"withheld", {"internal-pending-review"}},
+      {"internal_pending_review", {"cleared", "needs_redaction", "withheld", "discarded"}},
+      {"needs_redaction", {"internal_pending_review", "withheld"}},
+      {"cleared", {"internal_pending_review"}},
+      {"withheld", {"internal_pending_review"}},
   };
   return kMoves;
 }
@@ -60,7 +60,7 @@ Status CheckAdopted(OpEnv& env, const json& file, const std::string& to, const j
   const std::string hash = TextArg(file, "contentHash");
   if (hash.empty() || TextArg(*earlier, "contentHash") != hash)
     return Error::InvalidArgument("the earlier decision was about a different file");
-  if (Hyphenated(TextArg(*earlier, "state")) != to)
+  if (StoredSpelling(TextArg(*earlier, "state")) != to)
     return Error::InvalidArgument("the earlier decision was not the same decision");
   return Status();
 }
@@ -70,7 +70,7 @@ Status CheckAdopted(OpEnv& env, const json& file, const std::string& to, const j
 /// waits in review. Once stored bytes exist (a scan state is set) only reviewers decide.
 bool IsAbandonedOwnUpload(OpEnv& env, const json& file, const std::string& from,
                           const std::string& to) {
-  return to == "discarded" && from == "internal-pending-review" && !env.caller.ReadOnly() &&
+  return to == "discarded" && from == "internal_pending_review" && !env.caller.ReadOnly() &&
          !env.caller.user_id.empty() && TextArg(file, "uploadedBy") == env.caller.user_id &&
          TextArg(file, "scanState").empty() && file.value("legalHold", json(false)) != json(true);
 }
@@ -84,25 +84,25 @@ Error NotAReviewer() {
 Status CheckMayMoveFile(OpEnv& env, const json& file, const std::string& to) {
   if (roles::InSet(env.caller, "review")) return Status();
   const std::string stored = TextArg(file, "state");
-  const std::string from = stored.empty() ? "internal-pending-review" : Hyphenated(stored);
-  if (IsAbandonedOwnUpload(env, file, from, Hyphenated(to))) return Status();
+  const std::string from = stored.empty() ? "internal_pending_review" : StoredSpelling(stored);
+  if (IsAbandonedOwnUpload(env, file, from, StoredSpelling(to))) return Status();
   return NotAReviewer();
 }
 
 bool IsFileDecisionMove(std::string_view from, std::string_view to) {
-  const auto it = Moves().find(Hyphenated(from));
-  return it != Moves().end() && it->second.count(Hyphenated(to)) > 0;
+  const auto it = Moves().find(StoredSpelling(from));
+  return it != Moves().end() && it->second.count(StoredSpelling(to)) > 0;
 }
 
 Status CheckFileDecision(OpEnv& env, const json& file, const std::string& from_state,
                          const std::string& to_state, const json& args) {
-  const std::string from = Hyphenated(from_state), to = Hyphenated(to_state);
+  const std::string from = StoredSpelling(from_state), to = StoredSpelling(to_state);
   if (IsAbandonedOwnUpload(env, file, from, to)) return Status();
   if (!roles::InSet(env.caller, "review")) return NotAReviewer();
   if (!IsFileDecisionMove(from, to))
     return Error::InvalidArgument("illegal file transition " + from_state + " → " + to_state);
   // Changing a decision already made is for the person who made it or the records officer.
-  if (from != "internal-pending-review" && !roles::InSet(env.caller, "changeDecisions") &&
+  if (from != "internal_pending_review" && !roles::InSet(env.caller, "changeDecisions") &&
       TextArg(file, "decidedBy") != env.caller.user_id) {
     return Error::Forbidden("only " +
                             (TextArg(file, "decidedBy").empty() ? std::string("the decider")
@@ -112,8 +112,8 @@ Status CheckFileDecision(OpEnv& env, const json& file, const std::string& from_s
   if (auto s = CheckReasons(args); !s) return s;
   if (to == "withheld" && !NonEmptyReasons(args) && Trimmed(TextArg(args, "otherReason")).empty())
     return Error::InvalidArgument("keeping a file private needs at least one reason");
-  const std::string scan = Hyphenated(TextArg(file, "scanState"));
-  if (to == "cleared" || to == "needs-redaction") {
+  const std::string scan = StoredSpelling(TextArg(file, "scanState"));
+  if (to == "cleared" || to == "needs_redaction") {
     if (scan == "infected") return Error::Forbidden("file is infected — quarantined");
     if (scan == "error")
       return Error::Forbidden("virus scan failed — quarantined until re-scanned");

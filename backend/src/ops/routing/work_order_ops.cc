@@ -18,13 +18,6 @@ using json = nlohmann::json;
 
 constexpr std::size_t kMaxNoteBytes = 4000;
 
-/// The stored (underscore) form of a status sent in either spelling.
-std::string Stored(std::string status) {
-  for (auto& c : status)
-    if (c == '-') c = '_';
-  return status;
-}
-
 Result<bool> HasLiveFiles(OpEnv& env, const std::string& work_order_id) {
   store::ListRequest list;
   list.model = &env.Model("FileNode");
@@ -45,8 +38,8 @@ Result<std::string> Note(const json& args, const char* field, const char* missin
 
 Result<json> TransitionWorkOrder(OpEnv& env, const json& args) {
   const std::string id = TextArg(args, "workOrderId");
-  const std::string expected = Stored(TextArg(args, "expectedStatus"));
-  const std::string to = Stored(TextArg(args, "to"));
+  const std::string expected = StoredSpelling(TextArg(args, "expectedStatus"));
+  const std::string to = StoredSpelling(TextArg(args, "to"));
   const bool force = args.value("force", json(nullptr)) == json(true);
   auto order = LoadInTenant(env, "WorkOrder", id);
   if (!order) return order.error();

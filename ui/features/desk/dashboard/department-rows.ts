@@ -2,6 +2,7 @@
  * The desk's department table: how much open work each department holds,
  * its next chase date and the worst light among its open work orders.
  */
+import { storedSpelling } from '../../../domain/status-machines';
 import type { BusinessCalendar } from '../../../domain/business-calendar';
 import { parseCalendarDate, type CalendarDate } from '../../../domain/calendar-date';
 import {
@@ -31,11 +32,11 @@ export interface DepartmentRow {
   light: DeadlineLight;
 }
 
-const OPEN_WORK = new Set(['routed', 'acknowledged', 'in-progress']);
+const OPEN_WORK = new Set(['routed', 'acknowledged', 'in_progress']);
 
-/** Open work is routed, acknowledged or in progress (stored with underscores). */
+/** Open work is routed, acknowledged or in progress. */
 export function isOpenWork(status: string | null | undefined): boolean {
-  return typeof status === 'string' && OPEN_WORK.has(status.replace(/_/g, '-'));
+  return typeof status === 'string' && OPEN_WORK.has(storedSpelling(status));
 }
 
 /**

@@ -5,7 +5,7 @@
 import type { BusinessCalendar } from '../../../domain/business-calendar';
 import type { CalendarDate } from '../../../domain/calendar-date';
 import { deadlineLight, type DeadlineLight } from '../../../domain/deadline-light';
-import { hyphenated, isTerminalWorkOrder } from '../../../domain/status-machines';
+import { isTerminalWorkOrder, storedSpelling } from '../../../domain/status-machines';
 import { mayAdvanceToAssembling } from './role-gates';
 
 export interface BranchSource {
@@ -49,7 +49,7 @@ export function branchDetail(order: BranchSource): string {
 }
 
 const isReturned = (o: BranchSource) =>
-  typeof o.status === 'string' && hyphenated(o.status) === 'returned';
+  typeof o.status === 'string' && storedSpelling(o.status) === 'returned';
 
 /** "Branches: <returned> of <total> complete", with the all-in ending when every branch returned. */
 export function branchProgress(orders: readonly BranchSource[]): string {
