@@ -61,17 +61,16 @@ describe('text recognition', () => {
       }),
     };
     backend.answers.ocrIntakeArtifact = { data: JSON.stringify({ text: 'Hello' }) };
-    const fetchMock = vi.fn(async () => new Response(null, { status: 200 }));
-    vi.stubGlobal('fetch', fetchMock);
-    expect(await recognizeText(pdf('abc'))).toBe('Hello');
+    const put = vi.fn(async () => undefined);
+    const file = pdf('abc');
+    expect(await recognizeText(file, put)).toBe('Hello');
     expect(backend.calls.map((c) => c.args)).toEqual([
       { op: 'sign', size: 3 },
       { op: 'ocr', token: 'tok' },
     ]);
-    expect(fetchMock).toHaveBeenCalledWith(
-      'https://store.test/put',
-      expect.objectContaining({ method: 'PUT', headers: { 'Content-Type': 'application/x-scan' } }),
-    );
+    expect(put).toHaveBeenCalledWith('https://store.test/put', file, {
+      contentType: 'application/x-scan',
+    });
   });
 
   it.each([
@@ -91,15 +90,15 @@ describe('text recognition', () => {
       'upload refused',
       { data: JSON.stringify({ url: 'https://store.test/put', token: 't' }) },
       403,
-      'OCR upload failed: HTTP 403',
+      'upload failed: HTTP 403',
     ],
   ])('%s', async (_name, signAnswer, status, message) => {
     backend.answers.getIntakeOcrUploadUrl = signAnswer;
-    vi.stubGlobal(
-      'fetch',
-      vi.fn(async () => new Response(null, { status })),
-    );
-    await expect(recognizeText(pdf())).rejects.toThrow(message);
+    // The shared signed-address PUT refuses any status outside 2xx with this text.
+    const put = vi.fn(async () => {
+      if (status >= 300) throw new Error(`upload failed: HTTP ${status}`);
+    });
+    await expect(recognizeText(pdf(), put)).rejects.toThrow(message);
     expect(backend.calls.some((c) => c.op === 'ocrIntakeArtifact')).toBe(false);
   });
 });

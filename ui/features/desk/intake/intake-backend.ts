@@ -6,7 +6,7 @@
  */
 import { model, parseJsonResult } from '../../../shared/data/client';
 import { listAll } from '../../../shared/data/list-all';
-import { uploadToNode } from '../../../shared/data/upload';
+import { uploadToNode, xhrPut, type PutBytes } from '../../../shared/data/upload';
 import { callMutation, recordId } from '../../../shared/data/backend-call';
 import type { GroupCandidate } from './campaign-groups';
 import { displayIdFromAllocation, displayIdYear } from './display-id';
@@ -85,9 +85,9 @@ export function loadCampaignCandidates(): Promise<GroupCandidate[]> {
 
 /**
  * Text recognition of a scanned PDF: a signed upload address, the PUT of the
- * file, then the recognition itself. Returns the text, cut to the limit.
+ * file (the same signed-address PUT as every upload), then the recognition itself. Returns the text, cut to the limit.
  */
-export async function recognizeText(file: Blob): Promise<string> {
+export async function recognizeText(file: Blob, put: PutBytes = xhrPut): Promise<string> {
   const signed = parseJsonResult(
     await callMutation(
       'getIntakeOcrUploadUrl',
@@ -98,15 +98,10 @@ export async function recognizeText(file: Blob): Promise<string> {
   const { url, token, contentType } = signed;
   if (typeof url !== 'string' || url === '' || typeof token !== 'string' || token === '')
     throw new Error('no OCR upload URL issued');
-  const put = await fetch(url, {
-    method: 'PUT',
-    headers: {
-      'Content-Type':
-        typeof contentType === 'string' && contentType !== '' ? contentType : 'application/pdf',
-    },
-    body: file,
+  await put(url, file, {
+    contentType:
+      typeof contentType === 'string' && contentType !== '' ? contentType : 'application/pdf',
   });
-  if (!put.ok) throw new Error(`OCR upload failed: HTTP ${put.status}`);
   const result = parseJsonResult(
     await callMutation('ocrIntakeArtifact', { op: 'ocr', token }, 'OCR failed'),
   );
