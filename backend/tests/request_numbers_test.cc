@@ -157,6 +157,37 @@ TEST_F(RequestNumbersTest, AnAgencyCannotTakeAnotherAgencysSlug) {
   EXPECT_TRUE(directory.CreateTenant("Fresh Town", "fresh-town").ok());
 }
 
+TEST_F(RequestNumbersTest, TheOperatorRenamesASlugOnlyThroughTheCheckedRename) {
+  store::StoreDirectory directory(*store_);
+  ASSERT_TRUE(directory.SetTenantSlug("tenant-a", "millbrook").ok());
+  const struct {
+    const char* tenant;
+    const char* slug;
+    bool ok;
+  } cases[] = {
+      {"tenant-b", "millbrook", false},  // another agency's slug
+      {"tenant-b", "MillBrook", false},  // the same slug in other case
+      {"tenant-a", "millbrook", true},   // unchanged: nothing to do
+      {"tenant-a", "millbrook-town", true}, {"no-such-tenant", "spare", false},
+      {"tenant-b", "birch-falls", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(directory.SetTenantSlug(c.tenant, c.slug).ok(), c.ok) << c.tenant << " " << c.slug;
+
+  auto events = store_->With([&](store::ModelStore& models) -> Result<std::vector<json>> {
+    return models.FindAcrossTenants(*models.schema().FindModel("Event"), "type",
+                                    "tenant.slug-changed", 20);
+  });
+  ASSERT_TRUE(events.ok());
+  // millbrook (a), MILLBROOK (a) and birch-falls (b): one audit event per real change.
+  ASSERT_EQ(events->size(), 3u);
+  std::set<std::string> tos;
+  for (const auto& e : *events)
+    tos.insert(e["payload"].is_string() ? json::parse(e["payload"].get<std::string>())["to"]
+                                        : e["payload"]["to"]);
+  EXPECT_EQ(tos, (std::set<std::string>{"millbrook", "MILLBROOK", "birch-falls"}));
+}
+
 TEST_F(RequestNumbersTest, ArrivalMustBeAPossibleInstant) {
   for (const char* arrival : {"9999-12-31T23:59:59Z", "1900-01-01T00:00:00Z",
                               "2026-02-31T10:00:00Z", "2026-03-02T10:00:00"}) {

@@ -49,6 +49,8 @@ constexpr const char* kUsage =
     "  seed-demo --data DIR [--password P]\n"
     "                                  create a demo agency and print its sign-in names\n"
     "  tenant add --data DIR --name N --slug S\n"
+    "  tenant set-slug --data DIR --tenant ID --slug S\n"
+    "                                  change an agency's portal address (checked: unique)\n"
     "  user add --data DIR --tenant ID --email E --roles r1,r2 [--dept-scope d1,d2] [--password "
     "P]\n";
 
@@ -234,9 +236,11 @@ int SeedDemoCommand(const Flags& flags) {
   return 0;
 }
 
-/// `tenant add` and `user add`: the user pool's commands over the store's directory.
-int DirectoryCommand(const std::string& noun, const Flags& flags) {
-  auto data_dir = DataDir(flags, noun == "user" ? "user add" : "tenant add");
+/// `tenant add`, `tenant set-slug` and `user add`: the user pool's commands over the store's
+/// directory.
+int DirectoryCommand(const std::string& noun, const std::string& verb, const Flags& flags) {
+  const std::string command = noun + " " + verb;
+  auto data_dir = DataDir(flags, command.c_str());
   if (!data_dir) return 2;
   auto store = store::Store::Open(*data_dir, graphql::EmbeddedSchema());
   if (!store) {
@@ -244,8 +248,10 @@ int DirectoryCommand(const std::string& noun, const Flags& flags) {
     return 1;
   }
   store::StoreDirectory directory(**store);
-  return noun == "user" ? auth::RunUserAddCommand(flags, directory, std::cout, std::cerr)
-                        : auth::RunTenantAddCommand(flags, directory, std::cout, std::cerr);
+  if (noun == "user") return auth::RunUserAddCommand(flags, directory, std::cout, std::cerr);
+  if (verb == "set-slug")
+    return auth::RunTenantSetSlugCommand(flags, directory, std::cout, std::cerr);
+  return auth::RunTenantAddCommand(flags, directory, std::cout, std::cerr);
 }
 
 }  // namespace
@@ -255,9 +261,12 @@ int RunCli(const std::vector<std::string>& args) {
     std::cerr << kUsage;
     return args.size() < 2 ? 2 : 0;
   }
-  if ((args[1] == "user" || args[1] == "tenant") && args.size() > 2 && args[2] == "add") {
+  const bool directory_verb =
+      args.size() > 2 && ((args[1] == "user" && args[2] == "add") ||
+                          (args[1] == "tenant" && (args[2] == "add" || args[2] == "set-slug")));
+  if (directory_verb) {
     auto flags = ParseFlags(args, 3);
-    return flags ? DirectoryCommand(args[1], *flags) : 2;
+    return flags ? DirectoryCommand(args[1], args[2], *flags) : 2;
   }
   const bool two_words = args.size() >= 3 && (args[1] == "tenant" || args[1] == "user");
   auto flags = ParseFlags(args, two_words ? 3 : 2);
@@ -265,7 +274,6 @@ int RunCli(const std::vector<std::string>& args) {
   if (args[1] == "serve") return Serve(*flags);
   if (args[1] == "config") return Config(*flags);
   if (args[1] == "seed-demo") return SeedDemoCommand(*flags);
-  if (two_words && args[2] == "add") return DirectoryCommand(args[1], *flags);
   std::cerr << "tavrimo_backend: unknown command " << args[1] << "\n" << kUsage;
   return 2;
 }

@@ -44,6 +44,14 @@ class Directory {
   virtual Result<std::optional<TenantInfo>> FindTenant(const std::string& tenant_id) = 0;
   /// Creates a tenant record; answers its id. Slug must be unique (Conflict otherwise).
   virtual Result<std::string> CreateTenant(const std::string& name, const std::string& slug) = 0;
+  /// Changes a tenant's portal slug: the operator's checked rename (the slug is otherwise fixed
+  /// once the tenant exists). Unique without case (Conflict), NotFound for an unknown tenant.
+  /// The default refuses, for directories that cannot rename.
+  virtual Status SetTenantSlug(const std::string& tenant_id, const std::string& slug) {
+    (void)tenant_id;
+    (void)slug;
+    return Error::Internal("this directory cannot rename a portal slug");
+  }
   /// Creates the membership record for a user; answers its id.
   virtual Result<std::string> CreateMembership(const MembershipInfo& membership) = 0;
   /// Called when a user completes the first sign-in with a temporary password: an `invited`

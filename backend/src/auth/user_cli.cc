@@ -11,6 +11,8 @@ namespace {
 
 constexpr const char* kTenantUsage =
     "usage: tavrimo_backend tenant add --data DIR --name N --slug S\n";
+constexpr const char* kSetSlugUsage =
+    "usage: tavrimo_backend tenant set-slug --data DIR --tenant ID --slug S\n";
 constexpr const char* kUserUsage =
     "usage: tavrimo_backend user add --data DIR --tenant ID --email E --roles r1,r2 "
     "[--dept-scope d1,d2] [--password P]\n";
@@ -21,7 +23,8 @@ std::string Flag(const CliFlags& flags, const char* name) {
 }
 
 bool HasOnly(const CliFlags& flags, std::initializer_list<const char*> allowed, std::ostream& err) {
-  for (const auto& [name, value] : flags) {
+  for (const auto& flag : flags) {
+    const std::string& name = flag.first;
     if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return name == a; })) {
       err << "tavrimo_backend: unknown option --" << name << "\n";
       return false;
@@ -69,6 +72,28 @@ int RunTenantAddCommand(const CliFlags& flags, Directory& directory, std::ostrea
     return 1;
   }
   out << *id << "\n";
+  return 0;
+}
+
+int RunTenantSetSlugCommand(const CliFlags& flags, Directory& directory, std::ostream& out,
+                            std::ostream& err) {
+  if (!HasOnly(flags, {"data", "tenant", "slug"}, err)) return 2;
+  const std::string tenant = Flag(flags, "tenant");
+  const std::string slug = Flag(flags, "slug");
+  if (Flag(flags, "data").empty() || tenant.empty() || slug.empty()) {
+    err << kSetSlugUsage;
+    return 2;
+  }
+  if (!IsValidSlug(slug)) {
+    err << "tavrimo_backend tenant set-slug: the slug must be 2 to 63 lower-case letters, digits "
+           "or hyphens\n";
+    return 1;
+  }
+  if (auto s = directory.SetTenantSlug(tenant, slug); !s) {
+    err << "tavrimo_backend tenant set-slug: " << s.error().message << "\n";
+    return 1;
+  }
+  out << slug << "\n";
   return 0;
 }
 

@@ -27,4 +27,8 @@ int RunUserAddCommand(const CliFlags& flags, Directory& directory, std::ostream&
 /// Whether a tenant slug is acceptable: 2–63 of a-z, 0-9 and "-", not starting or ending in "-".
 bool IsValidSlug(const std::string& slug);
 
+/// `tenant set-slug --data DIR --tenant ID --slug S`: the checked rename of a portal slug.
+int RunTenantSetSlugCommand(const CliFlags& flags, Directory& directory, std::ostream& out,
+                            std::ostream& err);
+
 }  // namespace tavrimo::auth

@@ -1,5 +1,6 @@
 #include "store/directory_store.h"
 
+#include "store/audit_events.h"
 #include "store/columns.h"
 #include "store/ids.h"
 
@@ -101,6 +102,35 @@ Result<std::string> StoreDirectory::CreateTenant(const std::string& name, const 
     if (!created) return created.error();
     if (auto s = tx->Commit(); !s) return s.error();
     return id;
+  });
+}
+
+Status StoreDirectory::SetTenantSlug(const std::string& tenant_id, const std::string& slug) {
+  return store_.With([&](ModelStore& models) -> Status {
+    const auto& model = *models.schema().FindModel("Tenant");
+    auto tx = db::Transaction::Begin(models.db());
+    if (!tx) return tx.error();
+    auto tenant = models.Get(model, tenant_id, tenant_id);
+    if (!tenant) return tenant.error();
+    if (!*tenant) return Error::NotFound("tenant not found: " + tenant_id);
+    const json before = (**tenant).value("slug", json(nullptr));
+    // Compared without case, as the unique index on slugs does; the agency's own slug in
+    // another case is a rename of itself, not a clash.
+    auto same = models.db().QueryOne("SELECT 1 FROM " + TableName(model) +
+                                         " WHERE lower(trim(\"slug\")) = lower(trim(?)) AND "
+                                         "\"id\" <> ?",
+                                     {slug, tenant_id});
+    if (!same) return same.error();
+    if (same->has_value()) return Error::Conflict("another agency already uses the slug " + slug);
+    if (before == json(slug)) return Status::Ok();
+    auto updated = models.Update(model, tenant_id, {{"id", tenant_id}, {"slug", slug}});
+    if (!updated) return updated.error();
+    AuditEvent entry;
+    entry.type = "tenant.slug-changed";
+    entry.actor = "system";
+    entry.payload = {{"from", before}, {"to", slug}};
+    if (auto s = WriteAuditEvent(models, tenant_id, entry, nullptr); !s) return s;
+    return tx->Commit();
   });
 }
 

@@ -16,6 +16,7 @@ class StoreDirectory : public auth::Directory {
       const std::string& user_id, const std::string& tenant_id) override;
   Result<std::optional<auth::TenantInfo>> FindTenant(const std::string& tenant_id) override;
   Result<std::string> CreateTenant(const std::string& name, const std::string& slug) override;
+  Status SetTenantSlug(const std::string& tenant_id, const std::string& slug) override;
   Result<std::string> CreateMembership(const auth::MembershipInfo& membership) override;
   Status ActivateInvitedMembership(const std::string& user_id) override;
 
