@@ -334,7 +334,7 @@ Result<std::string> SeedDemo(const std::filesystem::path& data_dir,
     if (m.dept != nullptr) user.dept_scope.push_back(m.dept);
     auto added = (*pool)->AddUser(user);
     if (!added)
-      return Error(added.error().code, std::string(m.email) + ": " + added.error().message);
+      return Error{added.error().code, std::string(m.email) + ": " + added.error().message};
     auto named = (*store)->With([&](store::ModelStore& models) {
       return models.Update(*models.schema().FindModel("Membership"), kTenantId,
                            {{"id", added->membership_id}, {"displayName", m.name}});

@@ -27,14 +27,23 @@ struct TypeRef {
   std::string ToString() const;
 };
 
+struct ObjectField;
+
 struct Value {
   enum class Kind { kNull, kInt, kFloat, kString, kBoolean, kEnum, kList, kObject, kVariable };
   Kind kind = Kind::kNull;
   std::string text;  // literal text for numbers, the string, enum or variable name
   bool boolean = false;
   std::vector<Value> items;
-  std::vector<std::pair<std::string, Value>> fields;
+  std::vector<ObjectField> fields;  // an object literal's entries, in document order
   Location location;
+};
+
+/// One `name: value` entry of an object literal. A named struct rather than a pair: a pair of an
+/// incomplete type cannot be declared inside the type itself.
+struct ObjectField {
+  std::string name;
+  Value value;
 };
 
 struct Argument {

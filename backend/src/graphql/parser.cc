@@ -84,7 +84,7 @@ Result<Value> ParserBase::ParseValue(bool is_const) {
             if (auto s = Expect(":"); !s) return s.error();
             auto item = ParseValue(is_const);
             if (!item) return item.error();
-            value.fields.emplace_back(std::move(name).value(), std::move(item).value());
+            value.fields.push_back(ObjectField{std::move(name).value(), std::move(item).value()});
           }
         }
         Leave();

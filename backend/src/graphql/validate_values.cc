@@ -108,8 +108,8 @@ void AppendLiteral(const Value& value, std::string& out) {
       out += "{";
       for (std::size_t i = 0; i < value.fields.size(); ++i) {
         if (i > 0) out += ", ";
-        out += value.fields[i].first + ": ";
-        AppendLiteral(value.fields[i].second, out);
+        out += value.fields[i].name + ": ";
+        AppendLiteral(value.fields[i].value, out);
       }
       out += "}";
       break;

@@ -148,8 +148,8 @@ Result<json> RecordIntake(OpEnv& env, const json& fields) {
     }
     auto node = CreateFileNodeRecord(env, node_args);
     if (!node)
-      return Error(node.error().code,
-                   "filesJson entry " + std::to_string(i + 1) + ": " + node.error().message);
+      return Error{node.error().code,
+                   "filesJson entry " + std::to_string(i + 1) + ": " + node.error().message};
   }
   return created;
 }
