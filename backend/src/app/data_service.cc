@@ -135,7 +135,7 @@ class CallResolver : public graphql::FieldResolver {
 };
 
 DataService::DataService(store::Store& store, ops::UploadUrlIssuer& uploads,
-                         ops::DeskEventSink& desk_events, OptionalServices optional)
+                         ops::DeskEventSink& desk_events, const OptionalServices& optional)
     : store_(store),
       uploads_(uploads),
       desk_events_(desk_events),

@@ -43,7 +43,7 @@ class DataService {
  public:
   /// `uploads`, `desk_events` and the optional services must outlive the service.
   DataService(store::Store& store, ops::UploadUrlIssuer& uploads, ops::DeskEventSink& desk_events,
-              OptionalServices optional = {});
+              const OptionalServices& optional = {});
 
   /// Ok when the service may start: no operation registered twice and a permission rule for
   /// every root field of the schema (and none for anything the schema lacks).

@@ -73,7 +73,7 @@ Result<ops::CallContext> AuthenticateCaller(const GraphqlEndpoint& endpoint,
   return Error::Unauthorized("Valid authorization header not provided.");
 }
 
-http::Handler MakeGraphqlHandler(std::shared_ptr<const GraphqlEndpoint> endpoint) {
+http::Handler MakeGraphqlHandler(const std::shared_ptr<const GraphqlEndpoint>& endpoint) {
   return [endpoint](const http::Request& request, const http::RequestContext& context) {
     if (request.method() == beast_http::verb::options) return Preflight(*endpoint, request);
     if (request.method() != beast_http::verb::post) {

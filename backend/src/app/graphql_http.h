@@ -34,7 +34,7 @@ struct GraphqlEndpoint {
 Result<ops::CallContext> AuthenticateCaller(const GraphqlEndpoint& endpoint,
                                             const http::Request& request);
 
-http::Handler MakeGraphqlHandler(std::shared_ptr<const GraphqlEndpoint> endpoint);
+http::Handler MakeGraphqlHandler(const std::shared_ptr<const GraphqlEndpoint>& endpoint);
 
 /// How the server runs the GraphQL route: bodies up to kMaxGraphqlBody, on the worker pool
 /// (an operation may wait on a mail relay or text recognition).

@@ -87,7 +87,7 @@ http::Response HandleJwksRequest(const UserPool& pool, const http::Request& requ
   return response;
 }
 
-void AddUserPoolRoutes(http::Router& router, std::shared_ptr<UserPool> pool) {
+void AddUserPoolRoutes(http::Router& router, const std::shared_ptr<UserPool>& pool) {
   // Password hashing is slow by design: the pool's calls run on the worker threads. Every
   // operation's body is a few small fields, so anything larger is refused unread.
   http::RouteOptions options;

@@ -20,6 +20,6 @@ http::Response HandleUserPoolRequest(UserPool& pool, const http::Request& reques
 http::Response HandleJwksRequest(const UserPool& pool, const http::Request& request);
 
 /// Registers both routes on `router`; the router's handlers keep `pool` alive.
-void AddUserPoolRoutes(http::Router& router, std::shared_ptr<UserPool> pool);
+void AddUserPoolRoutes(http::Router& router, const std::shared_ptr<UserPool>& pool);
 
 }  // namespace tavrimo::auth

@@ -66,7 +66,7 @@ PoolResult<json> Map(PoolResult<T> result, const std::function<json(const T&)>& 
   return to_json(result.value());
 }
 
-PoolResult<json> Empty(PoolResult<Done> result) {
+PoolResult<json> Empty(const PoolResult<Done>& result) {
   if (!result.ok()) return result.error();
   return json::object();
 }

@@ -233,8 +233,8 @@ json Executor::Execute(const json& request, FieldResolver& resolver) const {
 
 json Executor::Complete(const json& value, const TypeRef& type,
                         const std::vector<Field>& selections, const json& variables,
-                        FieldResolver& resolver, json path, std::vector<GraphQLError>& errors,
-                        std::size_t& relation_calls) const {
+                        FieldResolver& resolver, const json& path,
+                        std::vector<GraphQLError>& errors, std::size_t& relation_calls) const {
   CompletionContext context{variables, resolver, errors, relation_calls,
                             options_.max_relation_calls};
   return CompletionPlan(schema_, type, selections).Apply(json(value), path, context);

@@ -93,7 +93,7 @@ class Executor {
   /// Shapes a value of `type` by `selections` (exposed for subscription payloads).
   nlohmann::json Complete(const nlohmann::json& value, const TypeRef& type,
                           const std::vector<Field>& selections, const nlohmann::json& variables,
-                          FieldResolver& resolver, nlohmann::json path,
+                          FieldResolver& resolver, const nlohmann::json& path,
                           std::vector<GraphQLError>& errors, std::size_t& relation_calls) const;
 
  private:

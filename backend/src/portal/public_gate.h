@@ -23,7 +23,7 @@ class PublicGate {
  public:
   PublicGate(
       std::unique_ptr<BotCheck> bot_check, PublicGateLimits limits = {},
-      AddressLimiter::Now now = [] { return AddressLimiter::Clock::now(); })
+      const AddressLimiter::Now& now = [] { return AddressLimiter::Clock::now(); })
       : bot_check_(std::move(bot_check)),
         submissions_(limits.submissions_per_hour, std::chrono::hours(1), limits.max_addresses, now),
         lookups_(limits.lookups_per_ten_minutes, std::chrono::minutes(10), limits.max_addresses,
