@@ -28,7 +28,7 @@ const pages = (file: string) =>
 
 const base: CourtPacketInput = {
   agencyName: 'Town of Harwick',
-  address: '1 Main Street, Harwick NY',
+  address: '1 Main Street\nHarwick NY',
   zone: 'America/New_York',
   generatedAt: '2026-12-10T15:30:00Z',
   request: {
@@ -57,6 +57,9 @@ describe('court packet PDF', () => {
     for (const heading of ['Article 78 Litigation Packet', ...PACKET_SECTIONS])
       expect(text).toContain(heading);
     expect(text).toContain('All e-mails about the Elm Street culvert ?? ?');
+    // Line breaks in the text start new lines; they never print as characters.
+    expect(text).toMatch(/1 Main Street\n\s*Harwick NY/);
+    expect(text).not.toContain('Street?');
     // Latin letters outside ASCII print; characters the standard face lacks become "?".
     expect(text).toContain('Zoë Ångström');
     // A word wider than the line is broken, not run off the page.

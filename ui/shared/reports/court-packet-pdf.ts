@@ -18,7 +18,8 @@ const RULE = rgb(0.62, 0.46, 0.16);
 
 /**
  * The standard faces only draw the Windows Latin 1 characters; anything else
- * (another script, an emoji, a control character) prints as "?" rather than
+ * (another script, an emoji, a control character other than a line break)
+ * prints as "?" rather than
  * failing the whole packet.
  */
 function printable(font: PDFFont): (text: string) => string {
@@ -27,7 +28,8 @@ function printable(font: PDFFont): (text: string) => string {
     let out = '';
     for (const ch of text.replace(/\t/g, '    ')) {
       const code = ch.codePointAt(0) ?? 0;
-      out += known.has(code) && code >= 0x20 ? ch : '?';
+      // Line breaks stay: the writer splits paragraphs at them.
+      out += ch === '\n' || ch === '\r' || (known.has(code) && code >= 0x20) ? ch : '?';
     }
     return out;
   };
