@@ -46,12 +46,18 @@ describe('feeFigures', () => {
         amountCents: 300,
         lineItemsJson: [{ kind: 'paper_copies', amountCents: 300 }],
       },
+      {
+        status: 'paid',
+        amountCents: 100,
+        lineItemsJson: [{ kind: 'postage', quantity: 2, unitCents: 50 }],
+      },
       { status: 'paid', amountCents: 1, lineItemsJson: '{"kind":"labor"}' },
       { status: 'paid', amountCents: 1, lineItemsJson: 'not json' },
     ]);
     expect(fees.byKind).toEqual([
       { kind: 'paper_copies', cents: 600 },
       { kind: 'labor', cents: 400 },
+      { kind: 'postage', cents: 100 },
     ]);
   });
 });

@@ -103,7 +103,10 @@ function tally<T>(
 const amountOf = (value: unknown): number =>
   typeof value === 'number' && Number.isFinite(value) ? value : 0;
 
-/** Line items of a fee: a JSON list (text or parsed); anything else holds none. */
+/**
+ * Line items of a fee: a JSON list (text or parsed); anything else holds none.
+ * A line's amount is its `amountCents`, else its quantity times its unit price.
+ */
 function lineItemsOf(value: unknown): { kind: string; cents: number }[] {
   const parsed = readJsonField(value);
   if (!Array.isArray(parsed)) return [];
@@ -112,7 +115,12 @@ function lineItemsOf(value: unknown): { kind: string; cents: number }[] {
     if (typeof item !== 'object' || item === null || Array.isArray(item)) continue;
     const rec = item as Record<string, unknown>;
     const kind = typeof rec.kind === 'string' ? rec.kind : 'other';
-    items.push({ kind, cents: amountOf(rec.amountCents) });
+    // Older fee records keep only the quantity and the unit price of a line.
+    const cents =
+      typeof rec.amountCents === 'number'
+        ? amountOf(rec.amountCents)
+        : amountOf(rec.quantity) * amountOf(rec.unitCents);
+    items.push({ kind, cents });
   }
   return items;
 }
