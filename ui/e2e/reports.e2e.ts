@@ -137,6 +137,7 @@ describe('reports', () => {
         ),
     );
     await expectAccessible(page, 'request page with the court packet button');
+    await keepScreenshot(page, 'request-court-packet-button');
     const packet = await download(page, dir, () => button.click());
     expect(packet.name).toBe(`article-78-packet-${request.displayId.toLowerCase()}.pdf`);
     expect(execFileSync('qpdf', ['--check', packet.path], { encoding: 'utf8' })).toMatch(
