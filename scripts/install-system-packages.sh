@@ -30,6 +30,8 @@ PACKAGES=(
   xvfb xauth dbus dbus-x11 webkit2gtk-driver chromium
   notification-daemon libnotify-bin
   fonts-dejavu-core python3
+  # the court record packet test checks its PDF structure
+  qpdf
   # interface toolchain
   nodejs npm
 )

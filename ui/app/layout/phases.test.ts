@@ -16,6 +16,8 @@ describe('phaseOfPath', () => {
     ['/', 'home'],
     ['/nowhere', 'home'],
     ['/import', 'intake'],
+    ['/compliance', 'reports'],
+    ['/board-packet', 'reports'],
   ])('%s belongs to %s', (path, phase) => {
     expect(phaseOfPath(path)).toBe(phase);
   });
@@ -24,7 +26,12 @@ describe('phaseOfPath', () => {
 describe('visiblePhases', () => {
   it('shows only ungated phases and those whose capability is true, in order', () => {
     const onlyRespond = { ...NO_CAPABILITIES, canRespond: true };
-    expect(visiblePhases(onlyRespond).map((p) => p.label)).toEqual(['Home', 'Respond', 'Appeals']);
+    expect(visiblePhases(onlyRespond).map((p) => p.label)).toEqual([
+      'Home',
+      'Respond',
+      'Appeals',
+      'Reports',
+    ]);
   });
 
   it('shows every phase to an administrator who is also an officer', () => {
@@ -36,6 +43,7 @@ describe('visiblePhases', () => {
       'review',
       'release',
       'appeals',
+      'reports',
       'admin',
     ]);
   });

@@ -2,7 +2,7 @@
 import type { Capabilities, CapabilityName } from '../../shared/session/roles';
 
 export type PhaseId =
-  'home' | 'intake' | 'route' | 'respond' | 'review' | 'release' | 'appeals' | 'admin';
+  'home' | 'intake' | 'route' | 'respond' | 'review' | 'release' | 'appeals' | 'reports' | 'admin';
 
 export interface SubNavEntry {
   to: string;
@@ -72,6 +72,17 @@ export const PHASES: readonly Phase[] = [
     gate: 'canRelease',
   },
   { id: 'appeals', label: 'Appeals', to: '/appeals', paths: ['/appeals'], subnav: [], gate: null },
+  {
+    id: 'reports',
+    label: 'Reports',
+    to: '/board-packet',
+    paths: ['/board-packet', '/compliance'],
+    subnav: [
+      { to: '/board-packet', label: 'Board packet' },
+      { to: '/compliance', label: 'Compliance scorecard' },
+    ],
+    gate: null,
+  },
   {
     id: 'admin',
     label: 'Admin',

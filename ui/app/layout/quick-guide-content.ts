@@ -268,6 +268,16 @@ export const PAGE_TIPS: Readonly<Partial<Record<PhaseId, readonly GuideTip[]>>> 
       'Grant, deny, or partially grant the appeal and write your reasoning. Your decision and rationale are logged and immutable.',
     ),
   ],
+  reports: [
+    tip(
+      'Board packet summarises outcomes',
+      'The board packet rolls up deadline performance and dispositions for the reporting period — ready to export for the public record.',
+    ),
+    tip(
+      'Compliance scorecard shows trends',
+      'Track on-time rates, overdue counts, and exemption use over time. Use it to spot patterns before they become problems.',
+    ),
+  ],
   admin: [
     tip(
       'Set up departments and routing rules',

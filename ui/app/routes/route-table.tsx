@@ -51,6 +51,11 @@ export const WORKSPACE_ROUTES: readonly WorkspaceRoute[] = [
     screen: lazy(() => import('../../features/records/inbox-screen')),
   },
   { path: '/appeals', screen: lazy(() => import('../../features/appeals/appeals-screen')) },
+  { path: '/compliance', screen: lazy(() => import('../../features/reports/compliance-screen')) },
+  {
+    path: '/board-packet',
+    screen: lazy(() => import('../../features/reports/board-packet-screen')),
+  },
   { path: '/release', screen: lazy(() => import('../../features/release/release-queue-screen')) },
   {
     path: '/admin',

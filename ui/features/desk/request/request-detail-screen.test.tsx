@@ -11,6 +11,11 @@ const backend = vi.hoisted(() => ({
   calls: [] as { op: string; args: Record<string, unknown> }[],
   handlers: {} as Record<string, Handler>,
   roles: ['rao'] as string[],
+  saved: [] as { name: string; blob: Blob }[],
+}));
+
+vi.mock('../../../shared/files/save-file', () => ({
+  saveFile: (name: string, blob: Blob) => backend.saved.push({ name, blob }),
 }));
 
 vi.mock('../../../shared/data/client', async (importOriginal) => {
@@ -76,6 +81,7 @@ const REQUEST = {
 
 beforeEach(() => {
   backend.calls = [];
+  backend.saved = [];
   backend.roles = ['rao'];
   backend.handlers = {
     'Request.get': () => ({ data: { ...REQUEST } }),
@@ -389,5 +395,46 @@ describe('RequestDetailScreen', () => {
     backend.handlers['Request.get'] = () => ({ data: null });
     renderDetail();
     expect(await screen.findByText('Request not found (or not yours).')).toBeTruthy();
+  });
+});
+
+describe('court record packet', () => {
+  const PACKET = 'Lawsuit / court record packet';
+
+  it("builds the PDF from this request's live record and hands it over as a download", async () => {
+    renderDetail();
+    await loaded();
+    const button = await screen.findByRole('button', { name: PACKET });
+    await waitFor(() => expect((button as HTMLButtonElement).disabled).toBe(false));
+    fireEvent.click(button);
+    await waitFor(() => expect(backend.saved).toHaveLength(1));
+    const [file] = backend.saved;
+    expect(file?.name).toBe('article-78-packet-req-2026-0101.pdf');
+    expect(file?.blob.type).toBe('application/pdf');
+    const head = new TextDecoder().decode((await file!.blob.arrayBuffer()).slice(0, 5));
+    expect(head).toBe('%PDF-');
+    for (const model of ['FileNode', 'Appeal', 'Letter']) {
+      const read = backend.calls.find((c) => c.op === `${model}.list` && c.args.selectionSet);
+      expect(read?.args.filter, model).toEqual({ requestId: { eq: 'r1' } });
+    }
+  });
+
+  it('shows a failed read in the page banner and makes no file', async () => {
+    backend.handlers['Letter.list'] = () => ({ errors: [{ message: 'letters are unavailable' }] });
+    renderDetail();
+    await loaded();
+    const button = await screen.findByRole('button', { name: PACKET });
+    await waitFor(() => expect((button as HTMLButtonElement).disabled).toBe(false));
+    fireEvent.click(button);
+    expect(await screen.findByText('letters are unavailable')).toBeTruthy();
+    expect(backend.saved).toHaveLength(0);
+  });
+
+  it('is offered only to the roles the permission table names for it', async () => {
+    backend.roles = ['intake-clerk'];
+    renderDetail();
+    await loaded();
+    await screen.findByRole('button', { name: 'We acknowledged the request' });
+    expect(screen.queryByRole('button', { name: PACKET })).toBeNull();
   });
 });

@@ -248,6 +248,7 @@ function RequestPage({
         error={error}
         disabled={disabled}
         onHold={(hold) => void run(() => setLegalHold(request.id, hold))}
+        run={run}
       />
       <AssigneeLine
         requestId={request.id}

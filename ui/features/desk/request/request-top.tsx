@@ -19,6 +19,7 @@ import { DeadlineInstrument, Pill } from '../../../shared/ui/deadline-instrument
 import { Breadcrumb } from '../../../shared/ui/page-parts';
 import type { IntakeField } from '../../../domain/agency-fields';
 import { ConfirmDialog } from '../../../shared/ui/confirm-dialog';
+import { CourtPacketButton } from './court-packet-button';
 import { submissionDetails } from './page-rows';
 import type { RequestBundle } from './request-data';
 import { legalHoldBanner, sectionLinks, summaryLine, type DeadlinePanel } from './request-summary';
@@ -32,6 +33,7 @@ interface RequestTopProps {
   error: string | null;
   disabled: boolean;
   onHold: (hold: boolean) => void;
+  run: (action: () => Promise<void>) => Promise<boolean>;
 }
 
 const ERROR_BANNER_ID = 'rd-error';
@@ -44,6 +46,7 @@ export function RequestTop({
   error,
   disabled,
   onHold,
+  run,
 }: RequestTopProps) {
   const { request } = bundle;
   const [confirmHold, setConfirmHold] = useState(false);
@@ -65,6 +68,7 @@ export function RequestTop({
       />
       <header className="rd-head">
         <h1 className="mono">{request.displayId}</h1>
+        <CourtPacketButton requestId={request.id} context={context} disabled={disabled} run={run} />
         <Pill state={panel.light} label={outcome ?? LIGHT_LABELS[panel.light]} />
       </header>
       {error ? (

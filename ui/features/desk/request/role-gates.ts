@@ -20,14 +20,9 @@ export function mayAdvanceToAssembling(roles: readonly string[]): boolean {
   return inRoleSet(roles, 'assembling');
 }
 
-/**
- * Download the court record packet: appeals officer, supervisor, records
- * officer, administrator. The packet is put together here from files every
- * staff role may read, so no one operation of the table stands for it.
- */
+/** Download the court record packet (the permission table's own role set for it). */
 export function mayDownloadCourtPacket(roles: readonly string[]): boolean {
-  const wanted = ['appeals-officer', 'supervisor', 'rao', 'tenant-admin'];
-  return roles.some((r) => wanted.includes(r));
+  return inRoleSet(roles, 'courtPacket');
 }
 
 /** Revoke a release package and its links. */
