@@ -297,6 +297,16 @@ Result<json> ModelStore::UpdateIf(const graphql::ModelInfo& model, const std::st
   return **current;
 }
 
+Result<std::optional<std::string>> ModelStore::SoleRecordTenant(const graphql::ModelInfo& model) {
+  auto row = db_.QueryOne("SELECT COUNT(*), MIN(tenant_id) FROM " + TableName(model));
+  if (!row) return row.error();
+  if (!*row) return std::optional<std::string>();
+  const auto* count = std::get_if<std::int64_t>(&(**row)[0]);
+  const auto* tenant = std::get_if<std::string>(&(**row)[1]);
+  if (count == nullptr || *count != 1 || tenant == nullptr) return std::optional<std::string>();
+  return std::optional<std::string>(*tenant);
+}
+
 Result<std::vector<json>> ModelStore::FindAcrossTenants(const graphql::ModelInfo& model,
                                                         const std::string& field_name,
                                                         const json& value, std::int64_t limit) {
