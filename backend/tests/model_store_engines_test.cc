@@ -130,6 +130,47 @@ TEST_P(ModelStoreEnginesTest, PagesCoverEveryRecordOnceInOrder) {
   EXPECT_EQ(seen, (std::vector<std::string>{"r0", "r1", "r2", "r3", "r4"}));
 }
 
+TEST_P(ModelStoreEnginesTest, FiltersSelectTheSameRecords) {
+  const std::vector<std::pair<std::string, std::string>> people = {
+      {"r1", "Ann Lee"}, {"r2", "Bo Ng"}, {"r3", "Annette Roy"}, {"r4", "Cy 100%_"}};
+  for (const auto& [id, name] : people) {
+    ASSERT_TRUE(models_->Create(*request_, "tenant-a", {{"id", id}, {"requesterName", name}}).ok());
+  }
+  ASSERT_TRUE(models_->Create(*request_, "tenant-a", {{"id", "r5"}}).ok());
+  struct FilterCase {
+    const char* name;
+    json filter;
+    std::vector<std::string> ids;
+  };
+  const std::vector<FilterCase> cases = {
+      {"eq", {{"requesterName", {{"eq", "Bo Ng"}}}}, {"r2"}},
+      {"ne counts a missing value",
+       {{"requesterName", {{"ne", "Bo Ng"}}}},
+       {"r1", "r3", "r4", "r5"}},
+      {"beginsWith", {{"requesterName", {{"beginsWith", "Ann"}}}}, {"r1", "r3"}},
+      {"contains is literal", {{"requesterName", {{"contains", "0%_"}}}}, {"r4"}},
+      {"notContains", {{"requesterName", {{"notContains", "Ann"}}}}, {"r2", "r4", "r5"}},
+      {"between", {{"requesterName", {{"between", {"B", "C"}}}}}, {"r2"}},
+      {"in", {{"requesterName", {{"in", {"Bo Ng", "Ann Lee"}}}}}, {"r1", "r2"}},
+      {"missing", {{"requesterName", {{"attributeExists", false}}}}, {"r5"}},
+      {"or and not",
+       {{"or", json::array({{{"requesterName", {{"eq", "Bo Ng"}}}},
+                            {{"not", {{"requesterName", {{"beginsWith", "A"}}}}}}})}},
+       {"r2", "r4"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListRequest list;
+    list.model = request_;
+    list.filter = c.filter;
+    auto page = models_->List("tenant-a", list);
+    ASSERT_TRUE(page.ok()) << page.error().message;
+    std::vector<std::string> ids;
+    for (const auto& item : page->items) ids.push_back(item["id"]);
+    EXPECT_EQ(ids, c.ids);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothEngines, ModelStoreEnginesTest,
                          ::testing::Values(db::Engine::kSqlite, db::Engine::kPostgres),
                          [](const ::testing::TestParamInfo<db::Engine>& param_info) {
