@@ -13,7 +13,7 @@ PACKAGES=(
   libdbus-1-dev libbrotli-dev brotli
   # backend: HTTP/WebSocket, storage, crypto, JSON
   libboost-dev libboost-system-dev libboost-program-options-dev
-  libsqlite3-dev sqlite3 libssl-dev libsodium-dev nlohmann-json3-dev
+  libsqlite3-dev sqlite3 libpq-dev postgresql-15 libssl-dev libsodium-dev nlohmann-json3-dev
   libhowardhinnant-date-dev tzdata
   tesseract-ocr tesseract-ocr-eng libtesseract-dev libleptonica-dev poppler-utils libpoppler-cpp-dev
   # backend background work: virus scans, mail and archive unpacking, agency time zones

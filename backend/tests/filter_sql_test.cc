@@ -19,7 +19,7 @@ struct FilterCase {
 
 TEST(CompileFilter, TurnsTreesIntoPlaceholders) {
   const std::vector<FilterCase> cases = {
-      {"empty", nullptr, "1", {}},
+      {"empty", nullptr, "TRUE", {}},
       {"eq", {{"email", {{"eq", "a@x"}}}}, "((\"email\" = ?))", {std::string("a@x")}},
       {"tenant_column", {{"tenantId", {{"eq", "t"}}}}, "((\"tenant_id\" = ?))", {std::string("t")}},
       {"and_or",

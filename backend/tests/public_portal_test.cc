@@ -8,11 +8,11 @@
 #include "data_fixture.h"
 #include "graphql/schema.h"
 #include "objects/encoding.h"
-#include "ops/release/release_store.h"
 #include "portal/address_limiter.h"
 #include "portal/proof_of_work.h"
 #include "portal/public_gate.h"
 #include "portal/spent_challenge_store.h"
+#include "store/release_store.h"
 #include "store/store.h"
 
 namespace tavrimo::testing {
@@ -484,10 +484,10 @@ TEST_F(PublicPortalTest, ReleasedFilesDownloadOnlyForTheRightRequesterOnceDelive
                       {{"id", "pkg-1"}, {"requestId", request_id}, {"status", "assembled"}});
     if (!package) return package.error();
     // Frozen at assembly while all four looked releasable; two changed since.
-    std::vector<ops::release::FrozenFile> frozen;
+    std::vector<store::release::FrozenFile> frozen;
     for (const char* fid : {"minutes", "draft", "pending", "infected"})
       frozen.push_back({fid, std::string(fid) + ".pdf", std::string(64, 'a')});
-    if (auto s = ops::release::SaveFrozenFiles(models.db(), "tenant-a", "pkg-1", frozen); !s)
+    if (auto s = store::release::SaveFrozenFiles(models.db(), "tenant-a", "pkg-1", frozen); !s)
       return s.error();
     return package;
   });

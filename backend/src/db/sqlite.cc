@@ -53,7 +53,11 @@ void StatementCache::Give(sqlite3_stmt* stmt) {
   idle_.emplace(by_recency_.front().first, by_recency_.begin());
 }
 
+Statement::Statement(PgStatement pg)
+    : stmt_(nullptr, Finalizer{nullptr}), pg_(std::make_unique<PgStatement>(std::move(pg))) {}
+
 Status Statement::Bind(int index, const Value& value) {
+  if (pg_) return pg_->Bind(index, value);
   int rc = SQLITE_OK;
   if (std::holds_alternative<std::monostate>(value)) {
     rc = sqlite3_bind_null(stmt_.get(), index);
@@ -70,6 +74,7 @@ Status Statement::Bind(int index, const Value& value) {
 }
 
 Status Statement::BindAll(const std::vector<Value>& values) {
+  if (pg_) return pg_->BindAll(values);
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (auto s = Bind(static_cast<int>(i + 1), values[i]); !s) return s;
   }
@@ -77,6 +82,7 @@ Status Statement::BindAll(const std::vector<Value>& values) {
 }
 
 Result<bool> Statement::Step() {
+  if (pg_) return pg_->Step();
   const int rc = sqlite3_step(stmt_.get());
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
@@ -92,17 +98,29 @@ Status Statement::Run() {
 }
 
 void Statement::Reset() {
+  if (pg_) return pg_->Reset();
   sqlite3_reset(stmt_.get());
   sqlite3_clear_bindings(stmt_.get());
 }
 
-int Statement::ColumnCount() const { return sqlite3_column_count(stmt_.get()); }
-std::string Statement::ColumnName(int i) const { return sqlite3_column_name(stmt_.get(), i); }
-bool Statement::IsNull(int i) const { return sqlite3_column_type(stmt_.get(), i) == SQLITE_NULL; }
-std::int64_t Statement::Int(int i) const { return sqlite3_column_int64(stmt_.get(), i); }
-double Statement::Real(int i) const { return sqlite3_column_double(stmt_.get(), i); }
+int Statement::ColumnCount() const {
+  return pg_ ? pg_->ColumnCount() : sqlite3_column_count(stmt_.get());
+}
+std::string Statement::ColumnName(int i) const {
+  return pg_ ? pg_->ColumnName(i) : sqlite3_column_name(stmt_.get(), i);
+}
+bool Statement::IsNull(int i) const {
+  return pg_ ? pg_->IsNull(i) : sqlite3_column_type(stmt_.get(), i) == SQLITE_NULL;
+}
+std::int64_t Statement::Int(int i) const {
+  return pg_ ? pg_->Int(i) : sqlite3_column_int64(stmt_.get(), i);
+}
+double Statement::Real(int i) const {
+  return pg_ ? pg_->Real(i) : sqlite3_column_double(stmt_.get(), i);
+}
 
 std::string Statement::Text(int i) const {
+  if (pg_) return pg_->Text(i);
   const auto* text = sqlite3_column_text(stmt_.get(), i);
   const int size = sqlite3_column_bytes(stmt_.get(), i);
   if (text == nullptr) return {};
@@ -110,6 +128,7 @@ std::string Statement::Text(int i) const {
 }
 
 Value Statement::Column(int i) const {
+  if (pg_) return pg_->Column(i);
   switch (sqlite3_column_type(stmt_.get(), i)) {
     case SQLITE_NULL:
       return std::monostate{};
@@ -163,6 +182,12 @@ Result<Database> Database::OpenReader(const std::filesystem::path& file) {
   return Configure(raw, Mode::kReader);
 }
 
+Result<Database> Database::Connect(const PostgresTarget& target) {
+  auto pg = PgDatabase::Connect(target);
+  if (!pg) return pg.error();
+  return Database(std::make_unique<PgDatabase>(std::move(*pg)));
+}
+
 Result<Database> Database::OpenInMemory() {
   sqlite3* raw = nullptr;
   if (sqlite3_open(":memory:", &raw) != SQLITE_OK) {
@@ -173,6 +198,11 @@ Result<Database> Database::OpenInMemory() {
 }
 
 Result<Statement> Database::Prepare(std::string_view sql) {
+  if (pg_) {
+    auto statement = pg_->Prepare(sql);
+    if (!statement) return statement.error();
+    return Statement(std::move(*statement));
+  }
   if (sqlite3_stmt* cached = statements_->Take(sql))
     return Statement(db_.get(), cached, statements_.get());
   sqlite3_stmt* stmt = nullptr;
@@ -187,6 +217,7 @@ Result<Statement> Database::Prepare(std::string_view sql) {
 }
 
 Status Database::ExecScript(std::string_view sql) {
+  if (pg_) return pg_->ExecScript(sql);
   const std::string text(sql);
   char* message = nullptr;
   if (sqlite3_exec(db_.get(), text.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
@@ -198,6 +229,7 @@ Status Database::ExecScript(std::string_view sql) {
 }
 
 Status Database::Exec(std::string_view sql, const std::vector<Value>& params) {
+  if (pg_) return pg_->Exec(sql, params);
   auto stmt = Prepare(sql);
   if (!stmt) return stmt.error();
   if (auto s = stmt->BindAll(params); !s) return s;
@@ -205,6 +237,7 @@ Status Database::Exec(std::string_view sql, const std::vector<Value>& params) {
 }
 
 Result<std::vector<Row>> Database::Query(std::string_view sql, const std::vector<Value>& params) {
+  if (pg_) return pg_->Query(sql, params);
   auto stmt = Prepare(sql);
   if (!stmt) return stmt.error();
   if (auto s = stmt->BindAll(params); !s) return s.error();
@@ -230,8 +263,12 @@ Result<std::optional<Row>> Database::QueryOne(std::string_view sql,
   return std::optional<Row>{std::move(rows->front())};
 }
 
-std::int64_t Database::Changes() const { return sqlite3_changes64(db_.get()); }
-std::int64_t Database::LastInsertRowId() const { return sqlite3_last_insert_rowid(db_.get()); }
+std::int64_t Database::Changes() const {
+  return pg_ ? pg_->Changes() : sqlite3_changes64(db_.get());
+}
+std::int64_t Database::LastInsertRowId() const {
+  return pg_ ? 0 : sqlite3_last_insert_rowid(db_.get());
+}
 
 Result<Transaction> Transaction::Begin(Database& db) {
   if (auto s = db.ExecScript("BEGIN IMMEDIATE"); !s) return s.error();

@@ -1,7 +1,9 @@
 #pragma once
-// A thin RAII layer over SQLite. Every value reaches SQL through bound parameters; there is no
-// API that splices text into a statement. One `Database` is one connection: use it from one
-// thread at a time (the store keeps a small pool).
+// A thin RAII layer over the database: SQLite (a file in the data folder, or memory), or a
+// PostgreSQL server (db/postgres.h) behind the same calls, with SQL written once in the common
+// form (db/sql_dialect.h). Every value reaches SQL through bound parameters; there is no API
+// that splices text into a statement. One `Database` is one connection: use it from one thread
+// at a time (the store keeps a small pool).
 
 #include <sqlite3.h>
 
@@ -17,11 +19,12 @@
 #include <vector>
 
 #include "core/result.h"
+#include "db/database_url.h"
+#include "db/postgres.h"
+#include "db/sql_dialect.h"
+#include "db/value.h"
 
 namespace tavrimo::db {
-
-/// A value bound to or read from a statement.
-using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
 
 /// Compiled statements of one connection kept for reuse, keyed by their SQL text: the store
 /// builds the same few dozen statements over and over, and compiling one costs more than
@@ -87,11 +90,11 @@ class Statement {
   };
   Statement(sqlite3* db, sqlite3_stmt* stmt, StatementCache* cache)
       : db_(db), stmt_(stmt, Finalizer{cache}) {}
+  explicit Statement(PgStatement pg);
   sqlite3* db_ = nullptr;
   std::unique_ptr<sqlite3_stmt, Finalizer> stmt_;
+  std::unique_ptr<PgStatement> pg_;  // set instead of stmt_ on PostgreSQL
 };
-
-using Row = std::vector<Value>;
 
 class Database {
  public:
@@ -102,6 +105,10 @@ class Database {
   /// Another connection to an existing database file that refuses every write (query_only), for
   /// reading beside the writer in WAL mode.
   static Result<Database> OpenReader(const std::filesystem::path& file);
+  /// A connection to a PostgreSQL database (the password from PGPASSWORD or the password file).
+  static Result<Database> Connect(const PostgresTarget& target);
+
+  Engine engine() const { return pg_ ? Engine::kPostgres : Engine::kSqlite; }
 
   Database(Database&&) noexcept = default;
   Database& operator=(Database&&) noexcept = default;
@@ -118,7 +125,10 @@ class Database {
   /// The first row, or nullopt.
   Result<std::optional<Row>> QueryOne(std::string_view sql, const std::vector<Value>& params = {});
 
+  /// Rows changed by the last statement that ran to completion.
   std::int64_t Changes() const;
+  /// SQLite only (the row counter of the last insert); 0 on PostgreSQL, where new SQL reads
+  /// the key it needs with RETURNING.
   std::int64_t LastInsertRowId() const;
   sqlite3* handle() const { return db_.get(); }
 
@@ -127,11 +137,13 @@ class Database {
     void operator()(sqlite3* d) const { sqlite3_close_v2(d); }
   };
   explicit Database(sqlite3* db) : db_(db), statements_(std::make_unique<StatementCache>()) {}
+  explicit Database(std::unique_ptr<PgDatabase> pg) : pg_(std::move(pg)) {}
   enum class Mode { kMemory, kWriter, kReader };
   static Result<Database> Configure(sqlite3* raw, Mode mode);
   std::unique_ptr<sqlite3, Closer> db_;
   // Declared after db_ so that cached statements are finalised before the connection closes.
   std::unique_ptr<StatementCache> statements_;
+  std::unique_ptr<PgDatabase> pg_;  // set instead of db_ on PostgreSQL
 };
 
 /// BEGIN IMMEDIATE on construction; ROLLBACK on destruction unless Commit() succeeded.

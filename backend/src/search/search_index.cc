@@ -65,6 +65,18 @@ Status IndexFileText(db::Database& db, const std::string& tenant_id, const std::
                  {doc, WithoutMarkers(file_name), WithoutMarkers(text)});
 }
 
+Result<std::optional<std::string>> IndexedText(db::Database& db, const std::string& tenant_id,
+                                               const std::string& file_id) {
+  auto row = db.QueryOne(
+      "SELECT t.body FROM search_docs d JOIN search_text t ON t.rowid = d.doc"
+      " WHERE d.tenant_id = ? AND d.file_id = ?",
+      {tenant_id, file_id});
+  if (!row) return row.error();
+  if (!row->has_value()) return std::optional<std::string>();
+  const auto* body = std::get_if<std::string>(&(**row)[0]);
+  return body ? std::optional<std::string>(*body) : std::optional<std::string>(std::string());
+}
+
 std::optional<std::string> ToMatchQuery(std::string_view term) {
   std::string query;
   std::size_t i = 0;

@@ -18,6 +18,10 @@ Status IndexFileText(db::Database& db, const std::string& tenant_id, const std::
                      const std::string& file_id, const std::string& file_name,
                      const std::string& text);
 
+/// The text indexed for the agency's file; nullopt when none was extracted yet.
+Result<std::optional<std::string>> IndexedText(db::Database& db, const std::string& tenant_id,
+                                               const std::string& file_id);
+
 /// The FTS5 query for the user's words: each whitespace-separated word as a quoted phrase (inner
 /// quotes doubled), all required. nullopt when there is no word.
 std::optional<std::string> ToMatchQuery(std::string_view term);

@@ -39,7 +39,7 @@ class FilterCompiler {
         parts.push_back(*sql);
       }
     }
-    return parts.empty() ? std::string("1") : "(" + Join(parts, " AND ") + ")";
+    return parts.empty() ? std::string("TRUE") : "(" + Join(parts, " AND ") + ")";
   }
 
   std::vector<db::Value> TakeParams() { return std::move(params_); }
@@ -103,7 +103,7 @@ class FilterCompiler {
         } else {
           test = "instr(" + column + ", " + Bind(field, value) + ") > 0";
         }
-        parts.push_back(op == "contains" ? test : "NOT COALESCE(" + test + ", 0)");
+        parts.push_back(op == "contains" ? test : "NOT COALESCE(" + test + ", FALSE)");
       } else if (op == "in" || op == "notIn") {
         if (!value.is_array() || value.empty()) return Error::InvalidArgument(op + " needs a list");
         std::string list;
@@ -113,7 +113,7 @@ class FilterCompiler {
         return Error::InvalidArgument("unsupported filter operator " + op);
       }
     }
-    return parts.empty() ? std::string("1") : "(" + Join(parts, " AND ") + ")";
+    return parts.empty() ? std::string("TRUE") : "(" + Join(parts, " AND ") + ")";
   }
 
   const graphql::ModelInfo& model_;
@@ -126,7 +126,7 @@ class FilterCompiler {
 
 Result<SqlCondition> CompileFilter(const graphql::ModelInfo& model, const json& filter,
                                    const FilterLimits& limits) {
-  if (filter.is_null()) return SqlCondition{"1", {}};
+  if (filter.is_null()) return SqlCondition{"TRUE", {}};
   FilterCompiler compiler(model, limits);
   auto sql = compiler.Group(filter, 0);
   if (!sql) return sql.error();

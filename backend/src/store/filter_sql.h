@@ -14,7 +14,7 @@
 namespace tavrimo::store {
 
 struct SqlCondition {
-  std::string sql;  // "1" when the filter is empty
+  std::string sql;  // "TRUE" when the filter is empty
   std::vector<db::Value> params;
 };
 

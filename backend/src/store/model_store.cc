@@ -46,7 +46,12 @@ Status ModelStore::Migrate() {
         !s) {
       return s;
     }
-    auto existing = db_.Query("SELECT name FROM pragma_table_info(?)", {Unquoted(model)});
+    auto existing = db_.engine() == db::Engine::kPostgres
+                        ? db_.Query(
+                              "SELECT column_name FROM information_schema.columns"
+                              " WHERE table_schema = current_schema() AND table_name = ?",
+                              {Unquoted(model)})
+                        : db_.Query("SELECT name FROM pragma_table_info(?)", {Unquoted(model)});
     if (!existing) return existing.error();
     std::set<std::string> have;
     for (const auto& row : *existing) have.insert(std::get<std::string>(row[0]));
@@ -277,7 +282,7 @@ Result<json> ModelStore::UpdateIf(const graphql::ModelInfo& model, const std::st
   if (!field_name.empty() && guarded == nullptr)
     return Error::Internal("unknown field " + field_name);
   if (guarded != nullptr) {
-    where += " AND " + ColumnName(*guarded) + " IS ?";
+    where += " AND " + ColumnName(*guarded) + " IS NOT DISTINCT FROM ?";
     params.push_back(ToColumn(*guarded, expected));
   }
   if (!sets.empty()) {
@@ -295,6 +300,16 @@ Result<json> ModelStore::UpdateIf(const graphql::ModelInfo& model, const std::st
     }
   }
   return **current;
+}
+
+Result<std::optional<std::string>> ModelStore::SoleRecordTenant(const graphql::ModelInfo& model) {
+  auto row = db_.QueryOne("SELECT COUNT(*), MIN(tenant_id) FROM " + TableName(model));
+  if (!row) return row.error();
+  if (!*row) return std::optional<std::string>();
+  const auto* count = std::get_if<std::int64_t>(&(**row)[0]);
+  const auto* tenant = std::get_if<std::string>(&(**row)[1]);
+  if (count == nullptr || *count != 1 || tenant == nullptr) return std::optional<std::string>();
+  return std::optional<std::string>(*tenant);
 }
 
 Result<std::vector<json>> ModelStore::FindAcrossTenants(const graphql::ModelInfo& model,

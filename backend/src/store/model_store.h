@@ -73,6 +73,10 @@ class ModelStore {
                                                         const nlohmann::json& value,
                                                         std::int64_t limit = 10);
 
+  /// The tenant of the model's one record: nullopt when it has none or several. Answers which
+  /// agency a server that holds only one is, before any agency is named.
+  Result<std::optional<std::string>> SoleRecordTenant(const graphql::ModelInfo& model);
+
   db::Database& db() { return db_; }
   const graphql::Schema& schema() const { return schema_; }
 

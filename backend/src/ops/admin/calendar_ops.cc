@@ -19,7 +19,7 @@
 #include "ops/requests/server_clock.h"
 #include "ops/shared/audit.h"
 #include "ops/shared/op_helpers.h"
-#include "store/columns.h"
+#include "store/field_scan.h"
 #include "store/model_store.h"
 
 namespace tavrimo::ops {
@@ -167,7 +167,6 @@ json StoredText(const db::Statement& row, int column) {
 /// column is indexed with the tenant, so the closed requests kept for years are never visited.
 template <typename Visit>
 Status ForEachOpenRequest(OpEnv& env, Visit&& visit) {
-  const graphql::ModelInfo& model = env.Model("Request");
   static constexpr const char* kColumns[] = {"id",
                                              "displayId",
                                              "requesterName",
@@ -179,40 +178,26 @@ Status ForEachOpenRequest(OpEnv& env, Visit&& visit) {
                                              "substantiveResponseDue",
                                              "appealWindowEnds",
                                              "clockVersion"};
-  std::string select;
-  for (const char* column : kColumns) {
-    if (model.FindField(column) == nullptr)
-      return Error::Internal(std::string("no field ") + column);
-    select += (select.empty() ? "" : ", ") + store::ColumnName(column);
-  }
-  std::string marks;
-  std::vector<db::Value> params = {env.caller.tenant_id};
-  for (const auto& status : kOpenStatuses) {
-    marks += marks.empty() ? "?" : ", ?";
-    params.emplace_back(status);
-  }
-  auto statement = env.models.db().Prepare(
-      "SELECT " + select + " FROM " + store::TableName(model) + " WHERE tenant_id = ? AND " +
-      store::ColumnName("status") + " IN (" + marks + ") ORDER BY seq");
-  if (!statement) return statement.error();
-  if (auto s = statement->BindAll(params); !s) return s;
-  for (;;) {
-    auto row = statement->Step();
-    if (!row) return row.error();
-    if (!*row) return Status::Ok();
+  store::FieldScan scan;
+  scan.model = &env.Model("Request");
+  scan.tenant = env.caller.tenant_id;
+  scan.fields.assign(std::begin(kColumns), std::end(kColumns));
+  scan.in_field = "status";
+  scan.in_values.assign(kOpenStatuses.begin(), kOpenStatuses.end());
+  return store::ForEachRow(env.models.db(), scan, [&](const db::Statement& statement) -> Status {
     OpenRequest request;
-    request.id = statement->Text(0);
-    request.display_id = StoredText(*statement, 1);
-    request.requester_name = StoredText(*statement, 2);
-    request.status = StoredText(*statement, 3);
-    request.arrival_at = StoredText(*statement, 4);
-    request.events_text = StoredText(*statement, 5);
+    request.id = statement.Text(0);
+    request.display_id = StoredText(statement, 1);
+    request.requester_name = StoredText(statement, 2);
+    request.status = StoredText(statement, 3);
+    request.arrival_at = StoredText(statement, 4);
+    request.events_text = StoredText(statement, 5);
     request.dates = json::object();
     for (int i = 0; i < 4; ++i)
-      request.dates[clock::kClockDateFields[i]] = StoredText(*statement, 6 + i);
-    request.clock_version = statement->IsNull(10) ? 0 : statement->Int(10);
-    if (auto s = visit(std::move(request)); !s) return s;
-  }
+      request.dates[clock::kClockDateFields[i]] = StoredText(statement, 6 + i);
+    request.clock_version = statement.IsNull(10) ? 0 : statement.Int(10);
+    return visit(std::move(request));
+  });
 }
 
 /// Open requests whose clock under `tenant` differs from what they carry. A request whose

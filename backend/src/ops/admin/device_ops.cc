@@ -11,6 +11,7 @@
 #include "ops/shared/audit.h"
 #include "ops/shared/op_helpers.h"
 #include "ops/shared/roles.h"
+#include "store/device_sessions.h"
 #include "store/ids.h"
 
 namespace tavrimo::ops {
@@ -20,28 +21,14 @@ using json = nlohmann::json;
 
 constexpr std::size_t kMaxLabel = 120;
 
-struct DeviceSession {
-  std::string device_id, user_id, session_id;
-};
+using store::DeviceSession;
 
 Result<std::optional<DeviceSession>> FindBySession(OpEnv& env, const std::string& session_id) {
-  auto row = env.models.db().QueryOne(
-      "SELECT device_id, user_id FROM device_sessions WHERE session_id = ? AND tenant_id = ?",
-      {session_id, env.caller.tenant_id});
-  if (!row) return row.error();
-  if (!*row) return std::optional<DeviceSession>();
-  return std::optional<DeviceSession>(DeviceSession{std::get<std::string>((**row)[0]),
-                                                    std::get<std::string>((**row)[1]), session_id});
+  return store::FindDeviceBySession(env.models.db(), env.caller.tenant_id, session_id);
 }
 
 Result<std::optional<DeviceSession>> FindByDevice(OpEnv& env, const std::string& device_id) {
-  auto row = env.models.db().QueryOne(
-      "SELECT user_id, session_id FROM device_sessions WHERE device_id = ? AND tenant_id = ?",
-      {device_id, env.caller.tenant_id});
-  if (!row) return row.error();
-  if (!*row) return std::optional<DeviceSession>();
-  return std::optional<DeviceSession>(DeviceSession{device_id, std::get<std::string>((**row)[0]),
-                                                    std::get<std::string>((**row)[1])});
+  return store::FindDeviceSession(env.models.db(), env.caller.tenant_id, device_id);
 }
 
 bool IsAdmin(const CallContext& caller) { return roles::InSet(caller, "admin"); }
@@ -86,10 +73,8 @@ Result<json> RegisterDevice(MemberAccounts& accounts, StagedEnv& env, const json
                                         {"revoked", false}});
     if (!created) return created.error();
     const std::string device_id = created->value("id", "");
-    if (auto s = store.models.db().Exec(
-            "INSERT INTO device_sessions (device_id, tenant_id, user_id, session_id) "
-            "VALUES (?, ?, ?, ?)",
-            {device_id, store.caller.tenant_id, store.caller.user_id, session_id});
+    if (auto s = store::SaveDeviceSession(store.models.db(), store.caller.tenant_id,
+                                          {device_id, store.caller.user_id, session_id});
         !s) {
       return s.error();
     }

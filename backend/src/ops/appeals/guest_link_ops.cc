@@ -10,18 +10,21 @@
 #include "core/json_text.h"
 #include "mail/address.h"
 #include "ops/appeals/appeal_decided.h"
-#include "ops/appeals/guest_link_store.h"
 #include "ops/registrations.h"
 #include "ops/release/release_ops.h"
-#include "ops/release/release_store.h"
 #include "ops/requests/server_clock.h"
 #include "ops/shared/audit.h"
 #include "ops/shared/link_secrets.h"
 #include "ops/shared/op_helpers.h"
 #include "ops/shared/record_dates.h"
+#include "store/guest_link_store.h"
 #include "store/ids.h"
+#include "store/release_store.h"
 
 namespace tavrimo::ops {
+
+namespace guest = store::guest;
+namespace release = store::release;
 
 using json = nlohmann::json;
 

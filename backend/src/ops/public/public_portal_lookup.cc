@@ -5,7 +5,6 @@
 
 #include "core/ascii.h"
 #include "ops/shared/op_helpers.h"
-#include "store/columns.h"
 
 namespace tavrimo::ops {
 namespace {
@@ -36,11 +35,10 @@ Result<std::optional<json>> FindPortalTenant(OpEnv& env, const json& slug_arg) {
     return std::optional<json>(found->front());
   }
   // No agency named: only a server that holds exactly one agency can answer for it.
-  auto row = env.models.db().QueryOne("SELECT COUNT(*), MIN(tenant_id) FROM " +
-                                      store::TableName(tenant_model));
-  if (!row) return row.error();
-  if (!*row || std::get<std::int64_t>((**row)[0]) != 1) return std::optional<json>();
-  const std::string tenant_id = std::get<std::string>((**row)[1]);
+  auto sole = env.models.SoleRecordTenant(tenant_model);
+  if (!sole) return sole.error();
+  if (!*sole) return std::optional<json>();
+  const std::string tenant_id = **sole;
   auto tenant = env.models.Get(tenant_model, tenant_id, tenant_id);
   if (!tenant) return tenant.error();
   return *tenant;

@@ -8,14 +8,16 @@
 #include "ops/files/file_read_url.h"
 #include "ops/registrations.h"
 #include "ops/release/release_ops.h"
-#include "ops/release/release_store.h"
 #include "ops/requests/requester_letters.h"
 #include "ops/shared/audit.h"
 #include "ops/shared/link_secrets.h"
 #include "ops/shared/op_helpers.h"
 #include "store/ids.h"
+#include "store/release_store.h"
 
 namespace tavrimo::ops {
+
+namespace release = store::release;
 
 using json = nlohmann::json;
 

@@ -10,7 +10,6 @@
 #include "mail/address.h"
 #include "ops/files/file_read_url.h"
 #include "ops/release/release_ops.h"
-#include "ops/release/release_store.h"
 #include "ops/requests/request_life.h"
 #include "ops/requests/requester_letters.h"
 #include "ops/requests/requester_mail.h"
@@ -19,8 +18,11 @@
 #include "scan/quarantine.h"
 #include "scan/unscanned.h"
 #include "store/ids.h"
+#include "store/release_store.h"
 
 namespace tavrimo::ops {
+
+namespace release = store::release;
 
 using json = nlohmann::json;
 

@@ -9,6 +9,7 @@
 #include "ops/shared/roles.h"
 #include "review/exemption_suggester.h"
 #include "review/pii_detector.h"
+#include "search/search_index.h"
 #include "store/ids.h"
 
 namespace tavrimo::ops {
@@ -40,14 +41,7 @@ Result<bool> KindSwitchedOn(OpEnv& env, const std::string& kind) {
 
 /// The text the search index holds for the file; nullopt when none was extracted yet.
 Result<std::optional<std::string>> ExtractedText(OpEnv& env, const std::string& file_id) {
-  auto row = env.models.db().QueryOne(
-      "SELECT t.body FROM search_docs d JOIN search_text t ON t.rowid = d.doc"
-      " WHERE d.tenant_id = ? AND d.file_id = ?",
-      {env.caller.tenant_id, file_id});
-  if (!row) return row.error();
-  if (!row->has_value()) return std::optional<std::string>();
-  const auto* body = std::get_if<std::string>(&(**row)[0]);
-  return body ? std::optional<std::string>(*body) : std::optional<std::string>(std::string());
+  return search::IndexedText(env.models.db(), env.caller.tenant_id, file_id);
 }
 
 struct Target {

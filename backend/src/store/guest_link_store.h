@@ -11,7 +11,7 @@
 #include "core/result.h"
 #include "db/sqlite.h"
 
-namespace tavrimo::ops::guest {
+namespace tavrimo::store::guest {
 
 inline constexpr int kMaxTriesPerCode = 5;
 inline constexpr int kMaxFailedTriesPerLink = 20;  // then the link is turned off
@@ -70,4 +70,4 @@ Status CountCodeTry(db::Database& db, const std::string& session_id, const std::
 Status DropCode(db::Database& db, const std::string& session_id, const std::string& purpose,
                 const std::string& device_hash);
 
-}  // namespace tavrimo::ops::guest
+}  // namespace tavrimo::store::guest

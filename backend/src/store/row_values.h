@@ -1,5 +1,5 @@
 #pragma once
-// Reading the columns of a row from an operation's own tables: a NULL or a value of another
+// Reading the columns of a row from a feature table: a NULL or a value of another
 // type reads as empty text or 0, as a missing column would.
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 #include "db/sqlite.h"
 
-namespace tavrimo::ops {
+namespace tavrimo::store {
 
 inline std::string TextOf(const db::Value& v) {
   const auto* text = std::get_if<std::string>(&v);
@@ -20,4 +20,4 @@ inline std::int64_t IntOf(const db::Value& v) {
   return number != nullptr ? *number : 0;
 }
 
-}  // namespace tavrimo::ops
+}  // namespace tavrimo::store

@@ -12,7 +12,7 @@
 #include "core/result.h"
 #include "db/sqlite.h"
 
-namespace tavrimo::ops::release {
+namespace tavrimo::store::release {
 
 struct FrozenFile {
   std::string file_id;
@@ -56,4 +56,4 @@ Status RevokeLinksOf(db::Database& db, const std::string& tenant, const std::str
 
 std::int64_t NowSeconds();
 
-}  // namespace tavrimo::ops::release
+}  // namespace tavrimo::store::release

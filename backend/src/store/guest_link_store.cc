@@ -1,8 +1,8 @@
-#include "ops/appeals/guest_link_store.h"
+#include "store/guest_link_store.h"
 
-#include "ops/shared/row_values.h"
+#include "store/row_values.h"
 
-namespace tavrimo::ops::guest {
+namespace tavrimo::store::guest {
 
 Status SaveLink(db::Database& db, const GuestLink& link) {
   return db.Exec(
@@ -117,4 +117,4 @@ Status DropCode(db::Database& db, const std::string& session_id, const std::stri
                  {session_id, purpose, device_hash});
 }
 
-}  // namespace tavrimo::ops::guest
+}  // namespace tavrimo::store::guest

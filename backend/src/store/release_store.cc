@@ -1,10 +1,10 @@
-#include "ops/release/release_store.h"
+#include "store/release_store.h"
 
 #include <chrono>
 
-#include "ops/shared/row_values.h"
+#include "store/row_values.h"
 
-namespace tavrimo::ops::release {
+namespace tavrimo::store::release {
 
 std::int64_t NowSeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(
@@ -91,4 +91,4 @@ Status RevokeLinksOf(db::Database& db, const std::string& tenant, const std::str
                  {tenant, release_id});
 }
 
-}  // namespace tavrimo::ops::release
+}  // namespace tavrimo::store::release
