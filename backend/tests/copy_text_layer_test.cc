@@ -1,0 +1,199 @@
+// The text layer of a blacked-out PDF copy: the words come from the blacked-out page pictures
+// themselves, so a requester can search and copy what was kept and nothing that was hidden; the
+// release check proves it again from the stored bytes and refuses a layer holding a word under a
+// box or a word the picture does not show.
+
+#include "ops/redaction/copy_text_layer.h"
+
+#include <gtest/gtest.h>
+#include <poppler-document.h>
+#include <poppler-page.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hostile_pdf.h"
+#include "redacted_copy_bytes.h"
+#include "redaction/page_picture_pdf.h"
+
+namespace tavrimo::testing {
+namespace {
+
+/// The scanned request: "Please send the 2025 paving contract / for Elm Street. Thank you." as
+/// 8-bit grey rows (1400 × 260), read from its PNG.
+struct GreyPicture {
+  int width = 0;
+  int height = 0;
+  std::string rows;
+};
+
+GreyPicture ScannedRequest() {
+  std::ifstream in(std::string(TAVRIMO_TESTDATA_DIR) + "/ocr/scanned-request.png",
+                   std::ios::binary);
+  const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  GreyPicture picture;
+  std::string packed;
+  for (std::size_t at = 8; at + 12 <= png.size();) {
+    const auto byte = [&](std::size_t i) {
+      return static_cast<std::uint32_t>(static_cast<unsigned char>(png[i]));
+    };
+    const std::size_t length =
+        byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+    const std::string type = png.substr(at + 4, 4);
+    const std::string data = png.substr(at + 8, length);
+    if (type == "IHDR") {
+      picture.width =
+          static_cast<unsigned char>(data[2]) << 8 | static_cast<unsigned char>(data[3]);
+      picture.height =
+          static_cast<unsigned char>(data[6]) << 8 | static_cast<unsigned char>(data[7]);
+    } else if (type == "IDAT") {
+      packed += data;
+    }
+    at += 12 + length;
+  }
+  // Undo the PNG row filters (one byte a pixel).
+  const std::string filtered = Inflate(packed);
+  const auto w = static_cast<std::size_t>(picture.width);
+  picture.rows.assign(w * static_cast<std::size_t>(picture.height), '\0');
+  for (std::size_t y = 0; y < static_cast<std::size_t>(picture.height); ++y) {
+    const auto filter = static_cast<unsigned char>(filtered[y * (w + 1)]);
+    for (std::size_t x = 0; x < w; ++x) {
+      const int raw = static_cast<unsigned char>(filtered[y * (w + 1) + 1 + x]);
+      const int a = x > 0 ? static_cast<unsigned char>(picture.rows[y * w + x - 1]) : 0;
+      const int b = y > 0 ? static_cast<unsigned char>(picture.rows[(y - 1) * w + x]) : 0;
+      const int c =
+          x > 0 && y > 0 ? static_cast<unsigned char>(picture.rows[(y - 1) * w + x - 1]) : 0;
+      int value = raw;
+      if (filter == 1) value = raw + a;
+      if (filter == 2) value = raw + b;
+      if (filter == 3) value = raw + (a + b) / 2;
+      if (filter == 4) {
+        const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+        value = raw + (pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+      }
+      picture.rows[y * w + x] = static_cast<char>(value & 0xFF);
+    }
+  }
+  return picture;
+}
+
+/// Where "paving" is on the scan, with a margin.
+constexpr int kBoxLeft = 525, kBoxTop = 48, kBoxRight = 682, kBoxBottom = 106;
+
+/// The copy an editor uploads: the scan as one page picture (150 dpi), optionally with "paving"
+/// painted black.
+std::string SubmittedCopy(bool black_out) {
+  GreyPicture scan = ScannedRequest();
+  if (black_out) {
+    for (int y = kBoxTop; y < kBoxBottom; ++y)
+      for (int x = kBoxLeft; x < kBoxRight; ++x)
+        scan.rows[static_cast<std::size_t>(y * scan.width + x)] = '\0';
+  }
+  const std::string w = std::to_string(scan.width * 72.0 / 150.0);
+  const std::string h = std::to_string(scan.height * 72.0 / 150.0);
+  return BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + w + " " + h +
+                       "] /Resources << /XObject << /Im0 5 0 R >> >> /Contents 4 0 R >>",
+                   Stream("", "q " + w + " 0 0 " + h + " 0 0 cm /Im0 Do Q"),
+                   Stream("/Type /XObject /Subtype /Image /Width " + std::to_string(scan.width) +
+                              " /Height " + std::to_string(scan.height) +
+                              " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode",
+                          Deflate(scan.rows))});
+}
+
+std::string TextOf(const std::string& pdf) {
+  std::unique_ptr<poppler::document> document(
+      poppler::document::load_from_raw_data(pdf.data(), static_cast<int>(pdf.size())));
+  if (!document) return "";
+  std::string text;
+  for (int i = 0; i < document->pages(); ++i) {
+    std::unique_ptr<poppler::page> page(document->create_page(i));
+    if (page) {
+      const auto bytes = page->text().to_utf8();
+      text.append(bytes.begin(), bytes.end());
+    }
+  }
+  return text;
+}
+
+std::string RebuiltWithText(bool black_out) {
+  redaction::RebuildLimits limits;
+  limits.read_words = ops::PageWordReader();
+  auto rebuilt = redaction::RebuildFromPagePictures(SubmittedCopy(black_out), limits);
+  EXPECT_TRUE(rebuilt.ok()) << rebuilt.error().message;
+  return rebuilt.ok() ? *rebuilt : std::string();
+}
+
+TEST(CopyTextLayerTest, KeptWordsAreSearchableAndTheBlackedOutWordIsNot) {
+  // Without a box the scan's every word is read, "paving" among them.
+  EXPECT_NE(TextOf(RebuiltWithText(false)).find("paving"), std::string::npos);
+
+  const std::string copy = RebuiltWithText(true);
+  const std::string text = TextOf(copy);
+  for (const char* kept : {"Please", "2025", "contract", "Elm", "Street"})
+    EXPECT_NE(text.find(kept), std::string::npos) << kept << " in: " << text;
+  EXPECT_EQ(text.find("paving"), std::string::npos) << text;
+  EXPECT_EQ(BytesAndInflatedStreams(copy).find("paving"), std::string::npos);
+
+  // The server's exact form, tagged for screen readers, and its text layer proves itself.
+  EXPECT_TRUE(redaction::CheckPicturePdfForm(copy).ok());
+  EXPECT_TRUE(ops::HasTextLayer(copy));
+  EXPECT_NE(copy.find("/MarkInfo << /Marked true >>"), std::string::npos);
+  EXPECT_NE(copy.find("/S /P "), std::string::npos);
+  EXPECT_NE(copy.find("3 Tr"), std::string::npos) << "the text is invisible over the picture";
+  const Status proved = ops::ProveTextLayer(copy);
+  EXPECT_TRUE(proved.ok()) << proved.error().message;
+}
+
+TEST(CopyTextLayerTest, TheCopyCheckRefusesALayerWithAHiddenOrAnUnseenWord) {
+  const std::string copy = RebuiltWithText(true);
+  redaction::PagePicture page;
+  ASSERT_TRUE(redaction::VisitPicturePdf(copy, [&](const redaction::PagePicture& p) {
+                page = p;
+                return Status::Ok();
+              }).ok());
+  ASSERT_FALSE(page.words.empty());
+  for (const auto& word : page.words) EXPECT_NE(word.text, "paving");
+
+  const auto with_extra = [&](redaction::LayerWord extra) {
+    redaction::PagePicture tampered = page;
+    tampered.words.push_back(std::move(extra));
+    auto written = redaction::WritePicturePdf({tampered}, true);
+    EXPECT_TRUE(written.ok());
+    return written.ok() ? *written : std::string();
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* reason;  // "" → accepted
+  } cases[] = {
+      {"the layer as the server wrote it", with_extra({"", 0, 0, 0, 0}), ""},
+      {"the blacked-out word put back over its box",
+       with_extra({"paving", kBoxLeft + 8, kBoxTop + 8, 130, 40}), "on a blacked-out area"},
+      {"a word the page does not show", with_extra({"Ghost", 900, 180, 100, 35}),
+       "not seen on the page picture"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(redaction::CheckPicturePdfForm(c.bytes).ok()) << "still in the exact form";
+    const Status verdict = ops::ProveTextLayer(c.bytes);
+    if (std::string(c.reason).empty()) {
+      EXPECT_TRUE(verdict.ok()) << verdict.error().message;
+    } else {
+      ASSERT_FALSE(verdict.ok());
+      EXPECT_EQ(verdict.error().code, ErrorCode::kInvalidArgument);
+      EXPECT_NE(verdict.error().message.find(c.reason), std::string::npos)
+          << verdict.error().message;
+      EXPECT_EQ(verdict.error().message.find("paving"), std::string::npos) << "never named";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavrimo::testing
