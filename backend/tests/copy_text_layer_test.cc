@@ -21,6 +21,7 @@
 #include "hostile_pdf.h"
 #include "redacted_copy_bytes.h"
 #include "redaction/page_picture_pdf.h"
+#include "sandbox/child_process.h"
 
 namespace tavrimo::testing {
 namespace {
@@ -122,6 +123,21 @@ std::string TextOf(const std::string& pdf) {
   return text;
 }
 
+/// The copy check as the server runs it, in a child process: the recogniser's worker threads
+/// must never exist in a process that forks for more recognition.
+Status ProvedInChild(const std::string& pdf) {
+  sandbox::ChildLimits limits;
+  auto ran = sandbox::RunInChild(
+      [&]() -> sandbox::ChildAnswer {
+        if (auto s = ops::ProveTextLayer(pdf); !s) return s.error();
+        return std::string();
+      },
+      limits, "checking the test copy");
+  if (!ran) return ran.error();
+  if (!*ran) return ran->error();
+  return Status::Ok();
+}
+
 std::string RebuiltWithText(bool black_out) {
   redaction::RebuildLimits limits;
   limits.read_words = ops::PageWordReader();
@@ -147,7 +163,7 @@ TEST(CopyTextLayerTest, KeptWordsAreSearchableAndTheBlackedOutWordIsNot) {
   EXPECT_NE(copy.find("/MarkInfo << /Marked true >>"), std::string::npos);
   EXPECT_NE(copy.find("/S /P "), std::string::npos);
   EXPECT_NE(copy.find("3 Tr"), std::string::npos) << "the text is invisible over the picture";
-  const Status proved = ops::ProveTextLayer(copy);
+  const Status proved = ProvedInChild(copy);
   EXPECT_TRUE(proved.ok()) << proved.error().message;
 }
 
@@ -182,7 +198,7 @@ TEST(CopyTextLayerTest, TheCopyCheckRefusesALayerWithAHiddenOrAnUnseenWord) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(redaction::CheckPicturePdfForm(c.bytes).ok()) << "still in the exact form";
-    const Status verdict = ops::ProveTextLayer(c.bytes);
+    const Status verdict = ProvedInChild(c.bytes);
     if (std::string(c.reason).empty()) {
       EXPECT_TRUE(verdict.ok()) << verdict.error().message;
     } else {
