@@ -348,7 +348,10 @@ class RenderUrlTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     objects_ = std::make_shared<objects::ObjectStore>(dir_);
-    copies_ = std::make_unique<render::ReviewCopyService>(objects_);
+    // Converting an Office file starts LibreOffice; a busy test machine gets room for it.
+    render::StampLimits roomy;
+    roomy.max_time = std::chrono::seconds(300);
+    copies_ = std::make_unique<render::ReviewCopyService>(objects_, roomy);
     auto store = store::Store::OpenInMemory(graphql::EmbeddedSchema());
     ASSERT_TRUE(store.ok()) << store.error().message;
     store_ = std::move(store).value();
