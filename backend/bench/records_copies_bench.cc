@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/grey_png.h"
 #include "ops/redaction/copy_text_layer.h"
 #include "redaction/page_picture_pdf.h"
 #include "render/office_conversion.h"
@@ -34,9 +35,8 @@ int main(int argc, char** argv) {
     std::printf("[bench] the Word fixture or LibreOffice is missing\n");
     return 1;
   }
-  // 1. Word → PDF for the review copy, best of two (the first also starts a fresh profile).
+  // 1. Word → PDF for the review copy, best of two (each conversion starts with a fresh profile).
   double best = 1e18;
-  std::string pdf;
   for (int round = 0; round < 2; ++round) {
     auto folder = tavrimo::render::ScratchFolder::Make("tavrimo-bench-office-");
     if (!folder) return 1;
@@ -48,33 +48,36 @@ int main(int argc, char** argv) {
       std::printf("[bench] conversion failed: %s\n", converted.error().message.c_str());
       return 1;
     }
-    pdf = std::move(*converted);
     if (s < best) best = s;
   }
   std::printf("BENCH records.word-20-pages-preview %.2f s 10\n", best);
 
-  // 2. A 50-page blacked-out copy: the converted pages drawn as pictures (the first 20 pages,
-  // repeated), two bands painted black on each, then rebuilt with its text layer.
-  auto plain = tavrimo::redaction::RebuildFromPagePictures(pdf);
-  if (!plain) {
-    std::printf("[bench] drawing the pages failed: %s\n", plain.error().message.c_str());
-    return 1;
-  }
-  std::vector<tavrimo::redaction::PagePicture> pages;
-  (void)tavrimo::redaction::VisitPicturePdf(*plain, [&](const tavrimo::redaction::PagePicture& p) {
-    pages.push_back(p);
-    return tavrimo::Status::Ok();
-  });
-  if (pages.empty()) return 1;
+  // 2. A 50-page blacked-out copy: letter pages at 150 dpi, each the scanned request six times
+  // over (its lines cut to the page width), a band painted black on each block.
+  const auto scan = tavrimo::testing::ReadGreyPng(root + "/testdata/ocr/scanned-request.png");
+  if (scan.width <= 0) return 1;
+  constexpr int kWidth = 1275, kHeight = 1650;
   std::vector<tavrimo::redaction::PagePicture> fifty;
   for (int i = 0; i < 50; ++i) {
-    tavrimo::redaction::PagePicture page = pages[static_cast<std::size_t>(i) % pages.size()];
-    page.words.clear();
-    for (int band = 0; band < 2; ++band) {
-      const int top = page.height / 4 + band * page.height / 3;
-      for (int y = top; y < top + 40 && y < page.height; ++y)
-        for (int x = page.width / 8; x < page.width / 2; ++x)
-          page.rgb.replace(static_cast<std::size_t>((y * page.width + x) * 3), 3, 3, '\0');
+    tavrimo::redaction::PagePicture page;
+    page.width = kWidth;
+    page.height = kHeight;
+    page.width_points = 612;
+    page.height_points = 792;
+    page.rgb.assign(static_cast<std::size_t>(kWidth) * kHeight * 3, '\xff');
+    for (int block = 0; block < 6; ++block) {
+      for (int y = 0; y < scan.height; ++y) {
+        for (int x = 0; x < kWidth && x < scan.width; ++x) {
+          const char grey =
+              scan.rows[static_cast<std::size_t>(y) * static_cast<std::size_t>(scan.width) +
+                        static_cast<std::size_t>(x)];
+          const bool hidden = y >= 130 && y < 190 && x >= 100 && x < 400;
+          page.rgb.replace((static_cast<std::size_t>(block * scan.height + y) * kWidth +
+                            static_cast<std::size_t>(x)) *
+                               3,
+                           3, 3, hidden ? '\0' : grey);
+        }
+      }
     }
     fifty.push_back(std::move(page));
   }
