@@ -124,7 +124,7 @@ describe('review queue', () => {
     // The reviewer takes one clearance back: the file waits for a decision again.
     const decided = page.getByRole('region', { name: /^Decided recently/ });
     await expectAccessible(page, 'decided recently');
-    await decided.getByRole('button', { name: `Undo the decision on minutes-${run}.txt` }).click();
+    await decided.getByRole('button', { name: `Undo decision on minutes-${run}.txt` }).click();
     await expect
       .poll(async () => (await fileRow(session, minutes)).state, { timeout: 30_000 })
       .toBe('internal_pending_review');

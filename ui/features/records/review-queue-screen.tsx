@@ -258,7 +258,7 @@ function RecentDecisions({ page }: { page: ReviewPage }) {
               type="button"
               className="btn btn-sm btn-quiet"
               disabled={page.busy}
-              aria-label={`Undo the decision on ${f.name}`}
+              aria-label={`Undo decision on ${f.name}`}
               onClick={() => void page.undo(f)}
             >
               Undo decision
