@@ -113,13 +113,21 @@ Result<std::vector<RecognizedWord>> RecognizeWords(std::string_view rgb, int wid
   if (width <= 0 || height <= 0 ||
       rgb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3)
     return Error::InvalidArgument("the picture does not match its size");
-  auto engine = StartEngine(dpi);
-  if (!engine) return engine.error();
-  (*engine)->SetImage(reinterpret_cast<const unsigned char*>(rgb.data()), width, height, 3,
-                      width * 3);
-  if ((*engine)->Recognize(nullptr) != 0) return std::vector<RecognizedWord>{};
+  // Loading the English model takes longer than reading a page: a thread reads every page of a
+  // copy with one engine (each thread has its own, so threads never share one).
+  thread_local Engine engine;
+  if (!engine) {
+    auto started = StartEngine(dpi);
+    if (!started) return started.error();
+    engine = std::move(*started);
+    // No learning from page to page: the copy check reads pages again and must see the same.
+    engine->SetVariable("classify_enable_learning", "0");
+  }
+  engine->SetVariable("user_defined_dpi", std::to_string(static_cast<int>(dpi)).c_str());
+  engine->SetImage(reinterpret_cast<const unsigned char*>(rgb.data()), width, height, 3, width * 3);
+  if (engine->Recognize(nullptr) != 0) return std::vector<RecognizedWord>{};
   std::vector<RecognizedWord> words;
-  std::unique_ptr<tesseract::ResultIterator> it((*engine)->GetIterator());
+  std::unique_ptr<tesseract::ResultIterator> it(engine->GetIterator());
   if (!it) return words;
   do {
     std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));

@@ -298,6 +298,9 @@ Result<std::string> RebuildHere(std::string_view pdf, const RebuildLimits& limit
   renderer.set_image_format(poppler::image::format_argb32);
   renderer.set_paper_color(0xFFFFFFFF);
   PicturePdfWriter writer(static_cast<bool>(limits.read_words));
+  // Reading words is the slow part: past half the time bound the remaining pages keep their
+  // pictures without words, so a long copy is still saved (and no less safe).
+  const auto words_until = std::chrono::steady_clock::now() + limits.max_time / 2;
   for (int i = 0; i < pages; ++i) {
     const std::string which = "page " + std::to_string(i + 1);
     std::unique_ptr<poppler::page> page(document->create_page(i));
@@ -315,7 +318,7 @@ Result<std::string> RebuildHere(std::string_view pdf, const RebuildLimits& limit
       return Error::InvalidArgument(which + " of the blacked-out PDF cannot be drawn");
     const double points = 72.0 / dpi;
     PagePicture picture = ToRgb(image, image.width() * points, image.height() * points);
-    if (limits.read_words) {
+    if (limits.read_words && std::chrono::steady_clock::now() < words_until) {
       // The words come from the blacked-out picture itself, so a hidden word cannot return.
       auto words = limits.read_words(picture);
       if (!words) return words.error();
