@@ -304,9 +304,9 @@ Status VerifyStoredRedactedCopy(OpEnv& env, StoredObjectReader* stored, const js
   std::string type = TextArg(redacted_copy, "contentType");
   if (type.empty()) type = std::string(redaction::kPdfType);
   // Poppler reads the stored bytes in a child process, as it reads every untrusted document.
-  // Reading every page's words again takes time on a long copy.
+  // Reading every page's words again takes time on a long copy (and more on a busy machine).
   sandbox::ChildLimits limits;
-  limits.wall_time = std::chrono::seconds(300);
+  limits.wall_time = std::chrono::seconds(600);
   limits.cpu_time = std::chrono::seconds(300);
   limits.memory_bytes = 2ull << 30;
   auto checked = sandbox::RunInChild(
