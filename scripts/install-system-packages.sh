@@ -23,6 +23,8 @@ PACKAGES=(
   clamav-freshclam
   # backend: stamped review copies (PDF pages redrawn, pictures read)
   libpoppler-glib-dev libcairo2-dev libgdk-pixbuf-2.0-dev
+  # backend: review copies of Word, Excel and PowerPoint files (headless conversion to PDF)
+  libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui
   # backend: branding images (SVG checked as XML)
   libexpat1-dev
   # tests and benchmarks

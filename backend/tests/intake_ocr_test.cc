@@ -8,6 +8,7 @@
 
 #include "desk_services_fixture.h"
 #include "ocr/text_recognition.h"
+#include "sandbox/child_process.h"
 
 namespace tavrimo::testing {
 namespace {
@@ -27,11 +28,21 @@ std::string Lower(std::string text) {
   return text;
 }
 
+/// Recognition as the server runs it, in a child process: the engine's worker threads must never
+/// exist in a process that later forks for more recognition (the children would wait on them).
+Result<std::string> RecognizedInChild(const std::string& bytes) {
+  sandbox::ChildLimits limits;
+  auto ran = sandbox::RunInChild([&] { return ocr::RecognizeDocument(bytes); }, limits,
+                                 "reading the test scan");
+  if (!ran) return ran.error();
+  return std::move(*ran);
+}
+
 TEST(TextRecognitionTest, ReadsAScannedPdfAndAScannedImage) {
   for (const char* name : {"scanned-request.pdf", "scanned-request.png"}) {
     const std::string bytes = Fixture(name);
     ASSERT_FALSE(bytes.empty()) << name;
-    auto text = ocr::RecognizeDocument(bytes);
+    auto text = RecognizedInChild(bytes);
     ASSERT_TRUE(text.ok()) << name << ": " << text.error().message;
     const std::string lowered = Lower(*text);
     for (const char* word : {"please send", "2025", "paving contract", "elm street"}) {
@@ -44,7 +55,7 @@ TEST(TextRecognitionTest, ReadsAScannedPdfAndAScannedImage) {
 TEST(TextRecognitionTest, RefusesWhatIsNeitherAPdfNorAnImage) {
   for (const std::string& bytes :
        {std::string(), std::string("just some text"), std::string("%PDF-1.4 broken")}) {
-    auto text = ocr::RecognizeDocument(bytes);
+    auto text = RecognizedInChild(bytes);
     ASSERT_FALSE(text.ok()) << bytes;
     EXPECT_EQ(text.error().code, ErrorCode::kInvalidArgument) << bytes;
   }

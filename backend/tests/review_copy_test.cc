@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <string>
@@ -20,6 +22,8 @@
 #include "graphql/schema.h"
 #include "objects/object_store.h"
 #include "redacted_copy_bytes.h"
+#include "render/email_page.h"
+#include "render/office_conversion.h"
 #include "render/review_copy_service.h"
 #include "render/stamped_copy.h"
 #include "store/store.h"
@@ -252,6 +256,80 @@ TEST(StampedTextTest, LinesWrapAndFlowOntoStampedPages) {
   EXPECT_EQ(bounded.error().code, ErrorCode::kInvalidArgument);
 }
 
+std::string TestdataFile(const std::string& name) {
+  std::ifstream in(std::string(TAVRIMO_TESTDATA_DIR) + "/" + name, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+const char* const kWordType =
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
+
+/// A reply with a quoted-printable body, an HTML alternative and an attachment.
+const std::string kPoolMessage =
+    "From: Dana Clerk <dana@village.example>\r\n"
+    "To: board@village.example\r\n"
+    "Cc: pool@village.example\r\n"
+    "Date: Tue, 3 Mar 2026 09:15:00 -0500\r\n"
+    "Subject: =?UTF-8?Q?Pool_hours_=E2=80=94_summer?=\r\n"
+    "MIME-Version: 1.0\r\n"
+    "Content-Type: multipart/mixed; boundary=\"b1\"\r\n\r\n"
+    "--b1\r\n"
+    "Content-Type: text/plain; charset=utf-8\r\n"
+    "Content-Transfer-Encoding: quoted-printable\r\n\r\n"
+    "The lifeguards start on June 1. Caf=C3=A9 closes at six.\r\n"
+    "--b1\r\n"
+    "Content-Type: application/pdf\r\n"
+    "Content-Disposition: attachment; filename=\"schedule.pdf\"\r\n"
+    "Content-Transfer-Encoding: base64\r\n\r\n"
+    "JVBERi0xLjQK\r\n"
+    "--b1--\r\n";
+
+TEST(EmailPageTest, HeadersBodyAndAttachmentNamesAreSetAsText) {
+  auto page = render::EmailPageText(kPoolMessage);
+  ASSERT_TRUE(page.ok()) << page.error().message;
+  EXPECT_NE(page->find("From: Dana Clerk <dana@village.example>"), std::string::npos) << *page;
+  EXPECT_NE(page->find("To: board@village.example"), std::string::npos);
+  EXPECT_NE(page->find("Cc: pool@village.example"), std::string::npos);
+  EXPECT_NE(page->find("Date: Tue, 3 Mar 2026 09:15:00 -0500"), std::string::npos);
+  EXPECT_NE(page->find("Subject: Pool hours \u2014 summer"), std::string::npos);
+  EXPECT_NE(page->find("Caf\u00e9 closes at six."), std::string::npos) << "decoded body";
+  EXPECT_NE(page->find("Attachment: schedule.pdf"), std::string::npos);
+  EXPECT_EQ(page->find("JVBERi0x"), std::string::npos) << "attachment bytes are not shown";
+
+  // An HTML-only message shows its text without the tags.
+  auto html = render::EmailPageText(
+      "From: a@b.example\r\nSubject: Notice\r\nContent-Type: text/html\r\n\r\n"
+      "<p>Meeting <b>moved</b></p><script>x</script>");
+  ASSERT_TRUE(html.ok());
+  EXPECT_NE(html->find("Meeting  moved"), std::string::npos) << *html;
+  EXPECT_EQ(html->find("<b>"), std::string::npos);
+}
+
+TEST(OfficeConversionTest, OnlyKnownOfficeTypesHaveAnExtensionAndTheDeadlineHolds) {
+  EXPECT_EQ(render::OfficeExtensionFor(kWordType), "docx");
+  EXPECT_EQ(render::OfficeExtensionFor("application/vnd.ms-excel"), "xls");
+  EXPECT_EQ(render::OfficeExtensionFor("application/vnd.ms-powerpoint"), "ppt");
+  EXPECT_EQ(render::OfficeExtensionFor("text/html"), "");
+  ASSERT_FALSE(render::OfficeConverterPath().empty()) << "LibreOffice is part of the set-up";
+
+  auto folder = render::ScratchFolder::Make("tavrimo-office-test-");
+  ASSERT_TRUE(folder.ok());
+  // The extension is the only outside word on the command line: anything but letters is refused.
+  auto odd =
+      render::ConvertOfficeToPdf("x", "docx --help", folder->path(), std::chrono::seconds(30));
+  ASSERT_FALSE(odd.ok());
+  EXPECT_EQ(odd.error().code, ErrorCode::kInvalidArgument);
+  // No time at all: the converter is stopped and the document gets no copy.
+  auto late = render::ConvertOfficeToPdf(TestdataFile("office/budget-letter.docx"), "docx",
+                                         folder->path(), std::chrono::seconds(0));
+  ASSERT_FALSE(late.ok());
+  EXPECT_EQ(late.error().code, ErrorCode::kInvalidArgument);
+  EXPECT_NE(late.error().message.find("too long"), std::string::npos) << late.error().message;
+  const auto kept = folder->path();
+  { auto gone = std::move(*folder); }
+  EXPECT_FALSE(std::filesystem::exists(kept)) << "the work folder is removed";
+}
+
 class RecordingReads : public FakeUploads {
  public:
   Result<std::string> PresignGet(const ops::ReadUrlRequest& request) override {
@@ -270,7 +348,10 @@ class RenderUrlTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     objects_ = std::make_shared<objects::ObjectStore>(dir_);
-    copies_ = std::make_unique<render::ReviewCopyService>(objects_);
+    // Converting an Office file starts LibreOffice; a busy test machine gets room for it.
+    render::StampLimits roomy;
+    roomy.max_time = std::chrono::seconds(300);
+    copies_ = std::make_unique<render::ReviewCopyService>(objects_, roomy);
     auto store = store::Store::OpenInMemory(graphql::EmbeddedSchema());
     ASSERT_TRUE(store.ok()) << store.error().message;
     store_ = std::move(store).value();
@@ -297,8 +378,9 @@ class RenderUrlTest : public ::testing::Test {
     File("tenant-a", "scan", "image/tiff", MakePicture(64, 48, 0x3366ccff, "tiff"));
     File("tenant-a", "bitmap", "image/bmp", MakePicture(64, 48, 0x3366ccff, "bmp"));
     File("tenant-a", "notes", "text/plain; charset=utf-8", "just some notes");
-    File("tenant-a", "letter",
-         "application/vnd.openxmlformats-officedocument.wordprocessingml.document", "PK...");
+    File("tenant-a", "letter", kWordType, TestdataFile("office/budget-letter.docx"));
+    File("tenant-a", "garbled", kWordType, "PK\x03\x04 not really a zip");
+    File("tenant-a", "message", "message/rfc822", kPoolMessage);
     File("tenant-a", "broken", "application/pdf", "%PDF-1.7 this is not really a PDF");
     File("tenant-a", "infected", "application/pdf", TwoPagePdf(), {{"scanState", "infected"}});
     File("tenant-a", "scanning", "application/pdf", TwoPagePdf(), {{"scanState", "pending"}});
@@ -445,17 +527,20 @@ TEST_F(RenderUrlTest, EachKindOfFileGetsTheAnswerItsTypeAllows) {
     bool watermarked;
     const char* content_type;
     const char* warning;  // "" → none
+    const char* text;     // on the stamped PDF's page
   } cases[] = {
-      {"photo", "preview", true, true, "image/png", ""},
-      {"snapshot", "preview", true, true, "image/png", ""},  // parameters ignored
-      {"scan", "preview", true, true, "image/png", ""},      // the agency's own extra type
-      {"notes", "preview", true, true, "application/pdf", ""},
-      {"bitmap", "preview", false, false, "application/pdf", "preview-unavailable"},
-      {"letter", "preview", false, false, "application/pdf", "preview-unavailable"},
-      {"letter", "download", true, false,
-       "application/vnd.openxmlformats-officedocument.wordprocessingml.document", "original-file"},
-      {"broken", "preview", false, false, "application/pdf", "preview-unavailable"},
-      {"broken", "download", false, false, "application/pdf", "preview-unavailable"},
+      {"photo", "preview", true, true, "image/png", "", ""},
+      {"snapshot", "preview", true, true, "image/png", "", ""},  // parameters ignored
+      {"scan", "preview", true, true, "image/png", "", ""},      // the agency's own extra type
+      {"notes", "preview", true, true, "application/pdf", "", "just some notes"},
+      {"letter", "preview", true, true, "application/pdf", "", "town pool"},
+      {"message", "preview", true, true, "application/pdf", "", "Subject: Pool hours"},
+      {"bitmap", "preview", false, false, "application/pdf", "preview-unavailable", ""},
+      // A file no copy can be made of says so; it is not "not ready yet".
+      {"garbled", "preview", false, false, "application/pdf", "preview-failed", ""},
+      {"garbled", "download", true, false, kWordType, "original-file", ""},
+      {"broken", "preview", false, false, "application/pdf", "preview-failed", ""},
+      {"broken", "download", false, false, "application/pdf", "preview-failed", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + c.kind);
@@ -474,7 +559,7 @@ TEST_F(RenderUrlTest, EachKindOfFileGetsTheAnswerItsTypeAllows) {
     } else if (c.watermarked) {
       const auto pages = ReadPdf(LastIssuedBytes());
       ASSERT_EQ(pages.size(), 1u);
-      EXPECT_NE(pages[0].text.find("just some notes"), std::string::npos);
+      EXPECT_NE(pages[0].text.find(c.text), std::string::npos) << pages[0].text;
       EXPECT_NE(pages[0].text.find("Rita Reviewer"), std::string::npos);
     } else if (c.url) {
       ASSERT_EQ(reads_.requests.size(), 1u);
@@ -487,7 +572,7 @@ TEST_F(RenderUrlTest, EachKindOfFileGetsTheAnswerItsTypeAllows) {
   const json downloads = Events("file.downloaded");
   ASSERT_EQ(downloads.size(), 1u);
   EXPECT_EQ(json::parse(downloads[0]["payloadJson"].get<std::string>())["watermarked"], false);
-  EXPECT_EQ(Events("file.viewed").size(), 4u);
+  EXPECT_EQ(Events("file.viewed").size(), 6u);
 }
 
 TEST_F(RenderUrlTest, QuarantinedAndOtherAgenciesFilesAreRefusedWithoutACopy) {

@@ -17,7 +17,7 @@ describe('currentPackage', () => {
         { id: 'b', status: 'assembled' },
         { id: 'a', status: 'sent', sentAt: '2026-01-01T00:00:00Z' },
       ]),
-    ).toEqual({ id: 'a', sent: true, deliveredTo: null });
+    ).toEqual({ id: 'a', sent: true, deliveredTo: null, sentAt: '2026-01-01T00:00:00Z' });
     expect(
       currentPackage([
         { id: 'x', status: 'sent', sentAt: '2026-01-01T00:00:00Z' },
@@ -77,6 +77,7 @@ describe('buildReleaseQueue', () => {
       id: 'p3',
       sent: false,
       deliveredTo: null,
+      sentAt: null,
     });
     expect(rows.find((r) => r.id === 'r3')?.requesterName).toBe('—');
   });
@@ -94,5 +95,74 @@ describe('buildReleaseQueue', () => {
       lightOf,
     );
     expect(rows.map((r) => r.displayId)).toEqual(['REQ-1', 'REQ-3', 'REQ-2']);
+  });
+
+  describe('a delivered package takes the request out of the queue', () => {
+    const sent = { id: 'p', requestId: 'r', status: 'sent', sentAt: '2026-02-01T15:00:00Z' };
+    const cases: Array<{
+      name: string;
+      files: Array<{ state: string; decidedAt?: string; createdAt?: string }>;
+      packages: Array<Record<string, string>>;
+      listed: boolean;
+    }> = [
+      {
+        name: 'files decided before the send',
+        files: [{ state: 'cleared', decidedAt: '2026-02-01T14:59:00Z' }],
+        packages: [sent],
+        listed: false,
+      },
+      {
+        name: 'a downloaded package counts as delivered',
+        files: [{ state: 'cleared', decidedAt: '2026-01-30T10:00:00Z' }],
+        packages: [{ ...sent, status: 'downloaded' }],
+        listed: false,
+      },
+      {
+        name: 'a file cleared after the send (an offset instant compares as an instant)',
+        files: [
+          { state: 'cleared', decidedAt: '2026-01-20T10:00:00Z' },
+          { state: 'cleared', decidedAt: '2026-02-01T11:00:00-05:00' },
+        ],
+        packages: [sent],
+        listed: true,
+      },
+      {
+        name: 'a blacked-out copy made after the send',
+        files: [{ state: 'redacted', createdAt: '2026-02-03T09:00:00Z' }],
+        packages: [sent],
+        listed: true,
+      },
+      {
+        name: 'a file re-decided after an appeal',
+        files: [
+          {
+            state: 'cleared',
+            createdAt: '2026-01-02T09:00:00Z',
+            decidedAt: '2026-03-01T09:00:00Z',
+          },
+        ],
+        packages: [sent],
+        listed: true,
+      },
+      {
+        name: 'a revoked delivery leaves an assembled package to send',
+        files: [{ state: 'cleared', decidedAt: '2026-01-20T10:00:00Z' }],
+        packages: [
+          { ...sent, revokedAt: '2026-02-02T00:00:00Z' },
+          { id: 'q', requestId: 'r' },
+        ],
+        listed: true,
+      },
+    ];
+    it.each(cases)('$name', ({ files, packages, listed }) => {
+      const rows = buildReleaseQueue(
+        [{ id: 'r', displayId: 'REQ-2026-0009' }],
+        files.map((f) => ({ requestId: 'r', ...f })),
+        [],
+        packages,
+        lightOf,
+      );
+      expect(rows.map((r) => r.id)).toEqual(listed ? ['r'] : []);
+    });
   });
 });

@@ -19,6 +19,10 @@ export interface QueueFile {
   requestId?: string | null;
   state?: string | null;
   pairedRedactedId?: string | null;
+  /** When a reviewer decided it (cleared) … */
+  decidedAt?: string | null;
+  /** … or when it was made (a blacked-out copy is releasable from birth). */
+  createdAt?: string | null;
 }
 
 export interface QueueWorkOrder {
@@ -39,6 +43,7 @@ export interface CurrentPackage {
   id: string;
   sent: boolean;
   deliveredTo: string | null;
+  sentAt: string | null;
 }
 
 export interface QueueRow {
@@ -75,7 +80,12 @@ export function currentPackage(packages: readonly QueuePackage[]): CurrentPackag
     if (!best || beats(pkg, best)) best = pkg;
   }
   if (!best?.id) return null;
-  return { id: best.id, sent: isDelivered(best.status), deliveredTo: best.deliveredTo ?? null };
+  return {
+    id: best.id,
+    sent: isDelivered(best.status),
+    deliveredTo: best.deliveredTo ?? null,
+    sentAt: best.sentAt ?? null,
+  };
 }
 
 function beats(a: QueuePackage, b: QueuePackage): boolean {
@@ -88,10 +98,29 @@ function beats(a: QueuePackage, b: QueuePackage): boolean {
   return (a.id ?? '') < (b.id ?? '');
 }
 
+/** The moment a releasable file became releasable: its decision, else its making. */
+function releasableSince(file: QueueFile): string {
+  const decided = file.decidedAt ?? '';
+  const created = file.createdAt ?? '';
+  return decided > created ? decided : created;
+}
+
+/**
+ * A releasable file that the delivered package cannot hold: it became
+ * releasable after the package went out (a late decision, a new blacked-out
+ * copy, a file re-decided after an appeal). Instants compare as UTC text.
+ */
+function isNewSince(file: QueueFile, sentAt: string | null): boolean {
+  if (!sentAt) return true;
+  const since = releasableSince(file);
+  return since !== '' && Date.parse(since) > Date.parse(sentAt);
+}
+
 /**
  * One row per request with releasable files or an undelivered current
  * package, ordered by light (over, warn, ok, neutral), due date (missing
- * last) and display id.
+ * last) and display id. Once the current package was delivered, the request
+ * stays only while files became releasable after it went out.
  */
 export function buildReleaseQueue(
   requests: readonly QueueRequest[],
@@ -100,9 +129,12 @@ export function buildReleaseQueue(
   packages: readonly QueuePackage[],
   lightOf: (due: string | null) => DeadlineLight,
 ): QueueRow[] {
-  const ready = new Map<string, number>();
+  const ready = new Map<string, QueueFile[]>();
   for (const f of files) {
-    if (f.requestId && isReleasable(f)) ready.set(f.requestId, (ready.get(f.requestId) ?? 0) + 1);
+    if (!f.requestId || !isReleasable(f)) continue;
+    const list = ready.get(f.requestId) ?? [];
+    list.push(f);
+    ready.set(f.requestId, list);
   }
   const pending = new Map<string, number>();
   for (const w of workOrders) {
@@ -119,9 +151,13 @@ export function buildReleaseQueue(
   }
   const rows: QueueRow[] = [];
   for (const r of requests) {
-    const filesReady = ready.get(r.id) ?? 0;
+    const releasable = ready.get(r.id) ?? [];
     const current = currentPackage(byRequest.get(r.id) ?? []);
-    if (filesReady === 0 && !(current && !current.sent)) continue;
+    const waiting = current?.sent
+      ? releasable.some((f) => isNewSince(f, current.sentAt))
+      : releasable.length > 0 || current !== null;
+    if (!waiting) continue;
+    const filesReady = releasable.length;
     const due = r.substantiveResponseDue || r.initialResponseDue || null;
     rows.push({
       id: r.id,

@@ -179,6 +179,11 @@ describe('release and appeals', () => {
       await dialog.getByText('The records were delivered to the requester.').waitFor();
       await dialog.getByRole('button', { name: 'Done' }).click();
 
+      // Sent: the request leaves the release queue.
+      await page.goto(`${baseUrl}/release`);
+      await page.getByText('Loading the release queue…').waitFor({ state: 'detached' });
+      expect(await page.getByRole('row').filter({ hasText: displayId }).count()).toBe(0);
+
       // The request page: the package is sent; mail the one-click review link.
       await page.goto(`${baseUrl}/requests/${requestId}#rd-release`);
       const release = page.locator('#rd-release');

@@ -121,6 +121,15 @@ describe('review queue', () => {
     expect((await fileRow(session, minutes)).state).toBe('cleared');
     expect((await fileRow(session, budget)).state).toBe('cleared');
 
+    // The reviewer takes one clearance back: the file waits for a decision again.
+    const decided = page.getByRole('region', { name: /^Decided recently/ });
+    await expectAccessible(page, 'decided recently');
+    await decided.getByRole('button', { name: `Undo decision on minutes-${run}.txt` }).click();
+    await expect
+      .poll(async () => (await fileRow(session, minutes)).state, { timeout: 30_000 })
+      .toBe('internal_pending_review');
+    await cardOf(page, `minutes-${run}.txt`);
+
     const search = page.getByRole('region', { name: /Search this request/ });
     // Other specs may leave files of other requests waiting too: search the one these came to.
     if ((await search.getByLabel('Request').count()) > 0) {

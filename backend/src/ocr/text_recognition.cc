@@ -7,6 +7,7 @@
 #include <poppler/cpp/poppler-page-renderer.h>
 #include <poppler/cpp/poppler-page.h>
 #include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
 
 #include <climits>
 #include <memory>
@@ -93,7 +94,59 @@ Result<std::string> RecognizeImage(std::string_view bytes, const RecognitionLimi
   return TextOf(**engine);
 }
 
+/// Words read with less confidence than this are mostly the edges of black boxes and specks.
+constexpr float kWordConfidence = 50.0F;
+
+bool HasLetterOrDigit(const std::string& text) {
+  for (char c : text) {
+    const auto v = static_cast<unsigned char>(c);
+    if ((v >= '0' && v <= '9') || (v >= 'A' && v <= 'Z') || (v >= 'a' && v <= 'z') || v >= 0x80)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+Result<std::vector<RecognizedWord>> RecognizeWords(std::string_view rgb, int width, int height,
+                                                   double dpi) {
+  if (width <= 0 || height <= 0 ||
+      rgb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3)
+    return Error::InvalidArgument("the picture does not match its size");
+  // Loading the English model takes longer than reading a page: a thread reads every page of a
+  // copy with one engine (each thread has its own, so threads never share one).
+  thread_local Engine engine;
+  if (!engine) {
+    auto started = StartEngine(dpi);
+    if (!started) return started.error();
+    engine = std::move(*started);
+    // No learning from page to page: the copy check reads pages again and must see the same.
+    engine->SetVariable("classify_enable_learning", "0");
+  }
+  engine->SetVariable("user_defined_dpi", std::to_string(static_cast<int>(dpi)).c_str());
+  engine->SetImage(reinterpret_cast<const unsigned char*>(rgb.data()), width, height, 3, width * 3);
+  if (engine->Recognize(nullptr) != 0) return std::vector<RecognizedWord>{};
+  std::vector<RecognizedWord> words;
+  std::unique_ptr<tesseract::ResultIterator> it(engine->GetIterator());
+  if (!it) return words;
+  do {
+    std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
+    if (!text) continue;
+    RecognizedWord word;
+    word.text = Trim(text.get());
+    if (word.text.empty() || !HasLetterOrDigit(word.text) ||
+        it->Confidence(tesseract::RIL_WORD) < kWordConfidence)
+      continue;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (!it->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom)) continue;
+    word.left = left;
+    word.top = top;
+    word.width = right - left;
+    word.height = bottom - top;
+    if (word.width > 0 && word.height > 0) words.push_back(std::move(word));
+  } while (it->Next(tesseract::RIL_WORD));
+  return words;
+}
 
 Result<std::string> RecognizeDocument(std::string_view bytes, const RecognitionLimits& limits) {
   if (bytes.empty()) return Error::InvalidArgument("the file is empty");

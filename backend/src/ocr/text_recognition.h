@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/result.h"
 
@@ -20,5 +21,20 @@ struct RecognitionLimits {
 /// Errors: InvalidArgument (neither a PDF nor a readable image, or a PDF that will not open),
 /// Internal (the recognition engine or its English data is missing).
 Result<std::string> RecognizeDocument(std::string_view bytes, const RecognitionLimits& limits = {});
+
+/// A word read from a picture, with its box in the picture's pixels from the top-left corner.
+struct RecognizedWord {
+  std::string text;  // UTF-8
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+};
+
+/// The words Tesseract reads with some confidence on an RGB picture (rows top to bottom, no
+/// padding) drawn at `dpi`; marks it reads as neither letters nor digits are left out. Same
+/// pixels, same words. Internal when the engine or its English data is missing.
+Result<std::vector<RecognizedWord>> RecognizeWords(std::string_view rgb, int width, int height,
+                                                   double dpi);
 
 }  // namespace tavrimo::ocr

@@ -13,10 +13,12 @@ namespace tavrimo::ops {
 
 /// What kind of copy a file's bytes can be turned into.
 enum class ReviewCopyKind {
-  kNone,   // no stamped copy for this type
-  kPdf,    // every page of a PDF, stamped
-  kImage,  // a picture, stamped, as a PNG
-  kText,   // plain text set on stamped PDF pages
+  kNone,    // no stamped copy for this type
+  kPdf,     // every page of a PDF, stamped
+  kImage,   // a picture, stamped, as a PNG
+  kText,    // plain text set on stamped PDF pages
+  kOffice,  // a Word, Excel or PowerPoint file converted to PDF pages, stamped
+  kEmail,   // an e-mail's headers and body set on stamped PDF pages
 };
 
 struct ReviewCopyRequest {
@@ -25,6 +27,7 @@ struct ReviewCopyRequest {
   ReviewCopyKind kind = ReviewCopyKind::kNone;
   std::string stamp_line;  // "Review copy · <viewer> · <time> · <address> · Not released"
   std::chrono::seconds keep_for{300};
+  std::string content_type;  // the original's, lower case, without parameters
 };
 
 struct ReviewCopy {

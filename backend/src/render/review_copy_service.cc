@@ -4,6 +4,8 @@
 #include <system_error>
 
 #include "objects/object_key.h"
+#include "render/email_page.h"
+#include "render/office_conversion.h"
 #include "sandbox/child_process.h"
 #include "store/ids.h"
 
@@ -37,6 +39,9 @@ ops::ReviewCopyKind ReviewCopyService::KindOf(std::string_view content_type) con
   if (content_type == "text/plain" || content_type == "text/csv" ||
       content_type == "application/json")
     return ops::ReviewCopyKind::kText;
+  if (content_type == "message/rfc822") return ops::ReviewCopyKind::kEmail;
+  if (!OfficeExtensionFor(content_type).empty() && !OfficeConverterPath().empty())
+    return ops::ReviewCopyKind::kOffice;
   if (CanReadImageType(content_type)) return ops::ReviewCopyKind::kImage;
   return ops::ReviewCopyKind::kNone;
 }
@@ -51,7 +56,17 @@ Result<ops::ReviewCopy> ReviewCopyService::Render(const ops::ReviewCopyRequest& 
 
   auto original = objects_->Read(request.tenant_id, request.source_key);
   if (!original) return original.error();
+  if (original->bytes.size() > limits_.max_source_bytes)
+    return Error::InvalidArgument("the file is too large for a review copy");
   const bool pdf = request.kind != ops::ReviewCopyKind::kImage;
+  // The converter works in a folder of its own, removed here even when the child is killed.
+  std::optional<ScratchFolder> scratch;
+  if (request.kind == ops::ReviewCopyKind::kOffice) {
+    auto made = ScratchFolder::Make("tavrimo-office-");
+    if (!made) return made.error();
+    scratch.emplace(std::move(*made));
+  }
+  const std::string extension(OfficeExtensionFor(request.content_type));
   // The original is untrusted: it is drawn in a child process that is stopped at the time limit.
   sandbox::ChildLimits child;
   child.wall_time = limits_.max_time;
@@ -59,11 +74,27 @@ Result<ops::ReviewCopy> ReviewCopyService::Render(const ops::ReviewCopyRequest& 
   child.memory_bytes = limits_.max_memory_bytes;
   auto drawn = sandbox::RunInChild(
       [&]() -> sandbox::ChildAnswer {
-        return request.kind == ops::ReviewCopyKind::kPdf
-                   ? StampPdf(original->bytes, request.stamp_line, limits_)
-               : request.kind == ops::ReviewCopyKind::kText
-                   ? StampText(original->bytes, request.stamp_line, limits_)
-                   : StampImage(original->bytes, request.stamp_line, limits_);
+        switch (request.kind) {
+          case ops::ReviewCopyKind::kPdf:
+            return StampPdf(original->bytes, request.stamp_line, limits_);
+          case ops::ReviewCopyKind::kText:
+            return StampText(original->bytes, request.stamp_line, limits_);
+          case ops::ReviewCopyKind::kEmail: {
+            auto text = EmailPageText(original->bytes);
+            if (!text) return text.error();
+            return StampText(*text, request.stamp_line, limits_);
+          }
+          case ops::ReviewCopyKind::kOffice: {
+            // A little of the time is kept for stamping the converted pages.
+            const auto convert_time = limits_.max_time - limits_.max_time / 4;
+            auto converted =
+                ConvertOfficeToPdf(original->bytes, extension, scratch->path(), convert_time);
+            if (!converted) return converted.error();
+            return StampPdf(*converted, request.stamp_line, limits_);
+          }
+          default:
+            return StampImage(original->bytes, request.stamp_line, limits_);
+        }
       },
       child, "drawing the review copy");
   if (!drawn) return drawn.error();

@@ -8,6 +8,8 @@ import type { WatchedFolderData } from './watched-folder-data';
 
 afterEach(cleanup);
 
+const noPause = async () => undefined;
+
 function desktop(overrides: Partial<DesktopBridge> = {}) {
   let announce: ((f: WatchedFile) => void) | null = null;
   const reads: string[] = [];
@@ -50,7 +52,7 @@ it('lists a file announced twice once and checks it once', async () => {
   const d = desktop();
   render(
     <BridgeProvider bridge={d.bridge}>
-      <WatchedFolderPanel backendConfigured data={data} />
+      <WatchedFolderPanel backendConfigured data={data} settlePause={noPause} />
     </BridgeProvider>,
   );
   await screen.findByRole('button', { name: 'Watched folder' });
@@ -58,14 +60,52 @@ it('lists a file announced twice once and checks it once', async () => {
   d.announce('/scans/a.pdf');
   await screen.findByRole('combobox', { name: 'Attach a.pdf to request' });
   expect(screen.getAllByRole('listitem')).toHaveLength(1);
-  expect(d.reads).toEqual(['/scans/a.pdf']);
+  // One check: read until two reads agree.
+  expect(d.reads).toEqual(['/scans/a.pdf', '/scans/a.pdf']);
+});
+
+it('waits for a scan still being written and uploads the hash of the bytes it sends', async () => {
+  const stages = ['', 'JVBERi0x', 'JVBERi0xLjQgcDE=', 'JVBERi0xLjQgcDE='];
+  let n = 0;
+  const upload = vi.fn(async () => ({ id: 'f', state: 'x' }));
+  const d = desktop({
+    readWatchedFile: async () => ({
+      base64: stages[Math.min(n++, stages.length - 1)] ?? '',
+      contentType: 'application/pdf',
+    }),
+  });
+  render(
+    <BridgeProvider bridge={d.bridge}>
+      <WatchedFolderPanel backendConfigured data={{ ...data, upload }} settlePause={noPause} />
+    </BridgeProvider>,
+  );
+  await screen.findByRole('button', { name: 'Watched folder' });
+  await waitFor(() => d.announce('/scans/scan.pdf'));
+  const select = await screen.findByRole('combobox', { name: 'Attach scan.pdf to request' });
+  await screen.findByRole('option', { name: 'REQ-2024-0001 — Police logs' });
+  fireEvent.change(select, { target: { value: 'w1' } });
+  fireEvent.click(screen.getByRole('button', { name: 'Upload selected' }));
+  await screen.findByText('Uploaded');
+  const finished = Uint8Array.from(atob('JVBERi0xLjQgcDE='), (c) => c.charCodeAt(0));
+  const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', finished));
+  const hex = Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('');
+  expect(upload).toHaveBeenCalledTimes(1);
+  const [, , bytes, , hash] = upload.mock.calls[0] as unknown as [
+    unknown,
+    string,
+    Uint8Array,
+    string,
+    string,
+  ];
+  expect(Array.from(bytes)).toEqual(Array.from(finished));
+  expect(hash).toBe(hex);
 });
 
 it('lets a vanished file be chosen but shows the fallback note when its upload fails', async () => {
   const d = desktop();
   render(
     <BridgeProvider bridge={d.bridge}>
-      <WatchedFolderPanel backendConfigured data={data} />
+      <WatchedFolderPanel backendConfigured data={data} settlePause={noPause} />
     </BridgeProvider>,
   );
   await screen.findByRole('button', { name: 'Watched folder' });
@@ -86,7 +126,7 @@ it('shows the fallback text when the host refuses a folder', async () => {
   });
   render(
     <BridgeProvider bridge={d.bridge}>
-      <WatchedFolderPanel backendConfigured data={data} />
+      <WatchedFolderPanel backendConfigured data={data} settlePause={noPause} />
     </BridgeProvider>,
   );
   fireEvent.click(await screen.findByRole('button', { name: 'Watched folder' }));

@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { base64ToBytes, sha256Hex } from '../../shared/data/upload';
 import { useBridge } from '../../shared/host/bridge-context';
 import {
+  ALREADY_UPLOADED_NOTE,
   addDetected,
   checkedRow,
   FOLDER_REFUSED,
@@ -15,6 +15,7 @@ import {
   type UploadTarget,
 } from './rows';
 import { backendWatchedFolderData, type WatchedFolderData } from './watched-folder-data';
+import { pauseFor, readHashed, readWhenSettled, SETTLE_PAUSE_MS } from './settle';
 
 const PICKER_TITLE = 'Choose the folder to watch for new files';
 
@@ -30,12 +31,17 @@ const STATUS_TEXT: Partial<Record<DetectedFile['status'], string>> = {
 export interface WatchedFolderPanelProps {
   backendConfigured: boolean;
   data?: WatchedFolderData;
+  /** The wait between two reads of a file still being written. */
+  settlePause?: () => Promise<void>;
 }
+
+const defaultSettlePause = pauseFor(SETTLE_PAUSE_MS);
 
 /** The floating panel that offers files arriving in the watched folder for upload. */
 export default function WatchedFolderPanel({
   backendConfigured,
   data = backendWatchedFolderData,
+  settlePause = defaultSettlePause,
 }: WatchedFolderPanelProps) {
   const bridge = useBridge();
   const [folder, setFolder] = useState<string | null>(null);
@@ -87,15 +93,14 @@ export default function WatchedFolderPanel({
       }
       let hash: string | null = null;
       try {
-        const file = await bridge.readWatchedFile(path);
-        hash = await sha256Hex(base64ToBytes(file.base64));
+        hash = (await readWhenSettled(() => bridge.readWatchedFile(path), settlePause)).hash;
       } catch {
         hash = null;
       }
       patchRow(path, (r) => checkedRow(r, hash, known.current, rowsRef.current));
       void reloadTargets();
     });
-  }, [bridge, backendConfigured, folder, data, patchRow, reloadTargets, setRows]);
+  }, [bridge, backendConfigured, folder, data, patchRow, reloadTargets, setRows, settlePause]);
 
   if (!bridge.isDesktop) return null;
 
@@ -127,11 +132,20 @@ export default function WatchedFolderPanel({
       if (!target) continue;
       patchRow(row.id, (r) => ({ ...r, status: 'uploading' }));
       try {
-        const file = await bridge.readWatchedFile(row.path);
-        const bytes = base64ToBytes(file.base64);
-        await data.upload(target, row.name, bytes, file.contentType, row.contentHash);
-        if (row.contentHash) known.current.add(row.contentHash);
-        patchRow(row.id, (r) => ({ ...r, status: 'done' }));
+        // The hash sent is that of the bytes sent: the file may have changed since the check.
+        const file = await readHashed(() => bridge.readWatchedFile(row.path));
+        if (file.hash !== row.contentHash && known.current.has(file.hash)) {
+          patchRow(row.id, (r) => ({
+            ...r,
+            status: 'duplicate',
+            contentHash: file.hash,
+            note: ALREADY_UPLOADED_NOTE,
+          }));
+          continue;
+        }
+        await data.upload(target, row.name, file.bytes, file.contentType, file.hash);
+        known.current.add(file.hash);
+        patchRow(row.id, (r) => ({ ...r, status: 'done', contentHash: file.hash }));
       } catch (e) {
         patchRow(row.id, (r) => ({
           ...r,

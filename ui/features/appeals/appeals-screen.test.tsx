@@ -78,6 +78,28 @@ const renderScreen = () =>
   );
 
 describe('AppealsScreen', () => {
+  it('shows the decision due date in the deadline instrument with its rule', async () => {
+    backend.handlers['Request.list'] = () => ({
+      data: [
+        {
+          id: 'r1',
+          displayId: 'REQ-2026-0007',
+          clockStateJson: JSON.stringify({
+            clockState: 'appeal-pending',
+            appealDeterminationDue: { date: '2099-01-02' },
+          }),
+        },
+      ],
+    });
+    const { container } = renderScreen();
+    await screen.findByText('2099-01-02', { selector: '.instrument-value' });
+    const instrument = container.querySelector('.appeal-deadline .instrument');
+    expect(instrument?.getAttribute('data-state')).toBe('ok');
+    expect(instrument?.textContent).toContain('decision due (by law: 10 business days)');
+    expect(instrument?.textContent).toContain('§89(4)(a)');
+    expect(screen.getByRole('button', { name: 'About the appeal deadline' })).toBeTruthy();
+  });
+
   it('asks in its own dialog before undoing a sent copy or revoking a guest link', async () => {
     renderScreen();
     const undo = await screen.findByRole('button', { name: 'Undo / mark not sent' });

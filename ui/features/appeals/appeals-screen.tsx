@@ -9,7 +9,8 @@ import { tenantCalendar, tenantTimeZone } from '../../domain/tenant-calendar';
 import { instantDate } from '../../domain/time-zone';
 import type { Tenant } from '../../domain/records';
 import { Banner } from '../../shared/ui/banner';
-import { Pill } from '../../shared/ui/deadline-instrument';
+import { DeadlineInstrument, Pill } from '../../shared/ui/deadline-instrument';
+import { InfoTip } from '../../shared/ui/info-tip';
 import { EmptyState, StepHeader } from '../../shared/ui/page-parts';
 import { readSession } from '../../shared/session/read-session';
 import { ConfirmDialog } from '../../shared/ui/confirm-dialog';
@@ -208,9 +209,21 @@ export default function AppealsScreen() {
           {label(CONTESTED_LABELS, appeal.contested)}
         </h3>
         {isOpen ? (
-          <p>
-            <strong>{due ?? '—'}</strong> decision due (by law: 10 business days) §89(4)(a)
-          </p>
+          <div className="appeal-deadline">
+            <Pill state={light === 'neutral' ? 'ok' : light} label={PILL[light]} size="sm" />
+            <DeadlineInstrument
+              state={light === 'neutral' ? 'ok' : light}
+              label="Appeal decision"
+              bigValue={due ?? '—'}
+              dueDate="decision due (by law: 10 business days)"
+              cite="§89(4)(a)"
+              compact
+            />
+            <InfoTip label="About the appeal deadline">
+              The law gives you 10 business days to decide an appeal once you receive it. This is
+              the day that decision is due.
+            </InfoTip>
+          </div>
         ) : null}
         <p>
           received {appeal.receivedAt ?? '—'} · {label(APPEAL_STATUS_LABELS, appeal.status)}
@@ -235,7 +248,13 @@ export default function AppealsScreen() {
               <tr>
                 <th scope="col">File</th>
                 <th scope="col">Decision</th>
-                <th scope="col">Reason withheld (POL §87(2))</th>
+                <th scope="col">
+                  Reason withheld{' '}
+                  <InfoTip label="About the reasons withheld" cite="POL §87(2)">
+                    The legal reason recorded when the file was kept private. Your decision should
+                    say whether each reason still holds.
+                  </InfoTip>
+                </th>
                 <th scope="col">Decided by</th>
               </tr>
             </thead>
@@ -280,7 +299,13 @@ export default function AppealsScreen() {
                 <option value="partial">Release some</option>
               </select>
               {form.kind === 'reversed' || form.kind === 'partial' ? (
-                <p>You&apos;re agreeing to release records.</p>
+                <p>
+                  You&apos;re agreeing to release records.{' '}
+                  <InfoTip label="About releasing after an appeal">
+                    The files that were released or kept private go back to review, so each can be
+                    decided again; then a corrected release goes out to the requester.
+                  </InfoTip>
+                </p>
               ) : null}
               <label htmlFor={`date-${appeal.id}`}>Decision date *</label>
               <input
@@ -337,7 +362,13 @@ export default function AppealsScreen() {
             {(appeal.determinationKind === 'reversed' || appeal.determinationKind === 'partial') &&
             reopenedNames.length > 0 ? (
               <div className="appeal-next">
-                <h4>What happens next</h4>
+                <h4>
+                  What happens next{' '}
+                  <InfoTip label="About the corrected release">
+                    Once the reopened files are decided again, assemble a release from the
+                    request&apos;s page. It is marked as correcting this appeal.
+                  </InfoTip>
+                </h4>
                 <p>{reopenedText(reopenedNames)}</p>
                 <Link className="btn btn-sm" to={`/requests/${appeal.requestId}#rd-release`}>
                   Open the request to finish the corrected release
@@ -402,7 +433,13 @@ export default function AppealsScreen() {
             </button>
           </form>
         ) : null}
-        <h4>Required copies to the state (Committee on Open Government)</h4>
+        <h4>
+          Required copies to the state (Committee on Open Government){' '}
+          <InfoTip label="About the copies to the state">
+            The law requires you to send a copy of every appeal, and its decision, to the state
+            Committee on Open Government.
+          </InfoTip>
+        </h4>
         <ul className="appeal-copies">
           {copies.map(({ which, field }) => {
             const sent = appeal[field];

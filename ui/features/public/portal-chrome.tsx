@@ -85,9 +85,11 @@ export interface MastheadProps {
   kicker: string;
   lede?: string;
   slot?: ReactNode;
+  /** Replaces the section navigation (a page outside the agency's portal). */
+  navigation?: ReactNode;
 }
 
-export function Masthead({ view, kicker, lede, slot }: MastheadProps) {
+export function Masthead({ view, kicker, lede, slot, navigation }: MastheadProps) {
   const { config } = usePortal();
   const text = usePortalText();
   const b = config.branding;
@@ -99,7 +101,7 @@ export function Masthead({ view, kicker, lede, slot }: MastheadProps) {
       style={hero ? { backgroundImage: cssUrl(hero) } : undefined}
     >
       {hero ? <div className="portal-mh-scrim" aria-hidden="true" /> : null}
-      <SectionNav current={view} />
+      {navigation ?? <SectionNav current={view} />}
       <div className="portal-mh-body">
         {hero ? (
           <div className="portal-medallion">

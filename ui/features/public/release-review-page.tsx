@@ -1,18 +1,33 @@
 /**
  * The page a requester's release link opens: it trades the link's token and
  * redeem secret for short-lived download addresses and lists the files.
- * Backend messages are never shown; every failure reads the same.
+ * Backend messages are never shown; every failure reads the same. The link
+ * names no agency, so the portal's default look frames it, with the portal's
+ * language choice (address, stored choice, browser) and picker.
  */
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
+import { I18nextProvider } from 'react-i18next';
 import { Banner } from '../../shared/ui/banner';
 import { mutation, publicClient } from '../../shared/data/client';
+import { createPortalI18n } from './i18n/portal-i18n';
+import {
+  chooseLocale,
+  htmlLang,
+  readStoredLocale,
+  storeLocale,
+  type PortalLocale,
+} from './i18n/portal-locale';
+import { FALLBACK_CONFIG, PortalApi } from './portal-api';
+import { LanguagePicker, Masthead, PortalFooter } from './portal-chrome';
+import { PortalContext, usePortalText, type PortalShared } from './portal-context';
 import { filesToShow, parseReleaseReview, type ReleaseFileLink } from './release-review-reply';
-import { releaseReviewLanguage, releaseReviewTexts } from './release-review-texts';
+import { releaseReviewTexts, type ReleaseReviewTexts } from './release-review-texts';
+import './portal.css';
 import './release-pages.css';
 
 type ReviewState =
   | { kind: 'loading' }
-  | { kind: 'error'; message: string }
+  | { kind: 'error'; message: 'noLink' | 'unavailable' }
   | { kind: 'done'; files: ReleaseFileLink[] };
 
 async function openRelease(token: string, redeemSecret: string): Promise<ReleaseFileLink[]> {
@@ -29,6 +44,9 @@ async function openRelease(token: string, redeemSecret: string): Promise<Release
   return filesToShow(parseReleaseReview(answer.data));
 }
 
+/** The default agency's look: this page shows the same for every agency. */
+const REVIEW_CONFIG = { ...FALLBACK_CONFIG, tenantResolved: true };
+
 export default function ReleaseReviewPage({
   token,
   redeemSecret,
@@ -36,10 +54,53 @@ export default function ReleaseReviewPage({
   token: string;
   redeemSecret: string;
 }) {
-  const language = releaseReviewLanguage(window.location.search);
-  const texts = releaseReviewTexts(language);
+  const [locale, setLocale] = useState<PortalLocale>(() =>
+    chooseLocale({
+      search: window.location.search,
+      stored: readStoredLocale(),
+      browser: navigator.languages,
+    }),
+  );
+  const i18n = useMemo(() => createPortalI18n(locale), [locale]);
+  const api = useMemo(() => new PortalApi(null), []);
+  const shared: PortalShared = {
+    host: window.location.host,
+    config: REVIEW_CONFIG,
+    api,
+    locale,
+    setLocale: (l) => {
+      storeLocale(l);
+      setLocale(l);
+    },
+  };
+  return (
+    <I18nextProvider i18n={i18n}>
+      <PortalContext.Provider value={shared}>
+        <ReleaseReview
+          token={token}
+          redeemSecret={redeemSecret}
+          locale={locale}
+          texts={releaseReviewTexts(locale)}
+        />
+      </PortalContext.Provider>
+    </I18nextProvider>
+  );
+}
+
+function ReleaseReview({
+  token,
+  redeemSecret,
+  locale,
+  texts,
+}: {
+  token: string;
+  redeemSecret: string;
+  locale: PortalLocale;
+  texts: ReleaseReviewTexts;
+}) {
+  const text = usePortalText();
   const [state, setState] = useState<ReviewState>(() =>
-    token && redeemSecret ? { kind: 'loading' } : { kind: 'error', message: texts.noLink },
+    token && redeemSecret ? { kind: 'loading' } : { kind: 'error', message: 'noLink' },
   );
   const started = useRef(false);
   const result = useRef<HTMLDivElement>(null);
@@ -53,27 +114,32 @@ export default function ReleaseReviewPage({
         if (live) setState({ kind: 'done', files });
       },
       () => {
-        if (live) setState({ kind: 'error', message: texts.unavailable });
+        if (live) setState({ kind: 'error', message: 'unavailable' });
       },
     );
     return () => {
       live = false;
       started.current = false;
     };
-  }, [token, redeemSecret, texts.unavailable]);
+  }, [token, redeemSecret]);
 
   useEffect(() => {
     if (state.kind !== 'loading') result.current?.focus();
   }, [state.kind]);
 
   return (
-    <div className="release-page" lang={language === 'es' ? 'es' : 'en'}>
-      <header className="release-page-masthead">
-        <p className="release-page-kicker">{texts.kicker}</p>
-        <h1>{texts.productLine}</h1>
-        <p className="release-page-lede">{texts.intro}</p>
-      </header>
-      <main className="release-page-body">
+    <div className="release-page" lang={htmlLang(locale)}>
+      <Masthead
+        view="status"
+        kicker={texts.kicker}
+        lede={texts.intro}
+        navigation={
+          <nav className="portal-nav" aria-label={text('portal.nav.label')}>
+            <LanguagePicker />
+          </nav>
+        }
+      />
+      <main className="release-page-body" id="main-content">
         {state.kind === 'loading' ? (
           <p role="status" aria-busy="true">
             {texts.loading}
@@ -81,7 +147,7 @@ export default function ReleaseReviewPage({
         ) : (
           <div ref={result} tabIndex={-1} className="release-page-result">
             {state.kind === 'error' ? (
-              <Banner tone="over">{state.message}</Banner>
+              <Banner tone="over">{texts[state.message]}</Banner>
             ) : (
               <section className="card card-pad" aria-labelledby="release-ready-h">
                 <h2 id="release-ready-h">{texts.readyHeading}</h2>
@@ -116,6 +182,7 @@ export default function ReleaseReviewPage({
           </div>
         )}
       </main>
+      <PortalFooter bare />
     </div>
   );
 }

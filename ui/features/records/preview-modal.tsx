@@ -18,6 +18,9 @@ function isPdf(contentType: string): boolean {
   return (contentType.split(';')[0] ?? '').trim().toLowerCase() === 'application/pdf';
 }
 
+/** The server's answer for a file no review copy can be made of (not a passing delay). */
+const PREVIEW_FAILED = 'preview-failed';
+
 export function PreviewModal({
   fileId,
   name,
@@ -51,7 +54,9 @@ export function PreviewModal({
         setDownloadNote(
           answer.warning === 'preview-unavailable'
             ? "This file type isn't ready to download yet. Please try again shortly."
-            : "There's nothing to download for this file.",
+            : answer.warning === PREVIEW_FAILED
+              ? "A review copy couldn't be made from this file: it may be damaged or protected with a password."
+              : "There's nothing to download for this file.",
         );
       }
     } catch (error) {
@@ -77,7 +82,15 @@ export function PreviewModal({
       <p className="rv-note">Logged view</p>
       {load.state === 'loading' ? <p>Opening preview…</p> : null}
       {load.state === 'failed' ? <p role="alert">{load.message}</p> : null}
-      {load.state === 'ready' && !load.answer.url ? (
+      {load.state === 'ready' && !load.answer.url && load.answer.warning === PREVIEW_FAILED ? (
+        <div>
+          <p className="empty-state-title">This file can&apos;t be previewed</p>
+          <p>
+            A preview couldn&apos;t be made from this file: it may be damaged, protected with a
+            password, or too large. Download it to open it in its own program.
+          </p>
+        </div>
+      ) : load.state === 'ready' && !load.answer.url ? (
         <div>
           <p className="empty-state-title">Preview not ready yet</p>
           <p>A preview for this file type isn&apos;t ready yet. Please try again shortly.</p>

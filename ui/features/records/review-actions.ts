@@ -5,12 +5,17 @@
  */
 import { query } from '../../shared/data/client';
 import type { SingleDecision } from '../../domain/review/bulk-decisions';
+import type { UndoDecision } from '../../domain/review/undo-decision';
 import { exemptionCandidates, type ExemptionEntry } from '../../domain/exemption-catalog';
 import { callMutation, checked } from '../../shared/data/backend-call';
 import type { ReviewFlag } from './review-tags';
 
 export async function decideFile(args: SingleDecision): Promise<void> {
   await callMutation('transitionFileNode', args, 'disposition failed');
+}
+
+export async function undoDecision(args: UndoDecision): Promise<void> {
+  await callMutation('transitionFileNode', args, 'undo failed');
 }
 
 export async function setReviewTag(fileId: string, flag: ReviewFlag, on: boolean): Promise<void> {

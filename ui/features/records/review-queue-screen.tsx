@@ -31,6 +31,8 @@ import {
   type SortState,
 } from '../../domain/review/review-queue';
 import { containerSpelling } from '../../domain/review/file-action-gate';
+import { storedSpelling } from '../../domain/status-machines';
+import { mayUndo, undoableDecisions } from '../../domain/review/undo-decision';
 import { CardFor, requestLabelOf } from './card-for';
 import { BulkBar } from './bulk-bar';
 import { RequestSearch } from './request-search';
@@ -144,6 +146,7 @@ function BlackOutList({ page, files }: { page: ReviewPage; files: ReviewFile[] }
       <h2 id="rv-redact-title">Waiting to be blacked out</h2>
       {files.map((f) => {
         const action = blackOutAction(f);
+        const sendBack = mayUndo(f, deciderOf(page));
         const foreign =
           f.decidedBy &&
           !page.viewer.isRao &&
@@ -172,7 +175,8 @@ function BlackOutList({ page, files }: { page: ReviewPage; files: ReviewFile[] }
                 Video can&apos;t be blacked out. Send it back and decide whether to release or keep
                 it private.
               </p>
-            ) : action.kind === 'editor' ? (
+            ) : null}
+            {action.kind === 'video' ? null : action.kind === 'editor' ? (
               <p>
                 <button type="button" className="btn btn-sm" onClick={() => open(f, action.editor)}>
                   {action.label}
@@ -187,6 +191,18 @@ function BlackOutList({ page, files }: { page: ReviewPage; files: ReviewFile[] }
                 </button>
               </p>
             )}
+            {sendBack ? (
+              <p>
+                <button
+                  type="button"
+                  className="btn btn-sm btn-quiet"
+                  disabled={page.busy}
+                  onClick={() => void page.undo(f)}
+                >
+                  Send back for a new decision
+                </button>
+              </p>
+            ) : null}
           </article>
         );
       })}
@@ -201,6 +217,64 @@ function BlackOutList({ page, files }: { page: ReviewPage; files: ReviewFile[] }
     </section>
   );
 }
+
+function deciderOf(page: ReviewPage) {
+  const names = page.viewer.names ?? (page.viewer.userName ? [page.viewer.userName] : []);
+  return { names, isRao: page.viewer.isRao };
+}
+
+const RECENT_DECISIONS = 20;
+
+/** The viewer's latest decisions, each of which can be taken back. */
+function RecentDecisions({ page }: { page: ReviewPage }) {
+  const person = usePersonLabel();
+  // Files waiting to be blacked out are sent back from their own cards above.
+  const files = undoableDecisions(
+    (page.data?.files ?? []).filter((f) => storedSpelling(f.state) !== 'needs_redaction'),
+    deciderOf(page),
+    RECENT_DECISIONS,
+  );
+  if (files.length === 0) return null;
+  const label = requestLabelOf(page);
+  return (
+    <section aria-labelledby="rv-decided">
+      <h2 id="rv-decided">
+        Decided recently{' '}
+        <InfoTip label="About taking a decision back">
+          A decision can be taken back by the person who made it or by your records officer. The
+          file then waits for a decision again. Files already sent to the requester stay sent.
+        </InfoTip>
+      </h2>
+      <ul className="rv-decided">
+        {files.map((f) => (
+          <li key={f.id} className="file-row">
+            <span>
+              <strong>{f.name}</strong> ·{' '}
+              <Link to={`/requests/${f.requestId}`}>{label(f.requestId)}</Link> ·{' '}
+              {DECIDED_LABELS[storedSpelling(f.state)] ?? f.state}
+              {f.decidedBy ? ` by ${person(f.decidedBy)}` : ''}
+              {f.decidedAt ? ` · ${f.decidedAt.slice(0, 10)}` : ''}
+            </span>{' '}
+            <button
+              type="button"
+              className="btn btn-sm btn-quiet"
+              disabled={page.busy}
+              aria-label={`Undo decision on ${f.name}`}
+              onClick={() => void page.undo(f)}
+            >
+              Undo decision
+            </button>
+          </li>
+        ))}
+      </ul>
+    </section>
+  );
+}
+
+const DECIDED_LABELS: Readonly<Record<string, string>> = {
+  cleared: 'OK to release',
+  withheld: 'Kept private',
+};
 
 const CARD_PAGE = 100;
 
@@ -421,6 +495,7 @@ export default function ReviewQueueScreen() {
       ) : null}
 
       <BlackOutList page={page} files={derived.blackOut} />
+      <RecentDecisions page={page} />
     </main>
   );
 }

@@ -7,10 +7,12 @@ import { useReviewPage } from './use-review-page';
 
 const decideFile = vi.fn(async () => {});
 const setReviewTag = vi.fn(async () => {});
+const undoDecision = vi.fn(async (_args: unknown) => {});
 
 vi.mock('./review-actions', () => ({
   decideFile: (...args: unknown[]) => decideFile(...(args as [])),
   setReviewTag: (...args: unknown[]) => setReviewTag(...(args as [])),
+  undoDecision: (args: unknown) => undoDecision(args),
 }));
 
 vi.mock('./review-data', () => ({
@@ -99,5 +101,26 @@ describe('review decisions on a shared front-desk computer', () => {
     expect(setReviewTag).toHaveBeenCalledWith('f1', 'piiReview', true);
     expect(result.current.error).toBe('could not update flags');
     expect(result.current.running.f1?.tags).toBe(false);
+  });
+});
+
+describe('taking a decision back', () => {
+  it('moves the file back to pending from the state it was seen in, and shows a refusal', async () => {
+    const { result } = await loadedPage();
+    const cleared: ReviewFile = { id: 'c1', requestId: 'r1', name: 'c1.pdf', state: 'cleared' };
+    await act(() => result.current.undo(cleared));
+    expect(undoDecision).toHaveBeenCalledWith({
+      fileId: 'c1',
+      expectedState: 'cleared',
+      to: 'internal_pending_review',
+    });
+    expect(result.current.error).toBeNull();
+
+    undoDecision.mockRejectedValueOnce(
+      new Error('only u-2 or the records officer can change this decision'),
+    );
+    await act(() => result.current.undo({ ...cleared, state: 'withheld' }));
+    expect(result.current.error).toContain('records officer');
+    expect(result.current.busy).toBe(false);
   });
 });

@@ -13,6 +13,7 @@ import {
   type SingleDecision,
 } from '../../domain/review/bulk-decisions';
 import { priorDecisionsByHash, type PriorDecision } from '../../domain/review/prior-decisions';
+import { undoArgs } from '../../domain/review/undo-decision';
 import type { WithholdDraft } from './decision-card';
 import * as actions from './review-actions';
 import type { ReviewFlag } from './review-tags';
@@ -127,6 +128,17 @@ export function useReviewPage(containerId?: string) {
     [guarded, decideNow],
   );
 
+  /** Takes a decision back: the file waits for a decision again. */
+  const undo = useCallback(
+    async (file: ReviewFile) => {
+      setBusy(true);
+      setError(null);
+      await attempt(() => actions.undoDecision(undoArgs(file)));
+      setBusy(false);
+    },
+    [attempt],
+  );
+
   const bulkNow = useCallback(
     async (files: readonly ReviewFile[], target: BulkTarget, exemptions: string[]) => {
       setBulkBusy(true);
@@ -186,6 +198,7 @@ export function useReviewPage(containerId?: string) {
     fileById,
     reload,
     decide,
+    undo,
     bulk,
     perFile,
     findPii: (f: ReviewFile) =>

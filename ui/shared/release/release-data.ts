@@ -32,7 +32,10 @@ export async function loadReleaseQueue(): Promise<QueueData> {
       }),
     ),
     listAll((o) =>
-      model('FileNode').list({ ...o, selectionSet: ['requestId', 'state', 'pairedRedactedId'] }),
+      model('FileNode').list({
+        ...o,
+        selectionSet: ['requestId', 'state', 'pairedRedactedId', 'decidedAt', 'createdAt'],
+      }),
     ),
     listAll((o) => model('WorkOrder').list({ ...o, selectionSet: ['requestId', 'status'] })),
     listAll((o) => model('ReleasePackage').list(o)),

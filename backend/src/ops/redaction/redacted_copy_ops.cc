@@ -15,6 +15,7 @@
 #include "objects/object_http.h"
 #include "objects/object_key.h"
 #include "ops/files/file_read_url.h"
+#include "ops/redaction/copy_text_layer.h"
 #include "ops/registrations.h"
 #include "ops/shared/audit.h"
 #include "ops/shared/op_helpers.h"
@@ -255,7 +256,10 @@ Result<json> CreateRedactedArtifact(StagedEnv& env, const json& args) {
     refusal = "the uploaded copy does not have the size that was declared";
   } else if (ask->content_type == redaction::kPdfType) {
     // Only the server's own rebuild from the page pictures is kept (redaction/page_picture_pdf.h).
-    auto rebuilt = redaction::RebuildFromPagePictures(*bytes);
+    // Each page also gets the words read on its blacked-out picture, as searchable text.
+    redaction::RebuildLimits rebuild;
+    rebuild.read_words = PageWordReader();
+    auto rebuilt = redaction::RebuildFromPagePictures(*bytes, rebuild);
     if (!rebuilt) {
       refusal = rebuilt.error().message;
     } else {
@@ -300,14 +304,23 @@ Status VerifyStoredRedactedCopy(OpEnv& env, StoredObjectReader* stored, const js
   std::string type = TextArg(redacted_copy, "contentType");
   if (type.empty()) type = std::string(redaction::kPdfType);
   // Poppler reads the stored bytes in a child process, as it reads every untrusted document.
+  // Reading every page's words again takes time on a long copy (and more on a busy machine).
   sandbox::ChildLimits limits;
-  limits.wall_time = std::chrono::seconds(120);
-  limits.cpu_time = std::chrono::seconds(120);
+  limits.wall_time = std::chrono::seconds(600);
+  limits.cpu_time = std::chrono::seconds(300);
+  limits.memory_bytes = 2ull << 30;
   auto checked = sandbox::RunInChild(
       [&]() -> sandbox::ChildAnswer {
         // A PDF copy leaves only as the server rebuilt it from its page pictures.
         if (type == redaction::kPdfType) {
           if (auto s = redaction::CheckPicturePdfForm(*bytes); !s) return s.error();
+          // Its text layer may hold only words seen on the kept pictures. The exact form above
+          // already rules out every other object, so the picture-only check applies to copies
+          // without one.
+          if (HasTextLayer(*bytes)) {
+            if (auto s = ProveTextLayer(*bytes); !s) return s.error();
+            return std::string();
+          }
         }
         if (auto s = redaction::VerifyRedactedCopy(*bytes, type); !s) return s.error();
         return std::string();

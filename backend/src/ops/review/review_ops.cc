@@ -153,17 +153,29 @@ Result<json> GetFileRenderUrl(StagedEnv& env, const json& args) {
   if (!planned) return planned.error();
 
   std::optional<ReviewCopy> copy;
+  // A copy these bytes can never give (damaged, too long, not convertible), as against one the
+  // server is merely too busy to draw right now.
+  bool unconvertible = false;
   if (plan.kind != ReviewCopyKind::kNone) {
-    ReviewCopyRequest request{env.caller.tenant_id, plan.source_key, plan.kind, plan.stamp_line,
-                              kRenderLifetime};
+    ReviewCopyRequest request{
+        env.caller.tenant_id, plan.source_key, plan.kind,
+        plan.stamp_line,      kRenderLifetime, BareContentType(plan.content_type)};
     auto made = renderer->Render(request);
     if (made) {
       copy = std::move(*made);
     } else if (made.error().code == ErrorCode::kIOError ||
                made.error().code == ErrorCode::kInternal) {
       return made.error();
+    } else {
+      unconvertible = made.error().code == ErrorCode::kInvalidArgument;
     }
   }
+  // Office files and e-mails were always downloadable as they are; one that cannot be
+  // converted still is.
+  const bool original_download =
+      kind == "download" && (plan.kind == ReviewCopyKind::kNone ||
+                             (unconvertible && (plan.kind == ReviewCopyKind::kOffice ||
+                                                plan.kind == ReviewCopyKind::kEmail)));
 
   return env.transact([&](OpEnv& op) -> Result<json> {
     if (copy) {
@@ -173,9 +185,10 @@ Result<json> GetFileRenderUrl(StagedEnv& env, const json& args) {
       if (auto s = RecordRender(op, id, plan, kind, true); !s) return s.error();
       return Answer(*url, copy->content_type, true, "");
     }
-    if (kind == "preview" || plan.kind != ReviewCopyKind::kNone) {
+    if (!original_download) {
       // Nothing is shown, so nothing is recorded; the quarantine and agency checks still ran.
-      return Answer("", "application/pdf", false, "preview-unavailable");
+      return Answer("", "application/pdf", false,
+                    unconvertible ? "preview-failed" : "preview-unavailable");
     }
     auto url = IssueFileReadUrl(op, id, use, kRenderLifetime);
     if (!url) return url.error();

@@ -107,6 +107,28 @@ describe('Office properties, tracked changes and comments', () => {
   });
 });
 
+describe('the ZIP directory search', () => {
+  const body = `<w:document ${W}><w:body><w:p><w:r><w:t>Kept</w:t></w:r></w:p></w:body></w:document>`;
+  /** The archive with `tail` bytes after its end record, as a longest comment would sit. */
+  const withTail = (tail: number) => {
+    const zip = docx({ 'word/document.xml': body });
+    const out = new Uint8Array(zip.length + tail);
+    out.set(zip);
+    // The end record's comment length names the tail, as a real comment would.
+    const end = zip.length - 22;
+    out[end + 20] = Math.min(tail, 0xffff) & 0xff;
+    out[end + 21] = (Math.min(tail, 0xffff) >> 8) & 0xff;
+    return out;
+  };
+  it.each([
+    ['no comment', 0, ['Kept']],
+    ['the longest comment a ZIP allows', 65_535, ['Kept']],
+    ['an end record further back than any comment allows', 65_537, []],
+  ])('%s', (_name, tail, blocks) => {
+    expect(extractOfficeText(withTail(tail)).blocks).toEqual(blocks);
+  });
+});
+
 describe('Office text', () => {
   it('keeps inserted text, drops deleted text, then adds headers and footnotes', () => {
     const text = extractOfficeText(

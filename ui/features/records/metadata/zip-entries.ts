@@ -12,13 +12,30 @@ export function startsWithZipSignature(bytes: Uint8Array): boolean {
 
 const decoder = new TextDecoder('utf-8', { fatal: false });
 
+/** The longest stretch searched back for the directory's end record: a comment's longest. */
+const END_RECORD_SEARCH = 65_536;
+
+/**
+ * Whether the end-of-central-directory record lies where a real archive puts
+ * it: from 22 bytes before the end, back over at most 65,536 further bytes.
+ * One further back is not an archive this reader opens.
+ */
+export function hasEndRecordInReach(bytes: Uint8Array): boolean {
+  const last = bytes.length - 22;
+  for (let at = last; at >= 0 && last - at <= END_RECORD_SEARCH; at -= 1) {
+    if (bytes[at] === 0x50 && bytes[at + 1] === 0x4b && bytes[at + 2] === 5 && bytes[at + 3] === 6)
+      return true;
+  }
+  return false;
+}
+
 /** Entry name → text, for the entries `wanted` accepts. */
 export function readZipTexts(
   bytes: Uint8Array,
   wanted: (name: string) => boolean,
 ): Map<string, string> {
   const out = new Map<string, string>();
-  if (!startsWithZipSignature(bytes)) return out;
+  if (!startsWithZipSignature(bytes) || !hasEndRecordInReach(bytes)) return out;
   let names: string[] = [];
   try {
     // First pass lists names without inflating anything.
