@@ -84,7 +84,7 @@ class SchemaBuilder {
     }
     AddBuiltins();
     if (auto s = AddIntrospectionTypes(); !s) return s;
-    for (auto name : schema_.declared_) {
+    for (const auto& name : schema_.declared_) {
       if (schema_.types_.at(name).HasDirective("model")) {
         if (auto s = CollectModel(schema_.types_.at(name)); !s) return s;
       }

@@ -57,7 +57,7 @@ Result<std::string> ReadWholeFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-ObjectStore::ObjectStore(std::filesystem::path data_dir)
+ObjectStore::ObjectStore(const std::filesystem::path& data_dir)
     : objects_root_(data_dir / "objects"), meta_root_(data_dir / "objects-meta") {}
 
 std::filesystem::path ObjectStore::BytesPath(std::string_view tenant_id,

@@ -36,7 +36,7 @@ class ObjectStore {
  public:
   /// `data_dir` is the backend's data directory; the store uses DATA/objects and
   /// DATA/objects-meta below it (created on first write).
-  explicit ObjectStore(std::filesystem::path data_dir);
+  explicit ObjectStore(const std::filesystem::path& data_dir);
 
   /// Stores `bytes` under tenant/key, replacing any earlier object. Errors: kInvalidArgument
   /// (bad tenant or key), kIOError (disk; nothing is left half-written).

@@ -58,7 +58,7 @@ Result<json> CreateFileNodeRecord(OpEnv& env, const json& args) {
     if (value.is_string()) input[text] = value;
   }
   if (args.contains("contentHash") && !args["contentHash"].is_null()) {
-    const json hash = args["contentHash"];
+    const json& hash = args["contentHash"];
     if (!hash.is_string() || !IsHexDigest(hash.get<std::string>())) {
       return Error::InvalidArgument("contentHash must be a hex SHA-256 digest");
     }

@@ -111,7 +111,7 @@ std::string NameFromText(const std::vector<std::string>& lines, std::string_view
     });
     if (!closing) continue;
     for (std::size_t j = i + 1; j < lines.size() && j <= i + 3; ++j) {
-      const std::string candidate = Trimmed(lines[j]);
+      std::string candidate = Trimmed(lines[j]);
       if (candidate.empty()) continue;
       if (LooksLikeName(candidate)) return candidate;
       break;

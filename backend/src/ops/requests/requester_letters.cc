@@ -95,7 +95,7 @@ std::string AgencySenderName(const json& tenant) {
                               ? json::parse(branding_field->get<std::string>(), nullptr, false)
                               : *branding_field;
     if (branding.is_object()) {
-      const std::string name = Trimmed(TextArg(branding, "agencyName"));
+      std::string name = Trimmed(TextArg(branding, "agencyName"));
       if (!name.empty() && name.size() <= 200 && mail::CheckHeaderText("name", name)) return name;
     }
   }
