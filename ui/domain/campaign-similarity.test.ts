@@ -1,12 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import {
-  campaignNoticeText,
-  dayDistance,
-  findNearIdentical,
-  jaccard,
-  shingles,
-  words,
-} from './campaign-hint';
+import { dayDistance, findNearIdentical, jaccard, shingles, words } from './campaign-similarity';
 
 const letter =
   'Under FOIL I request all emails between the mayor and the developer about the Elm Street rezoning since January.';
@@ -87,24 +80,5 @@ describe('findNearIdentical', () => {
     );
     expect(matches.map((m) => m.request.id)).toEqual(['b', 'a']);
     expect(matches[0]?.similarity).toBe(1);
-  });
-});
-
-describe('campaignNoticeText', () => {
-  it.each([
-    [
-      ['REQ-2026-0101'],
-      'This looks like 1 near-identical request already on file this week (REQ-2026-0101). It may be part of a campaign.',
-    ],
-    [
-      ['A', 'B', 'C'],
-      'This looks like 3 near-identical requests already on file this week (A, B, C). It may be part of a campaign.',
-    ],
-    [
-      ['A', 'B', 'C', 'D'],
-      'This looks like 4 near-identical requests already on file this week (A, B, C…). It may be part of a campaign.',
-    ],
-  ])('%o', (ids, text) => {
-    expect(campaignNoticeText(ids)).toBe(text);
   });
 });
