@@ -32,37 +32,29 @@ export function detectorRefOf(members: readonly { id: string }[]): string {
 }
 
 /**
- * Confirms the main request, then every other member in list order. Answers
- * the ids confirmed; throws on the first failure (those confirmed stay).
+ * Confirms the main request, then every other member in list order, stopping
+ * at the first failure (those confirmed stay). Answers the ids confirmed and
+ * the failure, if any.
  */
 export async function confirmGroup(
   calls: CampaignCalls,
   members: readonly RunMember[],
   mainId: string,
   groupId: string,
-): Promise<string[]> {
+): Promise<{ confirmed: string[]; failure: unknown }> {
   const detectorRef = detectorRefOf(members);
+  const ordered = [mainId, ...members.map((m) => m.id).filter((id) => id !== mainId)];
   const confirmed: string[] = [];
-  await calls.confirm({
-    requestId: mainId,
-    groupId,
-    role: 'master',
-    masterRequestId: mainId,
-    detectorRef,
-  });
-  confirmed.push(mainId);
-  for (const m of members) {
-    if (m.id === mainId) continue;
-    await calls.confirm({
-      requestId: m.id,
-      groupId,
-      role: 'member',
-      masterRequestId: mainId,
-      detectorRef,
-    });
-    confirmed.push(m.id);
+  for (const id of ordered) {
+    const role = id === mainId ? 'master' : 'member';
+    try {
+      await calls.confirm({ requestId: id, groupId, role, masterRequestId: mainId, detectorRef });
+    } catch (failure) {
+      return { confirmed, failure };
+    }
+    confirmed.push(id);
   }
-  return confirmed;
+  return { confirmed, failure: null };
 }
 
 /**

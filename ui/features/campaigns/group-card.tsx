@@ -67,13 +67,15 @@ export function GroupCard(props: GroupCardProps) {
     }
     const groupId = props.newGroupId();
     update({ busy: true, error: null, note: null });
-    try {
-      const ids = await confirmGroup(calls, group.members, state.mainId, groupId);
-      update({ busy: false, note: CAMPAIGN_TEXT.confirmed }, groupId);
-      props.onConfirmed({ groupId, ids });
-    } catch (e) {
-      console.warn('[campaigns] confirm failed', e);
-      update({ busy: false, error: CAMPAIGN_TEXT.confirmFailed });
+    const { confirmed, failure } = await confirmGroup(calls, group.members, state.mainId, groupId);
+    // Once any request carries the new id the group is known by it.
+    const movedTo = confirmed.length > 0 ? groupId : undefined;
+    if (failure) {
+      console.warn('[campaigns] confirm failed', failure);
+      update({ busy: false, error: CAMPAIGN_TEXT.confirmFailed }, movedTo);
+    } else {
+      update({ busy: false, note: CAMPAIGN_TEXT.confirmed }, movedTo);
+      props.onConfirmed({ groupId, ids: confirmed });
     }
     await props.reload();
   };
