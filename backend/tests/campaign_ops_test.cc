@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -28,6 +30,17 @@ constexpr const char* kCampaignRespond =
 
 // FNV-1a over UTF-16 code units of "Dear requester,\nYour request is acknowledged.".
 constexpr const char* kCampaignBody = "Dear requester,\nYour request is acknowledged.";
+
+/// Desk events published from several threads at once.
+class LockedCampaignDeskSink : public ops::DeskEventSink {
+ public:
+  void Publish(const std::string&, const nlohmann::json&) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    ++published;
+  }
+  std::mutex lock_;
+  int published = 0;
+};
 
 class CampaignOpsTest : public DeskServicesFixture {
  protected:
@@ -59,7 +72,7 @@ class CampaignOpsTest : public DeskServicesFixture {
                  {"b", kCampaignBody},
                  {"h", Hash(kCampaignBody)},
                  {"x", "[]"}};
-    vars.update(overrides);
+    if (overrides.is_object()) vars.update(overrides);
     return Run(alice_, kCampaignRespond, vars);
   }
   /// The same fingerprint the interface computes, written out here for ASCII text.
@@ -191,6 +204,8 @@ TEST_F(CampaignOpsTest, TwoOfficersConfirmingAtOnceEndWithOneCampaign) {
   for (int i = 0; i < 6; ++i) ids.push_back(Filed(alice_, "R" + std::to_string(i)));
   ops::CallContext carol = alice_;
   carol.user_id = "carol";
+  LockedCampaignDeskSink sink;
+  service_ = std::make_unique<app::DataService>(*store_, uploads_, sink);
   // Each officer picks a different main request and a group id of their own, as two screens
   // opened on the same detected group would.
   auto confirm_all = [&](const ops::CallContext& who, const std::string& group, std::size_t main) {
