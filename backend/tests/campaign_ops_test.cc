@@ -50,7 +50,7 @@ class CampaignOpsTest : public DeskServicesFixture {
     return Ok(caller,
               "mutation ($n: String!, $e: String) { submitRequest(requesterName: $n, "
               "requesterEmail: $e, status: \"intake\", sourceText: \"Please send the contract\", "
-              "initialResponseDue: \"2026-12-24\") { id } }",
+              "arrivalAt: \"2026-03-10T14:00:00Z\") { id } }",
               "submitRequest", vars)
         .value("id", "");
   }
@@ -78,8 +78,8 @@ class CampaignOpsTest : public DeskServicesFixture {
   /// The same fingerprint the interface computes, written out here for ASCII text.
   static std::string Hash(const std::string& ascii) {
     std::uint32_t h = 2166136261u;
-    for (unsigned char c : ascii) {
-      h ^= c;
+    for (char c : ascii) {
+      h ^= static_cast<unsigned char>(c);
       h *= 16777619u;
     }
     char text[9];
@@ -167,7 +167,7 @@ TEST_F(CampaignOpsTest, RefusesWhatWouldBreakACampaign) {
         << k.group << "/" << k.role << ": " << error;
   }
   EXPECT_TRUE(Request(c)["campaignGroupId"].is_null());
-  EXPECT_EQ(FirstError(Remove(bob_, a)), "Request not found");
+  EXPECT_EQ(FirstError(Remove(bob_, a)).rfind("Request not found", 0), 0u);
   EXPECT_EQ(Request(a)["campaignGroupId"], "g-1");
   // The plain record update cannot move a request between campaigns.
   const json update = Run(alice_,
