@@ -36,7 +36,9 @@ async function fileOnPortal(
   await page.getByLabel('Your name').fill(name);
   await page.getByLabel('Your email').fill(email);
   await page.getByLabel(/What records/).fill(text);
-  await page.locator('altcha-widget input[type="checkbox"]').check();
+  // The proof-of-work box: ticked from the keyboard, as its drawn tick covers the input.
+  await page.locator('altcha-widget input[type="checkbox"]').focus();
+  await page.keyboard.press('Space');
   await page.waitForFunction(
     () =>
       (
@@ -45,7 +47,7 @@ async function fileOnPortal(
     undefined,
     { timeout: 60_000 },
   );
-  await page.getByRole('button', { name: 'Send request' }).click();
+  await page.getByRole('button', { name: 'Submit request' }).click();
   await page.locator('.portal-confirm-id').waitFor({ timeout: 30_000 });
 }
 
