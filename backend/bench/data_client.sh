@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Data service through the real aws-amplify client: listAll of 10,000 requests, get latency and
-# throughput on loopback, server peak memory. Prints numbers; never fails on a time.
+# throughput on loopback, server peak memory; answering every member of a 2,000-request campaign.
+# Prints numbers; never fails on a time.
 set -euo pipefail
 cd "$(dirname "$0")/../../ui"
 export TAVRIMO_BACKEND_BIN="${TAVRIMO_BACKEND_BIN:-$(cd .. && pwd)/build/backend/tavrimo_backend}"

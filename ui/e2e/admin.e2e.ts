@@ -431,7 +431,7 @@ describe('agency administration', () => {
       { requesterEmail: `resident10.${tag}@harwick.example`, requesterId: null },
     ]);
     await page.getByText('These may be campaigns').waitFor({ timeout: 60_000 });
-    expect(await page.getByRole('button', { name: 'Review campaigns' }).count()).toBe(0);
+    await page.getByRole('button', { name: 'Review campaigns' }).waitFor();
     await expectAccessible(page, 'import summary');
     await keepScreenshot(page, 'import-summary');
 

@@ -33,6 +33,9 @@ void RegisterAllOps(OpRegistry& registry) {
   RegisterGuestLinkOps(registry);
   RegisterAppealSettingsOps(registry);
 
+  RegisterCampaignMembershipOps(registry);
+  RegisterGroupResponseOps(registry);
+
   RegisterPublicOps(registry);
 
   RegisterMemberOps(registry);

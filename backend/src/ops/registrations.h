@@ -67,6 +67,12 @@ void RegisterGuestLinkOps(OpRegistry& registry);
 /// setStateCopyAddress.
 void RegisterAppealSettingsOps(OpRegistry& registry);
 
+// campaigns/
+/// confirmCampaignMembership, removeCampaignMembership.
+void RegisterCampaignMembershipOps(OpRegistry& registry);
+/// respondToGroupMember.
+void RegisterGroupResponseOps(OpRegistry& registry);
+
 // public/
 /// The operations the public portal reaches with the API key.
 void RegisterPublicOps(OpRegistry& registry);

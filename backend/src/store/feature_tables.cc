@@ -1,5 +1,7 @@
 #include "store/feature_tables.h"
 
+#include "store/campaign_groups.h"
+
 namespace tavrimo::store {
 
 // The first version of each scope keeps IF NOT EXISTS: data directories from before these
@@ -65,6 +67,7 @@ Status MigrateFeatureTables(db::Database& db) {
   if (auto s = db::Migrate(db, "requester_mail", kRequesterMail); !s) return s;
   if (auto s = db::Migrate(db, "release", kRelease); !s) return s;
   if (auto s = db::Migrate(db, "guest", kGuest); !s) return s;
+  if (auto s = MigrateCampaignTables(db); !s) return s;
   return db::Migrate(db, "devices", kDevices);
 }
 

@@ -9,6 +9,7 @@ describe('phaseOfPath', () => {
     ['/triage', 'route'],
     ['/triage/', 'route'],
     ['/triage/t1', 'route'],
+    ['/campaigns', 'route'],
     ['/reviewer', 'home'],
     ['/review/inbox/abc', 'review'],
     ['/requests/r1', 'home'],

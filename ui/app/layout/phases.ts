@@ -43,8 +43,11 @@ export const PHASES: readonly Phase[] = [
     id: 'route',
     label: 'Route',
     to: '/triage',
-    paths: ['/triage'],
-    subnav: [{ to: '/triage', label: 'Queue' }],
+    paths: ['/triage', '/campaigns'],
+    subnav: [
+      { to: '/triage', label: 'Queue' },
+      { to: '/campaigns', label: 'Campaigns' },
+    ],
     gate: 'canRoute',
   },
   {

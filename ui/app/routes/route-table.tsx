@@ -41,6 +41,11 @@ export const WORKSPACE_ROUTES: readonly WorkspaceRoute[] = [
     gate: 'canRoute',
   },
   {
+    path: '/campaigns',
+    screen: lazy(() => import('../../features/campaigns/campaigns-screen')),
+    gate: 'canRoute',
+  },
+  {
     path: '/requests/:id',
     screen: lazy(() => import('../../features/desk/request/request-detail-screen')),
   },

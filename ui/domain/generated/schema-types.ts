@@ -2324,11 +2324,13 @@ export type MutationRescanFileArgs = {
 
 
 export type MutationRespondToGroupMemberArgs = {
+  body: Scalars['String']['input'];
   bodyHash: Scalars['String']['input'];
   exemptionRefsJson?: InputMaybe<Scalars['AWSJSON']['input']>;
   groupId: Scalars['String']['input'];
   masterRequestId: Scalars['ID']['input'];
   requestId: Scalars['ID']['input'];
+  subject: Scalars['String']['input'];
   templateKind: Scalars['String']['input'];
 };
 

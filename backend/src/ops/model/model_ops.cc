@@ -31,12 +31,15 @@ const std::map<std::string, std::string>& LinkFields() {
 
 /// Fields moved only by their own operations: the compare-and-set status moves, and the hold
 /// operations (a hold lifted by a plain update would let a held file be deleted; a pairing or
-/// hash changed by one would let unchecked bytes stand in for a verified blacked-out copy).
+/// hash changed by one would let unchecked bytes stand in for a verified blacked-out copy), and
+/// campaign membership (a request belongs to one campaign, whose main request leaves last).
 /// Review tags go through setFileNodeFlags, which holds the roles and department scope that
 /// may change them.
 const std::set<std::string>& GuardedFields(const std::string& model) {
   static const std::map<std::string, std::set<std::string>> guarded = {
-      {"Request", {"status", "clockVersion", "clockStateJson", "clockEventsJson"}},
+      {"Request",
+       {"status", "clockVersion", "clockStateJson", "clockEventsJson", "campaignGroupId",
+        "campaignRole"}},
       {"WorkOrder", {"status"}},
       {"FileNode",
        {"state", "legalHold", "pairedRedactedId", "pairedOriginalId", "contentHash", "piiReview",

@@ -1,11 +1,12 @@
 /** "Bring in requests from a spreadsheet": read, match, check, fix, run, summary. */
 import { memo, useCallback, useMemo, useState } from 'react';
+import { useNavigate } from 'react-router-dom';
 import { Banner } from '../../../shared/ui/banner';
 import { errorText, friendlyError } from '../../../shared/data/errors';
 import { MAX_CALLS_PER_REQUEST } from '../../../shared/data/aliased-calls';
-import { detectCampaignGroups } from '../intake/campaign-groups';
+import { detectCampaignGroups } from '../../../domain/campaign-groups';
 import { countOf, nounFor } from '../../../domain/plural';
-import { loadCampaignCandidates } from '../intake/intake-backend';
+import { loadCampaignCandidates } from '../../../shared/data/campaign-candidates';
 import { importRequests, loadExistingKeys, loadTenantZone } from './import-backend';
 import { rowsToSend, runImport, type ImportOutcome } from './import-run';
 import {
@@ -64,6 +65,7 @@ export default function ImportScreen() {
   const [outcome, setOutcome] = useState<ImportOutcome | null>(null);
   const [showAll, setShowAll] = useState(false);
   const [campaigns, setCampaigns] = useState<{ groups: number; members: number } | null>(null);
+  const navigate = useNavigate();
 
   const sheet = sheets[chosen]?.sheet ?? null;
   const plan = useMemo(
@@ -298,7 +300,19 @@ export default function ImportScreen() {
         </Banner>
       ) : null}
       {campaigns && campaigns.groups > 0 ? (
-        <Banner tone="info" title="These may be campaigns">
+        <Banner
+          tone="info"
+          title="These may be campaigns"
+          actions={
+            <button
+              type="button"
+              className="btn btn-primary btn-sm"
+              onClick={() => navigate('/campaigns')}
+            >
+              Review campaigns
+            </button>
+          }
+        >
           We found {countOf(campaigns.groups, 'group', 'groups')} of near-identical requests (
           {campaigns.members} {nounFor(campaigns.members, 'request', 'requests')}). Each one keeps
           its own deadline — this is just a suggestion to review.

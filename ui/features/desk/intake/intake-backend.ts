@@ -1,14 +1,12 @@
 /**
  * The backend calls intake makes: the request number, creating the request
  * (plain or from a confirmed draft) with everything that goes with it,
- * uploading the dropped file's bytes, the campaign look-up, text recognition
- * and the AI draft.
+ * uploading the dropped file's bytes, text recognition and the AI draft.
  */
 import { model, parseJsonResult } from '../../../shared/data/client';
 import { listAll } from '../../../shared/data/list-all';
 import { uploadToNode, xhrPut, type PutBytes } from '../../../shared/data/upload';
 import { callMutation, recordId } from '../../../shared/data/backend-call';
-import type { GroupCandidate } from './campaign-groups';
 import { displayIdFromAllocation, displayIdYear } from './display-id';
 import { cutImportedText } from './dropped-file';
 import type { DraftArtifact } from './intake-draft';
@@ -63,23 +61,6 @@ export async function uploadKeptFile(requestId: string, file: File): Promise<voi
   await uploadToNode(
     { id: node.id, state: node.state || 'internal_pending_review' },
     { contentType: file.type || null, bytes: file },
-  );
-}
-
-/** Every request, with what the near-identical check and the campaign groups read. */
-export function loadCampaignCandidates(): Promise<GroupCandidate[]> {
-  return listAll((o) =>
-    model('Request').list({
-      ...o,
-      selectionSet: [
-        'id',
-        'displayId',
-        'sourceText',
-        'arrivalAt',
-        'campaignGroupId',
-        'campaignRole',
-      ],
-    }),
   );
 }
 

@@ -53,6 +53,7 @@ function renderIntake() {
       <Routes>
         <Route path="/intake" element={<IntakeScreen />} />
         <Route path="/triage" element={<p>Triage page</p>} />
+        <Route path="/campaigns" element={<p>Campaigns page</p>} />
       </Routes>
     </MemoryRouter>,
   );
@@ -244,9 +245,9 @@ describe('IntakeScreen', () => {
       ),
     ).toBeTruthy();
     expect(screen.getByLabelText(/^Requester name/).matches(':disabled')).toBe(true);
-    expect(screen.queryByRole('button', { name: 'Review campaign' })).toBeNull();
-    fireEvent.click(screen.getByRole('button', { name: 'Skip for now' }));
-    await screen.findByText('Triage page');
+    expect(screen.getByRole('button', { name: 'Skip for now' })).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: 'Review campaign' }));
+    await screen.findByText('Campaigns page');
   });
 
   it('fills the form from a dropped e-mail and attaches it to the new request', async () => {

@@ -190,9 +190,18 @@ export default function IntakeScreen() {
           tone="ok"
           title={CAMPAIGN_NOTICE_TITLE}
           actions={
-            <button type="button" className="btn btn-sm" onClick={() => navigate('/triage')}>
-              Skip for now
-            </button>
+            <>
+              <button
+                type="button"
+                className="btn btn-primary btn-sm"
+                onClick={() => navigate('/campaigns')}
+              >
+                Review campaign
+              </button>
+              <button type="button" className="btn btn-sm" onClick={() => navigate('/triage')}>
+                Skip for now
+              </button>
+            </>
           }
         >
           {campaignNoticeText(after.campaign)}

@@ -10,13 +10,13 @@ import type { BusinessCalendar } from '../../../domain/business-calendar';
 import { localToInstant } from '../../../domain/time-zone';
 import { agencyFieldProblem } from './agency-field-check';
 import { collectAnswers, type IntakeField } from '../../../domain/agency-fields';
-import { findNearIdentical } from './campaign-hint';
+import { findNearIdentical } from '../../../domain/campaign-similarity';
+import { loadCampaignCandidates } from '../../../shared/data/campaign-candidates';
 import { deadlinePreview } from './deadline-preview';
 import { formArrival, type IntakeForm } from './intake-form';
 import {
   allocateRequestNumber,
   createRequest,
-  loadCampaignCandidates,
   uploadKeptFile,
   type LoadedDraft,
 } from './intake-backend';

@@ -6,7 +6,7 @@ import {
   dayDistance,
   jaccard,
   shingles,
-} from './campaign-hint';
+} from './campaign-similarity';
 
 const letter =
   'Under FOIL I request all emails between the mayor and the developer about the Elm Street rezoning since January';

@@ -1,6 +1,6 @@
 /**
  * Groups of near-identical requests among all of an agency's requests: every pair that passes
- * the near-identical test (`campaign-hint`) is joined, and each cluster of two or more is a
+ * the near-identical test (`campaign-similarity`) is joined, and each cluster of two or more is a
  * group, largest first.
  *
  * Comparing every pair would be fifty million comparisons after a 10,000-row import, so pairs
@@ -17,7 +17,7 @@ import {
   shingles,
   utcDay,
   type CampaignCandidate,
-} from './campaign-hint';
+} from './campaign-similarity';
 
 export interface GroupCandidate extends CampaignCandidate {
   campaignGroupId?: string | null;
