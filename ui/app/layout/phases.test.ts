@@ -11,7 +11,10 @@ describe('phaseOfPath', () => {
     ['/triage/t1', 'route'],
     ['/reviewer', 'home'],
     ['/review/inbox/abc', 'review'],
-    ['/requests/r1', 'home'],
+    ['/requests/r1', 'requests'],
+    ['/requests/r1/timeline', 'requests'],
+    ['/requesters/x', 'requests'],
+    ['/log', 'requests'],
     ['/admin/x', 'admin'],
     ['/', 'home'],
     ['/nowhere', 'home'],
@@ -24,7 +27,12 @@ describe('phaseOfPath', () => {
 describe('visiblePhases', () => {
   it('shows only ungated phases and those whose capability is true, in order', () => {
     const onlyRespond = { ...NO_CAPABILITIES, canRespond: true };
-    expect(visiblePhases(onlyRespond).map((p) => p.label)).toEqual(['Home', 'Respond', 'Appeals']);
+    expect(visiblePhases(onlyRespond).map((p) => p.label)).toEqual([
+      'Home',
+      'Respond',
+      'Appeals',
+      'Requests',
+    ]);
   });
 
   it('shows every phase to an administrator who is also an officer', () => {
@@ -36,6 +44,7 @@ describe('visiblePhases', () => {
       'review',
       'release',
       'appeals',
+      'requests',
       'admin',
     ]);
   });

@@ -2,7 +2,7 @@
 import type { Capabilities, CapabilityName } from '../../shared/session/roles';
 
 export type PhaseId =
-  'home' | 'intake' | 'route' | 'respond' | 'review' | 'release' | 'appeals' | 'admin';
+  'home' | 'intake' | 'route' | 'respond' | 'review' | 'release' | 'appeals' | 'requests' | 'admin';
 
 export interface SubNavEntry {
   to: string;
@@ -73,6 +73,14 @@ export const PHASES: readonly Phase[] = [
   },
   { id: 'appeals', label: 'Appeals', to: '/appeals', paths: ['/appeals'], subnav: [], gate: null },
   {
+    id: 'requests',
+    label: 'Requests',
+    to: '/log',
+    paths: ['/log', '/requests', '/requesters'],
+    subnav: [],
+    gate: null,
+  },
+  {
     id: 'admin',
     label: 'Admin',
     to: '/admin',
@@ -86,7 +94,7 @@ export const PHASES: readonly Phase[] = [
  * The phase owning the longest path prefix that equals the path or is
  * followed in it by "/"; `home` when nothing matches.
  *
- * @example phaseOfPath('/triage') // 'route'
+ * @example phaseOfPath('/requests/r1/timeline') // 'requests'
  */
 export function phaseOf(path: string): Phase {
   let best: Phase | undefined;

@@ -51,6 +51,7 @@ export const WORKSPACE_ROUTES: readonly WorkspaceRoute[] = [
     screen: lazy(() => import('../../features/records/inbox-screen')),
   },
   { path: '/appeals', screen: lazy(() => import('../../features/appeals/appeals-screen')) },
+  { path: '/log', screen: lazy(() => import('../../features/desk/log/log-screen')) },
   { path: '/release', screen: lazy(() => import('../../features/release/release-queue-screen')) },
   {
     path: '/admin',

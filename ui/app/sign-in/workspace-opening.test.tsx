@@ -61,13 +61,14 @@ describe('workspace shapes', () => {
       'Review',
       'Release',
       'Appeals',
+      'Requests',
     ]);
   });
 
   it('opens with no capabilities when the session cannot be read', async () => {
     open(deps(new Error('boom')), '/admin');
     const nav = await screen.findByRole('navigation', { name: 'Primary' });
-    expect(nav.querySelectorAll('a')).toHaveLength(2);
+    expect(nav.querySelectorAll('a')).toHaveLength(3);
     expect(screen.getByRole('heading', { name: 'Not found' })).toBeTruthy();
   });
 

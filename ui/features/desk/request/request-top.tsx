@@ -60,9 +60,7 @@ export function RequestTop({
 
   return (
     <>
-      <Breadcrumb
-        items={[{ label: 'Dashboard', to: '/dashboard' }, { label: request.displayId }]}
-      />
+      <Breadcrumb items={[{ label: 'All requests', to: '/log' }, { label: request.displayId }]} />
       <header className="rd-head">
         <h1 className="mono">{request.displayId}</h1>
         <Pill state={panel.light} label={outcome ?? LIGHT_LABELS[panel.light]} />
