@@ -44,6 +44,10 @@ export const WORKSPACE_ROUTES: readonly WorkspaceRoute[] = [
     path: '/requests/:id',
     screen: lazy(() => import('../../features/desk/request/request-detail-screen')),
   },
+  {
+    path: '/requesters/:id',
+    screen: lazy(() => import('../../features/desk/requester/requester-screen')),
+  },
   { path: '/respond', screen: lazy(() => import('../../features/records/respond-screen')) },
   { path: '/review', screen: lazy(() => import('../../features/records/review-queue-screen')) },
   {

@@ -71,7 +71,7 @@ export function RequestTop({
         </Banner>
       ) : null}
       <p className="rd-summary">
-        {name}
+        {request.requesterId ? <Link to={`/requesters/${request.requesterId}`}>{name}</Link> : name}
         {' · '}
         {summaryLine([
           vocabularyLabel(REQUESTER_TYPE_LABELS, request.requesterType),
