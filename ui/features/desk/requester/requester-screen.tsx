@@ -34,11 +34,15 @@ const NOTES_WORDS: Readonly<Record<NotesState, string>> = {
 
 export default function RequesterScreen() {
   const { id = '' } = useParams();
+  // A new profile (a duplicate's link) starts from a fresh page.
+  return <RequesterPage key={id} id={id} />;
+}
+
+function RequesterPage({ id }: { id: string }) {
   const [load, setLoad] = useState<Load>({ kind: 'loading' });
 
   useEffect(() => {
     let stopped = false;
-    setLoad({ kind: 'loading' });
     loadProfile(id)
       .then((bundle) => {
         if (!stopped) setLoad(bundle ? { kind: 'ready', bundle } : { kind: 'missing' });
