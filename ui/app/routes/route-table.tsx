@@ -45,6 +45,10 @@ export const WORKSPACE_ROUTES: readonly WorkspaceRoute[] = [
     screen: lazy(() => import('../../features/desk/request/request-detail-screen')),
   },
   {
+    path: '/requests/:id/timeline',
+    screen: lazy(() => import('../../features/desk/timeline/timeline-screen')),
+  },
+  {
     path: '/requesters/:id',
     screen: lazy(() => import('../../features/desk/requester/requester-screen')),
   },

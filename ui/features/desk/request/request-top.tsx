@@ -63,6 +63,7 @@ export function RequestTop({
       <Breadcrumb items={[{ label: 'All requests', to: '/log' }, { label: request.displayId }]} />
       <header className="rd-head">
         <h1 className="mono">{request.displayId}</h1>
+        <Link to={`/requests/${request.id}/timeline`}>timeline</Link>
         <Pill state={panel.light} label={outcome ?? LIGHT_LABELS[panel.light]} />
       </header>
       {error ? (
