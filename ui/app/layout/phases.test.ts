@@ -15,6 +15,7 @@ describe('phaseOfPath', () => {
     ['/requests/r1/timeline', 'requests'],
     ['/requesters/x', 'requests'],
     ['/log', 'requests'],
+    ['/responses', 'respond'],
     ['/admin/x', 'admin'],
     ['/', 'home'],
     ['/nowhere', 'home'],

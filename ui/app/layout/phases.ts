@@ -51,8 +51,11 @@ export const PHASES: readonly Phase[] = [
     id: 'respond',
     label: 'Respond',
     to: '/respond',
-    paths: ['/respond'],
-    subnav: [{ to: '/respond', label: 'Workspace' }],
+    paths: ['/respond', '/responses'],
+    subnav: [
+      { to: '/respond', label: 'Workspace' },
+      { to: '/responses', label: 'Canned responses' },
+    ],
     gate: 'canRespond',
   },
   {

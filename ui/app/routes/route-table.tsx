@@ -53,6 +53,10 @@ export const WORKSPACE_ROUTES: readonly WorkspaceRoute[] = [
     screen: lazy(() => import('../../features/desk/requester/requester-screen')),
   },
   { path: '/respond', screen: lazy(() => import('../../features/records/respond-screen')) },
+  {
+    path: '/responses',
+    screen: lazy(() => import('../../features/desk/responses/responses-screen')),
+  },
   { path: '/review', screen: lazy(() => import('../../features/records/review-queue-screen')) },
   {
     path: '/review/inbox/:containerId',
