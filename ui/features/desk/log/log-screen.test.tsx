@@ -72,13 +72,15 @@ describe('LogScreen', () => {
 
     fireEvent.change(screen.getByLabelText('Request number'), { target: { value: ' 0001 ' } });
     expect(screen.getByText(/^Showing 1 of 2 requests$/)).toBeTruthy();
-    expect(
-      screen.getByRole('button', { name: 'Download the 1 requests shown as a spreadsheet' }),
-    ).toBeTruthy();
+    const one = screen.getByRole('button', { name: 'Download spreadsheet (1)' });
+    expect(one.getAttribute('aria-describedby')).toBeTruthy();
+    expect(document.getElementById(one.getAttribute('aria-describedby') ?? '')?.textContent).toBe(
+      'Download the 1 requests shown as a spreadsheet',
+    );
 
     fireEvent.change(screen.getByLabelText('Department'), { target: { value: 'd1' } });
     expect(screen.getByText('No requests match the filters.')).toBeTruthy();
-    const download = screen.getByRole('button', { name: /Download the 0 requests/ });
+    const download = screen.getByRole('button', { name: 'Download spreadsheet (0)' });
     expect(download.matches(':disabled')).toBe(true);
   });
 });

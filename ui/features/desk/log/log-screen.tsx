@@ -109,15 +109,20 @@ export default function LogScreen() {
           Showing {shown.length} of {rows.length} {nounFor(rows.length, 'request', 'requests')}
           {busy ? ' — still reading requests…' : ''}
         </p>
+        {/* The visible words stay the button's name (speech users say what they see); the
+            longer wording is its description. */}
         <button
           type="button"
           className="btn"
           disabled={shown.length === 0}
-          aria-label={`Download the ${shown.length} requests shown as a spreadsheet`}
+          aria-describedby="log-download-hint"
           onClick={() => download(logCsv(shown), logCsvFileName(new Date()))}
         >
           Download spreadsheet ({shown.length})
         </button>
+        <span id="log-download-hint" className="visually-hidden">
+          Download the {shown.length} requests shown as a spreadsheet
+        </span>
       </div>
       <LogTable rows={shown} sort={sort} onSort={setSort} />
       {!busy && shown.length === 0 ? (
