@@ -176,6 +176,53 @@ describe('request history', () => {
       'query { getRequester(id: "another-agency-profile") { id email notes } }',
     );
     expect(missing.getRequester).toBeNull();
+    // Notes are written only by the roles the permission table names, and never across agencies.
+    const supervisor = await apiSignIn(baseUrl, 'supervisor@millbrook.example', E2E_DEMO_PASSWORD);
+    const { requesterId } = await closedRequest(session);
+    await expect(
+      graphql(
+        supervisor,
+        'mutation ($id: ID!) { updateRequester(input: { id: $id, notes: "changed" }) { id } }',
+        { id: requesterId },
+      ),
+    ).rejects.toThrow();
+    await expect(
+      graphql(
+        session,
+        'mutation { updateRequester(input: { id: "another-agency-profile", notes: "x" }) { id } }',
+      ),
+    ).rejects.toThrow();
+    const notes = `Checked ${Date.now()}`;
+    await graphql(
+      session,
+      'mutation ($id: ID!, $notes: String) { updateRequester(input: { id: $id, notes: $notes }) { id } }',
+      { id: requesterId, notes },
+    );
+    let found = false;
+    let nextToken: string | null = null;
+    do {
+      const page: {
+        listEvents: { items: { payloadJson: string }[]; nextToken: string | null };
+      } = await graphql(
+        session,
+        'query ($nextToken: String) { listEvents(limit: 500, nextToken: $nextToken, filter: { type: { eq: "record.updated" } }) { items { payloadJson } nextToken } }',
+        { nextToken },
+      );
+      found ||= page.listEvents.items.some((e) => {
+        const payload = JSON.parse(e.payloadJson) as {
+          model?: string;
+          id?: string;
+          fields?: string[];
+        };
+        return (
+          payload.model === 'Requester' &&
+          payload.id === requesterId &&
+          (payload.fields ?? []).includes('notes')
+        );
+      });
+      nextToken = page.listEvents.nextToken;
+    } while (nextToken && !found);
+    expect(found).toBe(true);
     const context = await browser.newContext();
     const page = await context.newPage();
     await signIn(page, baseUrl, OFFICER);
@@ -189,5 +236,5 @@ describe('request history', () => {
     await page.getByLabel('Request number').fill("%' OR 1=1 --");
     await page.getByText('No requests match the filters.').waitFor();
     await context.close();
-  });
+  }, 120_000);
 });
