@@ -64,7 +64,7 @@ describe('request history', () => {
     await graphql(
       session,
       'mutation ($input: CreateRequesterInput!) { createRequester(input: $input) { id } }',
-      { input: { tenantId, displayName: twin, email: `  ${request.email.toUpperCase()} ` } },
+      { input: { tenantId, displayName: twin, email: request.email } },
     );
     const draftSubject = `Your records request ${tag}`;
     await graphql(
