@@ -129,7 +129,7 @@ describe('request history', () => {
       .first()
       .focus();
     await page.keyboard.press('Enter');
-    await page.getByRole('button', { name: 'Dismiss' }).waitFor();
+    await page.locator('.tl-caption').getByRole('button', { name: 'Dismiss' }).waitFor();
     await keepScreenshot(page, 'timeline');
     await page.emulateMedia({ media: 'print' });
     const masthead = page.getByRole('heading', { name: 'Request lifecycle timeline' });
