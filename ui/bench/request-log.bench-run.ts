@@ -79,6 +79,7 @@ function addEvents(requestId: string): void {
   const types = ['file.uploaded', 'file.cleared', 'file.withheld', 'release.sent'];
   const chosen = columns.map((c) => {
     if (c === 'id') return `'bench-ev-' || n.i`;
+    if (c === 'seq') return `(SELECT MAX(seq) FROM m_Event) + n.i`;
     if (c === 'requestId') return `'${requestId}'`;
     if (c === 'type')
       return `CASE n.i % 4 ${types.map((t, i) => `WHEN ${i} THEN '${t}'`).join(' ')} END`;
