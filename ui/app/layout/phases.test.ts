@@ -12,7 +12,11 @@ describe('phaseOfPath', () => {
     ['/campaigns', 'route'],
     ['/reviewer', 'home'],
     ['/review/inbox/abc', 'review'],
-    ['/requests/r1', 'home'],
+    ['/requests/r1', 'requests'],
+    ['/requests/r1/timeline', 'requests'],
+    ['/requesters/x', 'requests'],
+    ['/log', 'requests'],
+    ['/responses', 'respond'],
     ['/admin/x', 'admin'],
     ['/', 'home'],
     ['/nowhere', 'home'],
@@ -32,6 +36,7 @@ describe('visiblePhases', () => {
       'Respond',
       'Appeals',
       'Reports',
+      'Requests',
     ]);
   });
 
@@ -45,6 +50,7 @@ describe('visiblePhases', () => {
       'release',
       'appeals',
       'reports',
+      'requests',
       'admin',
     ]);
   });

@@ -2,7 +2,16 @@
 import type { Capabilities, CapabilityName } from '../../shared/session/roles';
 
 export type PhaseId =
-  'home' | 'intake' | 'route' | 'respond' | 'review' | 'release' | 'appeals' | 'reports' | 'admin';
+  | 'home'
+  | 'intake'
+  | 'route'
+  | 'respond'
+  | 'review'
+  | 'release'
+  | 'appeals'
+  | 'reports'
+  | 'requests'
+  | 'admin';
 
 export interface SubNavEntry {
   to: string;
@@ -54,8 +63,11 @@ export const PHASES: readonly Phase[] = [
     id: 'respond',
     label: 'Respond',
     to: '/respond',
-    paths: ['/respond'],
-    subnav: [{ to: '/respond', label: 'Workspace' }],
+    paths: ['/respond', '/responses'],
+    subnav: [
+      { to: '/respond', label: 'Workspace' },
+      { to: '/responses', label: 'Canned responses' },
+    ],
     gate: 'canRespond',
   },
   {
@@ -87,6 +99,14 @@ export const PHASES: readonly Phase[] = [
     gate: null,
   },
   {
+    id: 'requests',
+    label: 'Requests',
+    to: '/log',
+    paths: ['/log', '/requests', '/requesters'],
+    subnav: [],
+    gate: null,
+  },
+  {
     id: 'admin',
     label: 'Admin',
     to: '/admin',
@@ -100,7 +120,7 @@ export const PHASES: readonly Phase[] = [
  * The phase owning the longest path prefix that equals the path or is
  * followed in it by "/"; `home` when nothing matches.
  *
- * @example phaseOfPath('/triage') // 'route'
+ * @example phaseOfPath('/requests/r1/timeline') // 'requests'
  */
 export function phaseOf(path: string): Phase {
   let best: Phase | undefined;

@@ -278,6 +278,16 @@ export const PAGE_TIPS: Readonly<Partial<Record<PhaseId, readonly GuideTip[]>>> 
       'Track on-time rates, overdue counts, and exemption use over time. Use it to spot patterns before they become problems.',
     ),
   ],
+  requests: [
+    tip(
+      'Find any request',
+      'Search or filter the full request log — open, closed, and responded — without leaving this screen.',
+    ),
+    tip(
+      'Request detail is the full timeline',
+      'Open a request to follow its complete history: routing, responses, redactions, release, and every statutory clock event.',
+    ),
+  ],
   admin: [
     tip(
       'Set up departments and routing rules',

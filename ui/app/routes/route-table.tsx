@@ -49,7 +49,19 @@ export const WORKSPACE_ROUTES: readonly WorkspaceRoute[] = [
     path: '/requests/:id',
     screen: lazy(() => import('../../features/desk/request/request-detail-screen')),
   },
+  {
+    path: '/requests/:id/timeline',
+    screen: lazy(() => import('../../features/desk/timeline/timeline-screen')),
+  },
+  {
+    path: '/requesters/:id',
+    screen: lazy(() => import('../../features/desk/requester/requester-screen')),
+  },
   { path: '/respond', screen: lazy(() => import('../../features/records/respond-screen')) },
+  {
+    path: '/responses',
+    screen: lazy(() => import('../../features/desk/responses/responses-screen')),
+  },
   { path: '/review', screen: lazy(() => import('../../features/records/review-queue-screen')) },
   {
     path: '/review/inbox/:containerId',
@@ -61,6 +73,7 @@ export const WORKSPACE_ROUTES: readonly WorkspaceRoute[] = [
     path: '/board-packet',
     screen: lazy(() => import('../../features/reports/board-packet-screen')),
   },
+  { path: '/log', screen: lazy(() => import('../../features/desk/log/log-screen')) },
   { path: '/release', screen: lazy(() => import('../../features/release/release-queue-screen')) },
   {
     path: '/admin',

@@ -62,6 +62,7 @@ describe('workspace shapes', () => {
       'Release',
       'Appeals',
       'Reports',
+      'Requests',
     ]);
   });
 

@@ -10,6 +10,7 @@ import {
   type KeyboardEvent,
   type ReactNode,
 } from 'react';
+import { Link } from 'react-router-dom';
 import type { AdminMessages } from './admin-messages';
 import { loadTenantRecord, saveTenantPolicy } from './admin-backend';
 import { CalendarSection } from './calendar-section';
@@ -511,6 +512,15 @@ export function SettingsSection({
             <div>{saveButton(domain)}</div>
           </section>
         ))}
+        {current.id === 'branding' ? (
+          <section aria-label="Saved replies" className="admin-card">
+            <h3>Saved replies</h3>
+            <p>
+              Reusable blocks of text a clerk pastes into replies — managed on their own screen.
+            </p>
+            <Link to="/responses">Open saved replies →</Link>
+          </section>
+        ) : null}
         {current.id === 'calendar' ? <CalendarSection messages={messages} /> : null}
       </div>
     </div>

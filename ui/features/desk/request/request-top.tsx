@@ -63,12 +63,11 @@ export function RequestTop({
 
   return (
     <>
-      <Breadcrumb
-        items={[{ label: 'Dashboard', to: '/dashboard' }, { label: request.displayId }]}
-      />
+      <Breadcrumb items={[{ label: 'All requests', to: '/log' }, { label: request.displayId }]} />
       <header className="rd-head">
         <h1 className="mono">{request.displayId}</h1>
         <CourtPacketButton requestId={request.id} context={context} disabled={disabled} run={run} />
+        <Link to={`/requests/${request.id}/timeline`}>timeline</Link>
         <Pill state={panel.light} label={outcome ?? LIGHT_LABELS[panel.light]} />
       </header>
       {error ? (
@@ -77,7 +76,7 @@ export function RequestTop({
         </Banner>
       ) : null}
       <p className="rd-summary">
-        {name}
+        {request.requesterId ? <Link to={`/requesters/${request.requesterId}`}>{name}</Link> : name}
         {' · '}
         {summaryLine([
           vocabularyLabel(REQUESTER_TYPE_LABELS, request.requesterType),
