@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import { webBridge, type DesktopBridge } from '../../shared/host/desktop-bridge';
 import { startDesktopController, type ControllerDeps } from './desktop-controller';
-import { createPreferenceRegistry } from './preference-registry';
+import { createPreferenceRegistry } from '../../shared/host/preference-registry';
 import type { DeskEvent } from '../../domain/records';
 import type { ToastPreferences } from '../../shared/host/toast-rules';
 

@@ -10,7 +10,7 @@ import {
   type GlanceRollup,
   type GlanceState,
 } from '../../shared/host/glance';
-import type { PreferenceRegistry } from './preference-registry';
+import type { PreferenceRegistry } from '../../shared/host/preference-registry';
 import type { DeskEvent } from '../../domain/records';
 import {
   isEventForMember,

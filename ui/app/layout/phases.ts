@@ -24,7 +24,7 @@ export const PHASES: readonly Phase[] = [
     id: 'home',
     label: 'Home',
     to: '/dashboard',
-    paths: ['/dashboard'],
+    paths: ['/dashboard', '/settings'],
     subnav: [],
     gate: null,
   },

@@ -53,6 +53,11 @@ export const WORKSPACE_ROUTES: readonly WorkspaceRoute[] = [
   { path: '/appeals', screen: lazy(() => import('../../features/appeals/appeals-screen')) },
   { path: '/release', screen: lazy(() => import('../../features/release/release-queue-screen')) },
   {
+    path: '/settings/notifications',
+    screen: lazy(() => import('../../features/admin/notification-settings-screen')),
+  },
+  { path: '/settings', redirect: '/settings/notifications' },
+  {
     path: '/admin',
     screen: lazy(() => import('../../features/admin/admin-screen')),
     adminOnly: true,

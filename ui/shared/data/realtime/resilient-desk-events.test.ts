@@ -15,7 +15,11 @@ function fakeConnections() {
       return () => void (closed += 1);
     },
     opened,
-    latest: () => opened[opened.length - 1],
+    latest: (): ConnectionHandlers => {
+      const last = opened[opened.length - 1];
+      if (!last) throw new Error('no connection was opened');
+      return last;
+    },
     closed: () => closed,
   };
 }
