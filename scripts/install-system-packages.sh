@@ -25,6 +25,8 @@ PACKAGES=(
   libpoppler-glib-dev libcairo2-dev libgdk-pixbuf-2.0-dev
   # backend: branding images (SVG checked as XML)
   libexpat1-dev
+  # backend: personal deadline calendar feeds (iCalendar)
+  libical-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev wrk
   xvfb xauth dbus dbus-x11 webkit2gtk-driver chromium

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/api_key.h"
+#include "app/calendar_feed_route.h"
 #include "app/data_service.h"
 #include "app/graphql_http.h"
 #include "app/pool_member_accounts.h"
@@ -23,6 +24,7 @@
 #include "objects/object_service.h"
 #include "ocr/intake_ocr_service.h"
 #include "ops/admin/admin_support.h"
+#include "ops/notifications/calendar_feed_address.h"
 #include "portal/challenge_route.h"
 #include "portal/siteverify_client.h"
 #include "portal/spent_challenge_store.h"
@@ -246,6 +248,11 @@ Result<std::unique_ptr<Backend>> Backend::Open(const BackendOptions& options, ht
   router.Add(std::string(branding::kPublicPathPrefix),
              branding::MakePublicImageHandler(parts->objects.store, checked_images),
              branding_route);
+  // Personal calendar feeds: read-only, on the workers (a feed may list thousands of dates).
+  http::RouteOptions feed_route;
+  feed_route.on_worker = true;
+  router.Add(std::string(ops::kCalendarFeedPathPrefix), MakeCalendarFeedHandler(*parts->store),
+             feed_route);
   return std::make_unique<Backend>(std::move(parts));
 }
 

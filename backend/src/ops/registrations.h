@@ -71,6 +71,12 @@ void RegisterAppealSettingsOps(OpRegistry& registry);
 /// The operations the public portal reaches with the API key.
 void RegisterPublicOps(OpRegistry& registry);
 
+// notifications/
+/// updateMyNotificationPrefs, sendTestReminder.
+void RegisterNotificationPrefsOps(OpRegistry& registry);
+/// setCalendarFeed (the feed itself is served by app/calendar_feed_route.h).
+void RegisterCalendarFeedOps(OpRegistry& registry);
+
 // admin/
 /// setMembership.
 void RegisterMemberOps(OpRegistry& registry);

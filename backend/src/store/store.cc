@@ -1,6 +1,7 @@
 #include "store/store.h"
 
 #include "store/background_tables.h"
+#include "store/calendar_feeds.h"
 #include "store/feature_tables.h"
 #include "store/unique_keys.h"
 
@@ -20,6 +21,7 @@ Status Store::MigrateOwnTables(db::Database& db) {
   };
   if (auto s = db::Migrate(db, "data", kMigrations); !s) return s;
   if (auto s = MigrateFeatureTables(db); !s) return s;
+  if (auto s = MigrateCalendarFeedTables(db); !s) return s;
   return MigrateBackgroundTables(db);
 }
 
