@@ -31,6 +31,7 @@
 #include "realtime/hub.h"
 #include "render/review_copy_service.h"
 #include "schedule/deadline_scheduler.h"
+#include "schedule/file_purge.h"
 #include "store/directory_store.h"
 
 namespace tavrimo::app {
@@ -74,6 +75,7 @@ struct Backend::Parts {
   std::unique_ptr<jobs::FileJobServices> file_jobs;
   std::unique_ptr<jobs::JobRunner> jobs;
   std::unique_ptr<schedule::DeadlineScheduler> scheduler;
+  std::unique_ptr<schedule::FilePurger> purger;
 };
 
 Backend::Backend(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
@@ -82,6 +84,7 @@ Backend::~Backend() { Shutdown(); }
 
 void Backend::Shutdown() {
   if (parts_ && parts_->scheduler) parts_->scheduler->Stop();
+  if (parts_ && parts_->purger) parts_->purger->Stop();
   if (parts_ && parts_->jobs) parts_->jobs->Stop();
   if (parts_ && parts_->hub) parts_->hub->CloseAll();
 }
@@ -119,6 +122,8 @@ static Status StartBackgroundWork(Backend::Parts& parts, const BackendOptions& o
   if (auto s = parts.jobs->Start(); !s) return s;
   parts.scheduler = std::make_unique<schedule::DeadlineScheduler>(*parts.store, *parts.desk_events);
   parts.scheduler->Start();
+  parts.purger = std::make_unique<schedule::FilePurger>(*parts.store, *parts.objects.store);
+  parts.purger->Start();
   return Status::Ok();
 }
 

@@ -20,7 +20,7 @@ void RegisterAccountOps(OpRegistry& registry, MemberAccounts& accounts);
 /// allocateDisplayId, submitRequest, moveRequestStatus, recordClockEvent,
 /// listActiveAnnouncements.
 void RegisterRequestOps(OpRegistry& registry);
-/// setRequestLegalHold.
+/// setRequestLegalHold, setFileNodeLegalHold.
 void RegisterHoldOps(OpRegistry& registry);
 /// sendLetter.
 void RegisterLetterOps(OpRegistry& registry);
