@@ -13,6 +13,7 @@ describe('phaseOfPath', () => {
     ['/review/inbox/abc', 'review'],
     ['/requests/r1', 'home'],
     ['/admin/x', 'admin'],
+    ['/storage', 'admin'],
     ['/', 'home'],
     ['/nowhere', 'home'],
     ['/import', 'intake'],

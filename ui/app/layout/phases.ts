@@ -76,8 +76,11 @@ export const PHASES: readonly Phase[] = [
     id: 'admin',
     label: 'Admin',
     to: '/admin',
-    paths: ['/admin'],
-    subnav: [{ to: '/admin', label: 'Settings' }],
+    paths: ['/admin', '/storage'],
+    subnav: [
+      { to: '/admin', label: 'Settings' },
+      { to: '/storage', label: 'Storage' },
+    ],
     gate: 'canAdmin',
   },
 ];

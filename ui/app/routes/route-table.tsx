@@ -62,6 +62,11 @@ export const WORKSPACE_ROUTES: readonly WorkspaceRoute[] = [
     screen: lazy(() => import('../../features/admin/admin-screen')),
     adminOnly: true,
   },
+  {
+    path: '/storage',
+    screen: lazy(() => import('../../features/records/storage/storage-screen')),
+    adminOnly: true,
+  },
 ];
 
 /** The single-purpose workspaces (shown at every path). */
