@@ -14,6 +14,7 @@ describe('phaseOfPath', () => {
     ['/requests/r1', 'home'],
     ['/admin/x', 'admin'],
     ['/storage', 'admin'],
+    ['/setup', 'admin'],
     ['/', 'home'],
     ['/nowhere', 'home'],
     ['/import', 'intake'],

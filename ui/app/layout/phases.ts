@@ -76,8 +76,9 @@ export const PHASES: readonly Phase[] = [
     id: 'admin',
     label: 'Admin',
     to: '/admin',
-    paths: ['/admin', '/storage'],
+    paths: ['/admin', '/setup', '/storage'],
     subnav: [
+      { to: '/setup', label: 'Setup' },
       { to: '/admin', label: 'Settings' },
       { to: '/storage', label: 'Storage' },
     ],

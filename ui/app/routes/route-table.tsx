@@ -63,6 +63,11 @@ export const WORKSPACE_ROUTES: readonly WorkspaceRoute[] = [
     adminOnly: true,
   },
   {
+    path: '/setup',
+    screen: lazy(() => import('../../features/admin/setup-screen')),
+    adminOnly: true,
+  },
+  {
     path: '/storage',
     screen: lazy(() => import('../../features/records/storage/storage-screen')),
     adminOnly: true,
