@@ -314,7 +314,7 @@ TEST_F(NotificationSettingsTest, TheFeedAddressAnswersOverHttpAndRefusesEverythi
   const auto events = ParsedEvents(ok.body());
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events.begin()->first, "r-other-first-reply@tavrimo");
-  for (const std::string target :
+  for (const std::string& target :
        {"/calendar/feed/" + secret, "/calendar/feed/" + secret + "x.ics",
         "/calendar/feed/../" + secret + ".ics", "/calendar/feed/" + std::string(5000, 'a') + ".ics",
         std::string("/calendar/feed/.ics")}) {
