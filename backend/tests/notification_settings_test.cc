@@ -203,7 +203,7 @@ TEST_F(NotificationSettingsTest, RefusesQuietHoursThatCannotWork) {
     EXPECT_NE(FirstError(answer).find(c.error), std::string::npos)
         << c.start << " " << c.end << " " << c.zone << ": " << answer.dump();
   }
-  EXPECT_FALSE(Membership("tenant-a", "m-alice").contains("quietHoursStart"));
+  EXPECT_TRUE(Membership("tenant-a", "m-alice").value("quietHoursStart", json(nullptr)).is_null());
   auto wrong_type = Run(alice_, kUpdatePrefs, {{"id", "m-alice"}, {"s", 2100}});
   EXPECT_TRUE(wrong_type.contains("errors"));
 }
@@ -214,8 +214,9 @@ TEST_F(NotificationSettingsTest, NobodyChangesAnotherMembersSettings) {
     auto answer = Run(alice_, kUpdatePrefs, {{"id", id}, {"e", false}});
     EXPECT_TRUE(answer.contains("errors")) << id;
   }
-  EXPECT_FALSE(Membership("tenant-a", "m-carol").contains("emailNotifications"));
-  EXPECT_FALSE(Membership("tenant-b", "m-bob").contains("emailNotifications"));
+  EXPECT_TRUE(
+      Membership("tenant-a", "m-carol").value("emailNotifications", json(nullptr)).is_null());
+  EXPECT_TRUE(Membership("tenant-b", "m-bob").value("emailNotifications", json(nullptr)).is_null());
 }
 
 TEST_F(NotificationSettingsTest, QuietHoursSpanningMidnightHoldTheNight) {
