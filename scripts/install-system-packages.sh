@@ -27,6 +27,8 @@ PACKAGES=(
   libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui
   # backend: branding images (SVG checked as XML)
   libexpat1-dev
+  # backend: personal deadline calendar feeds (iCalendar)
+  libical-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev wrk
   xvfb xauth dbus dbus-x11 webkit2gtk-driver chromium

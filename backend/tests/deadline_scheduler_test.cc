@@ -79,6 +79,54 @@ TEST(DueEventsTest, EachOpenDeadlineGetsTheReminderOfItsUrgency) {
   }
 }
 
+TEST(DueEventsTest, OpenAppealsAreRemindedOfTheirDeterminationDate) {
+  clock::BusinessCalendar calendar;
+  // Tuesday 2026-12-01. A closed request with two appeal cycles: the first decided, the second
+  // open and due today; a request whose only appeal is decided; one whose cycle has no record.
+  const auto cycles = [](const json& list) { return json({{"appealCycles", list}}).dump(); };
+  const json requests = json::array({
+      {{"id", "r-appealed"},
+       {"displayId", "REQ-2026-0007"},
+       {"status", "closed"},
+       {"clockStateJson", cycles(json::array({{{"receivedDate", "2026-10-01"},
+                                               {"determinationDue", {{"date", "2026-10-15"}}},
+                                               {"open", false}},
+                                              {{"receivedDate", "2026-11-17"},
+                                               {"determinationDue", {{"date", "2026-12-01"}}},
+                                               {"open", true}}}))}},
+      {{"id", "r-decided"},
+       {"status", "closed"},
+       {"clockStateJson", cycles(json::array({{{"receivedDate", "2026-11-01"},
+                                               {"determinationDue", {{"date", "2026-11-16"}}},
+                                               {"open", false}}}))}},
+      {{"id", "r-unlinked"},
+       {"status", "responded"},
+       {"clockStateJson", cycles(json::array({{{"receivedDate", "2026-11-10"},
+                                               {"determinationDue", {{"date", "2026-11-24"}}},
+                                               {"open", true}}}))}},
+  });
+  const json appeals = json::array({
+      {{"id", "a-old"},
+       {"requestId", "r-appealed"},
+       {"receivedAt", "2026-10-01"},
+       {"determinedAt", "2026-10-10"}},
+      {{"id", "a-open"}, {"requestId", "r-appealed"}, {"receivedAt", "2026-11-17"}},
+  });
+  const auto events =
+      schedule::ComputeDueEvents(calendar, Day("2026-12-01"), 2, {requests.begin(), requests.end()},
+                                 {}, {appeals.begin(), appeals.end()});
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].type, "appeal.due");
+  EXPECT_EQ(events[0].subject_id, "a-open");
+  EXPECT_EQ(events[0].appeal_id, "a-open");
+  EXPECT_EQ(events[0].request_id, "r-appealed");
+  EXPECT_EQ(events[0].payload["displayId"], "REQ-2026-0007");
+  EXPECT_EQ(events[0].payload["dueDate"], "2026-12-01");
+  EXPECT_EQ(events[1].type, "appeal.overdue");
+  EXPECT_EQ(events[1].subject_id, "r-unlinked/appeal/2026-11-10");
+  EXPECT_EQ(events[1].appeal_id, "");
+}
+
 class DeadlineSchedulerTest : public DataFixture {
  protected:
   void SetUp() override {
@@ -132,14 +180,34 @@ TEST_F(DeadlineSchedulerTest, SendsOncePerBusinessDayAfterOpeningInTheAgencysZon
   EXPECT_EQ(event["deepLink"], "/requests/req-1");
   EXPECT_EQ(event["actor"], "system");
 
-  // Saturday and Sunday have no reminders of their own; Monday 2026-12-07 sends Monday's.
+  // The next mornings: req-1 turns overdue once and is not announced again while it stays
+  // there (tenant-b's request was overdue already); weekends have no runs of their own.
   desk_.published.clear();
-  EXPECT_EQ(RunAt(Utc(2026, 12, 2, 15, 0)), 2);
-  EXPECT_EQ(RunAt(Utc(2026, 12, 3, 15, 0)), 2);
-  EXPECT_EQ(RunAt(Utc(2026, 12, 4, 15, 0)), 2);
+  EXPECT_EQ(RunAt(Utc(2026, 12, 2, 15, 0)), 1);
+  EXPECT_EQ(RunAt(Utc(2026, 12, 3, 15, 0)), 0);
+  EXPECT_EQ(RunAt(Utc(2026, 12, 4, 15, 0)), 0);
   EXPECT_EQ(RunAt(Utc(2026, 12, 5, 15, 0)), 0);
-  EXPECT_EQ(RunAt(Utc(2026, 12, 7, 15, 0)), 2);
-  EXPECT_EQ(PublishedTypes("tenant-a"), std::vector<std::string>(4, "deadline.overdue req-1"));
+  EXPECT_EQ(RunAt(Utc(2026, 12, 7, 15, 0)), 0);
+  EXPECT_EQ(PublishedTypes("tenant-a"), (std::vector<std::string>{"deadline.overdue req-1"}));
+  EXPECT_TRUE(PublishedTypes("tenant-b").empty());
+}
+
+TEST_F(DeadlineSchedulerTest, AMovedDueDateIsRemindedAgainAtEachThreshold) {
+  EXPECT_EQ(RunAt(Utc(2026, 12, 1, 14, 0)), 2);  // req-1 due today
+  // An extension moves the deadline to Thursday: it is approaching again, then due again.
+  auto moved = store_->With([&](store::ModelStore& models) -> Result<json> {
+    return models.Update(*models.schema().FindModel("Request"), "tenant-a",
+                         {{"id", "req-1"}, {"substantiveResponseDue", "2026-12-03"}});
+  });
+  ASSERT_TRUE(moved.ok()) << moved.error().message;
+  desk_.published.clear();
+  EXPECT_EQ(RunAt(Utc(2026, 12, 2, 15, 0)), 1);
+  EXPECT_EQ(RunAt(Utc(2026, 12, 3, 15, 0)), 1);
+  EXPECT_EQ(RunAt(Utc(2026, 12, 4, 15, 0)), 1);
+  EXPECT_EQ(RunAt(Utc(2026, 12, 7, 15, 0)), 0);
+  EXPECT_EQ(PublishedTypes("tenant-a"),
+            (std::vector<std::string>{"deadline.approaching req-1", "deadline.due req-1",
+                                      "deadline.overdue req-1"}));
 }
 
 TEST_F(DeadlineSchedulerTest, DaysMissedWhileTheServerWasDownAreSentOnStartMarkedWithTheirDay) {
@@ -147,19 +215,17 @@ TEST_F(DeadlineSchedulerTest, DaysMissedWhileTheServerWasDownAreSentOnStartMarke
   desk_.published.clear();
   // Off from Tuesday evening to Monday morning before opening: Wednesday to Friday are owed,
   // the weekend has none, and Monday's own reminders wait for opening time.
-  EXPECT_EQ(RunAt(Utc(2026, 12, 7, 13, 0)), 6);
+  EXPECT_EQ(RunAt(Utc(2026, 12, 7, 13, 0)), 1);
   std::vector<std::string> days;
   for (const auto& [tenant, event] : desk_.published) {
     if (tenant != "tenant-a") continue;
     EXPECT_EQ(event["type"], "deadline.overdue");
     days.push_back(json::parse(event["payloadJson"].get<std::string>()).value("forDay", ""));
   }
-  EXPECT_EQ(days, (std::vector<std::string>{"2026-12-02", "2026-12-03", "2026-12-04"}));
+  // Only the first missed morning had news: req-1 turned overdue on Wednesday.
+  EXPECT_EQ(days, (std::vector<std::string>{"2026-12-02"}));
   EXPECT_EQ(RunAt(Utc(2026, 12, 7, 13, 30)), 0);  // nothing twice
-  desk_.published.clear();
-  EXPECT_EQ(RunAt(Utc(2026, 12, 7, 14, 0)), 2);  // Monday's own, not marked as missed
-  EXPECT_FALSE(json::parse(desk_.published.front().second["payloadJson"].get<std::string>())
-                   .contains("forDay"));
+  EXPECT_EQ(RunAt(Utc(2026, 12, 7, 14, 0)), 0);   // Monday's own run has nothing new
 }
 
 TEST_F(DeadlineSchedulerTest, AServerOffForMonthsSendsOnlyTheLastTwoWeeks) {
@@ -167,11 +233,13 @@ TEST_F(DeadlineSchedulerTest, AServerOffForMonthsSendsOnlyTheLastTwoWeeks) {
   // 2026-12-14 (Monday) 10:00 in New York: of the missed days only the business days of the
   // last two weeks are sent, 11-30 … 12-11 (ten), plus Monday itself; each agency has one
   // reminder a day.
-  EXPECT_EQ(RunAt(Utc(2026, 12, 14, 15, 0)), 2 * 11);
-  const auto a = PublishedTypes("tenant-a");
-  ASSERT_EQ(a.size(), 11u);
-  EXPECT_EQ(a.front(), "deadline.approaching req-1");  // 11-30, the day before it was due
-  EXPECT_EQ(a.back(), "deadline.overdue req-1");
+  // last two weeks are replayed, 11-30 … 12-11, plus Monday itself: req-1 was approaching on
+  // 11-30, due on 12-01 and overdue from 12-02; tenant-b's request was overdue throughout.
+  EXPECT_EQ(RunAt(Utc(2026, 12, 14, 15, 0)), 4);
+  EXPECT_EQ(PublishedTypes("tenant-a"),
+            (std::vector<std::string>{"deadline.approaching req-1", "deadline.due req-1",
+                                      "deadline.overdue req-1"}));
+  EXPECT_EQ(PublishedTypes("tenant-b"), (std::vector<std::string>{"deadline.overdue req-b"}));
 }
 
 TEST_F(DeadlineSchedulerTest, LocalDateFollowsTheZone) {

@@ -118,6 +118,7 @@ export type Announcement = Narrow<
 
 /** The fields of a desk event that the event bus hands on. */
 export type DeskEventField =
+  | 'id'
   | 'type'
   | 'occurredAt'
   | 'actor'

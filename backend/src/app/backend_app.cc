@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/api_key.h"
+#include "app/calendar_feed_route.h"
 #include "app/data_service.h"
 #include "app/graphql_http.h"
 #include "app/pool_member_accounts.h"
@@ -23,12 +24,14 @@
 #include "objects/object_service.h"
 #include "ocr/intake_ocr_service.h"
 #include "ops/admin/admin_support.h"
+#include "ops/notifications/calendar_feed_address.h"
 #include "portal/challenge_route.h"
 #include "portal/siteverify_client.h"
 #include "portal/spent_challenge_store.h"
 #include "realtime/hub.h"
 #include "render/review_copy_service.h"
 #include "schedule/deadline_scheduler.h"
+#include "schedule/file_purge.h"
 #include "store/directory_store.h"
 
 namespace tavrimo::app {
@@ -72,6 +75,7 @@ struct Backend::Parts {
   std::unique_ptr<jobs::FileJobServices> file_jobs;
   std::unique_ptr<jobs::JobRunner> jobs;
   std::unique_ptr<schedule::DeadlineScheduler> scheduler;
+  std::unique_ptr<schedule::FilePurger> purger;
 };
 
 Backend::Backend(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
@@ -80,6 +84,7 @@ Backend::~Backend() { Shutdown(); }
 
 void Backend::Shutdown() {
   if (parts_ && parts_->scheduler) parts_->scheduler->Stop();
+  if (parts_ && parts_->purger) parts_->purger->Stop();
   if (parts_ && parts_->jobs) parts_->jobs->Stop();
   if (parts_ && parts_->hub) parts_->hub->CloseAll();
 }
@@ -117,6 +122,8 @@ static Status StartBackgroundWork(Backend::Parts& parts, const BackendOptions& o
   if (auto s = parts.jobs->Start(); !s) return s;
   parts.scheduler = std::make_unique<schedule::DeadlineScheduler>(*parts.store, *parts.desk_events);
   parts.scheduler->Start();
+  parts.purger = std::make_unique<schedule::FilePurger>(*parts.store, *parts.objects.store);
+  parts.purger->Start();
   return Status::Ok();
 }
 
@@ -246,6 +253,11 @@ Result<std::unique_ptr<Backend>> Backend::Open(const BackendOptions& options, ht
   router.Add(std::string(branding::kPublicPathPrefix),
              branding::MakePublicImageHandler(parts->objects.store, checked_images),
              branding_route);
+  // Personal calendar feeds: read-only, on the workers (a feed may list thousands of dates).
+  http::RouteOptions feed_route;
+  feed_route.on_worker = true;
+  router.Add(std::string(ops::kCalendarFeedPathPrefix), MakeCalendarFeedHandler(*parts->store),
+             feed_route);
   return std::make_unique<Backend>(std::move(parts));
 }
 

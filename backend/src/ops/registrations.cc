@@ -43,6 +43,9 @@ void RegisterAllOps(OpRegistry& registry) {
   RegisterAgencyOps(registry);
   RegisterCalendarOps(registry);
   RegisterBrandingOps(registry);
+
+  RegisterNotificationPrefsOps(registry);
+  RegisterCalendarFeedOps(registry);
 }
 
 }  // namespace tavrimo::ops

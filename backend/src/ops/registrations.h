@@ -20,7 +20,7 @@ void RegisterAccountOps(OpRegistry& registry, MemberAccounts& accounts);
 /// allocateDisplayId, submitRequest, moveRequestStatus, recordClockEvent,
 /// listActiveAnnouncements.
 void RegisterRequestOps(OpRegistry& registry);
-/// setRequestLegalHold.
+/// setRequestLegalHold, setFileNodeLegalHold.
 void RegisterHoldOps(OpRegistry& registry);
 /// sendLetter.
 void RegisterLetterOps(OpRegistry& registry);
@@ -76,6 +76,12 @@ void RegisterGroupResponseOps(OpRegistry& registry);
 // public/
 /// The operations the public portal reaches with the API key.
 void RegisterPublicOps(OpRegistry& registry);
+
+// notifications/
+/// updateMyNotificationPrefs, sendTestReminder.
+void RegisterNotificationPrefsOps(OpRegistry& registry);
+/// setCalendarFeed (the feed itself is served by app/calendar_feed_route.h).
+void RegisterCalendarFeedOps(OpRegistry& registry);
 
 // admin/
 /// setMembership.

@@ -36,7 +36,8 @@ std::string Urgency(clock::BusinessCalendar& calendar, clock::DayNumber today, c
 
 std::vector<DueEvent> ComputeDueEvents(clock::BusinessCalendar& calendar, clock::DayNumber today,
                                        int approaching_days, const std::vector<json>& requests,
-                                       const std::vector<json>& work_orders) {
+                                       const std::vector<json>& work_orders,
+                                       const std::vector<json>& appeals) {
   static const std::set<std::string> kOpenRequest = {"intake", "routed", "assembling", "responded"};
   static const std::set<std::string> kOpenOrder = {"routed", "acknowledged", "in_progress"};
   std::vector<DueEvent> events;
@@ -61,7 +62,44 @@ std::vector<DueEvent> ComputeDueEvents(clock::BusinessCalendar& calendar, clock:
          id,
          id,
          "",
+         "",
          {{"dueDate", due_text}, {"businessDaysLeft", left}, {"displayId", display_ids[id]}}});
+  }
+  // Appeal determinations: every open appeal cycle of the request's clock, whatever the
+  // request's own status (an appeal usually follows a closing denial).
+  std::map<std::pair<std::string, std::string>, std::string> appeal_ids;  // (request, received)
+  for (const auto& appeal : appeals) {
+    if (!Text(appeal, "determinedAt").empty()) continue;
+    appeal_ids[{Text(appeal, "requestId"), Text(appeal, "receivedAt")}] = Text(appeal, "id");
+  }
+  for (const auto& request : requests) {
+    const json state = Document(request, "clockStateJson");
+    if (!state.is_object() || !state.contains("appealCycles") || !state["appealCycles"].is_array())
+      continue;
+    const std::string id = Text(request, "id");
+    for (const auto& cycle : state["appealCycles"]) {
+      if (!cycle.is_object() || cycle.value("open", json(false)) != json(true)) continue;
+      const json& due_field = cycle.value("determinationDue", json(nullptr));
+      const std::string due_text = due_field.is_object() ? Text(due_field, "date") : "";
+      const auto due = clock::ParseDate(due_text);
+      if (!due) continue;
+      long left = 0;
+      const std::string urgency = Urgency(calendar, today, *due, approaching_days, &left);
+      if (urgency.empty()) continue;
+      const std::string received = Text(cycle, "receivedDate");
+      const auto found = appeal_ids.find({id, received});
+      const std::string appeal_id = found != appeal_ids.end() ? found->second : "";
+      DueEvent event{"appeal." + urgency,
+                     appeal_id.empty() ? id + "/appeal/" + received : appeal_id,
+                     id,
+                     "",
+                     appeal_id,
+                     {{"dueDate", due_text},
+                      {"businessDaysLeft", left},
+                      {"displayId", display_ids[id]},
+                      {"receivedDate", received}}};
+      events.push_back(std::move(event));
+    }
   }
   for (const auto& order : work_orders) {
     if (kOpenOrder.count(Text(order, "status")) == 0) continue;
@@ -77,7 +115,7 @@ std::vector<DueEvent> ComputeDueEvents(clock::BusinessCalendar& calendar, clock:
     if (auto it = display_ids.find(request_id); it != display_ids.end())
       payload["displayId"] = it->second;
     events.push_back(
-        {"internal." + urgency, Text(order, "id"), request_id, Text(order, "id"), payload});
+        {"internal." + urgency, Text(order, "id"), request_id, Text(order, "id"), "", payload});
   }
   return events;
 }

@@ -8,6 +8,7 @@
 #include "clock/calendar_date.h"
 #include "jobs/file_pipeline.h"
 #include "schedule/deadline_events.h"
+#include "store/reminder_log.h"
 
 namespace tavrimo::schedule {
 namespace {
@@ -56,12 +57,11 @@ Result<std::vector<clock::DayNumber>> DaysToSend(store::ModelStore& models,
                                                  const LocalMoment& local) {
   const clock::DayNumber last_owed =
       local.minutes >= calendar.open_minutes() ? local.day : local.day - 1;
-  auto last =
-      models.db().QueryOne("SELECT MAX(day) FROM scheduled_runs WHERE tenant_id = ?", {tenant_id});
+  auto last = store::LastReminderDay(models.db(), tenant_id);
   if (!last) return last.error();
   clock::DayNumber first = local.day;
-  if (last->has_value() && std::holds_alternative<std::string>((**last)[0])) {
-    if (auto previous = clock::ParseDate(std::get<std::string>((**last)[0]))) {
+  if (last->has_value()) {
+    if (auto previous = clock::ParseDate(**last)) {
       first = std::max(*previous + 1, local.day - kReplayDays);
     }
   }
@@ -127,6 +127,8 @@ Result<int> DeadlineScheduler::RunTenant(const std::string& tenant_id,
     if (!requests) return requests.error();
     auto orders = ListAll(models, tenant_id, "WorkOrder");
     if (!orders) return orders.error();
+    auto appeals = ListAll(models, tenant_id, "Appeal");
+    if (!appeals) return appeals.error();
     const int approaching = t.value("reminderApproachingDays", json(nullptr)).is_number_integer()
                                 ? t["reminderApproachingDays"].get<int>()
                                 : 2;
@@ -137,28 +139,24 @@ Result<int> DeadlineScheduler::RunTenant(const std::string& tenant_id,
     for (const clock::DayNumber day_number : *days) {
       const std::string day = clock::FormatDate(day_number);
       const bool missed = day_number != local.day;
-      for (auto& event : ComputeDueEvents(calendar, day_number, approaching, *requests, *orders)) {
-        if (auto s = models.db().Exec("INSERT OR IGNORE INTO scheduled_events (tenant_id, day, "
-                                      "kind, subject_id) VALUES (?, ?, ?, ?)",
-                                      {tenant_id, day, event.type, event.subject_id});
-            !s) {
-          return s.error();
-        }
-        if (models.db().Changes() == 0) continue;  // already sent for that day
+      for (auto& event :
+           ComputeDueEvents(calendar, day_number, approaching, *requests, *orders, *appeals)) {
+        // Each item hears of each threshold once per due date, however many mornings it
+        // stays there.
+        auto claimed = store::ClaimReminder(models.db(), tenant_id, event.type, event.subject_id,
+                                            event.payload.value("dueDate", ""));
+        if (!claimed) return claimed.error();
+        if (!*claimed) continue;
         // A reminder of a day the server was down says which day it belongs to.
         if (missed) event.payload["forDay"] = day;
-        jobs::SystemEvent entry{
-            event.type, event.request_id, event.work_order_id, "", "", event.payload, ""};
+        jobs::SystemEvent entry{event.type, event.request_id, event.work_order_id,
+                                "",         event.appeal_id,  event.payload,
+                                ""};
         if (auto s = jobs::WriteSystemEvent(models, tenant_id, entry, &desk_events); !s)
           return s.error();
         ++count;
       }
-      if (auto s = models.db().Exec(
-              "INSERT OR IGNORE INTO scheduled_runs (tenant_id, day) VALUES (?, ?)",
-              {tenant_id, day});
-          !s) {
-        return s.error();
-      }
+      if (auto s = store::MarkReminderDay(models.db(), tenant_id, day); !s) return s.error();
     }
     if (auto s = tx->Commit(); !s) return s.error();
     return count;

@@ -49,6 +49,13 @@ Status MigrateScheduleTables(db::Database& db) {
        " subject_id TEXT NOT NULL, PRIMARY KEY (tenant_id, day, kind, subject_id));"
        "CREATE TABLE scheduled_runs (tenant_id TEXT NOT NULL, day TEXT NOT NULL, PRIMARY KEY "
        "(tenant_id, day));"},
+      // One reminder per item, threshold and due date (store/reminder_log.h); the per-day log
+      // above sent an overdue item again every business day.
+      {2,
+       "CREATE TABLE reminders_sent (tenant_id TEXT NOT NULL, kind TEXT NOT NULL,"
+       " subject_id TEXT NOT NULL, due_date TEXT NOT NULL,"
+       " PRIMARY KEY (tenant_id, kind, subject_id, due_date));"
+       "DROP TABLE scheduled_events;"},
   };
   return db::Migrate(db, "schedule", kMigrations);
 }

@@ -1,7 +1,9 @@
 #include "store/store.h"
 
 #include "store/background_tables.h"
+#include "store/calendar_feeds.h"
 #include "store/feature_tables.h"
+#include "store/purge_log.h"
 #include "store/unique_keys.h"
 
 namespace tavrimo::store {
@@ -20,6 +22,8 @@ Status Store::MigrateOwnTables(db::Database& db) {
   };
   if (auto s = db::Migrate(db, "data", kMigrations); !s) return s;
   if (auto s = MigrateFeatureTables(db); !s) return s;
+  if (auto s = MigrateCalendarFeedTables(db); !s) return s;
+  if (auto s = MigratePurgeTables(db); !s) return s;
   return MigrateBackgroundTables(db);
 }
 

@@ -4,16 +4,16 @@
  */
 import type { DesktopBridge } from '../../shared/host/desktop-bridge';
 import {
-  bumpGlance,
   emptyGlance,
   normaliseGlance,
   trayTooltip,
   type GlanceRollup,
   type GlanceState,
 } from '../../shared/host/glance';
-import type { PreferenceRegistry } from './preference-registry';
+import type { PreferenceRegistry } from '../../shared/host/preference-registry';
 import type { DeskEvent } from '../../domain/records';
 import {
+  isEventForMember,
   isToastSuppressed,
   lightOfEvent,
   toastForEvent,
@@ -21,7 +21,12 @@ import {
 } from '../../shared/host/toast-rules';
 
 export interface DeskEvents {
-  subscribe(onEvent: (event: DeskEvent) => void, onError: (error: Error) => void): () => void;
+  /** `onResumed` is called after a dropped connection is back and has caught up. */
+  subscribe(
+    onEvent: (event: DeskEvent) => void,
+    onError: (error: Error) => void,
+    onResumed?: () => void,
+  ): () => void;
 }
 
 export interface ControllerDeps {
@@ -56,19 +61,50 @@ export function startDesktopController(deps: ControllerDeps): DesktopController 
   };
   push(state);
 
+  // The tray shows the dashboard's own figures: an event that may move a
+  // deadline light reloads them rather than adding to a count that may
+  // already hold the item. Loads are coalesced: events that arrive during a
+  // load cause one more load after it.
+  let loading = false;
+  let loadAgain = false;
+  const reloadRollup = () => {
+    const load = deps.loadRollup;
+    if (!load || stopped) return;
+    if (loading) {
+      loadAgain = true;
+      return;
+    }
+    loading = true;
+    load().then(
+      (rollup) => {
+        loading = false;
+        controller.refreshGlance(rollup);
+        if (loadAgain) {
+          loadAgain = false;
+          reloadRollup();
+        }
+      },
+      () => {
+        loading = false;
+        if (loadAgain) {
+          loadAgain = false;
+          reloadRollup();
+        }
+      },
+    );
+  };
+
   const stopEvents = deps.events.subscribe(
     (event) => {
       if (stopped) return;
+      if (lightOfEvent(event.type)) reloadRollup();
+      if (!isEventForMember(event, prefs)) return;
       const toast = toastForEvent(event);
       if (!toast) return;
       if (!isToastSuppressed(event.type, prefs, deps.now())) void bridge.notify(toast);
-      const light = lightOfEvent(event.type);
-      if (light) {
-        state = bumpGlance(state, light);
-        push(state);
-      }
     },
     (error) => console.warn('[event-bus] subscription error', error),
+    () => reloadRollup(),
   );
 
   const stopLinks = bridge.onDeepLink((path) => {
@@ -102,12 +138,7 @@ export function startDesktopController(deps: ControllerDeps): DesktopController 
     glance: () => state,
   };
 
-  if (deps.loadRollup) {
-    deps.loadRollup().then(
-      (rollup) => controller.refreshGlance(rollup),
-      () => undefined,
-    );
-  }
+  reloadRollup();
   void reloadPreferences();
   return controller;
 }

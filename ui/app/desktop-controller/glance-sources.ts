@@ -21,10 +21,22 @@ export async function loadGlanceRollup(): Promise<GlanceRollup> {
   return rollupOfItems(items.map((item) => ({ ...item, due: item.due ?? null })));
 }
 
-type MemberPrefs = Pick<
-  Membership,
-  'desktopNotifications' | 'quietHoursStart' | 'quietHoursEnd' | 'quietHoursTz'
+type MemberPrefs = Partial<
+  Pick<
+    Membership,
+    | 'desktopNotifications'
+    | 'quietHoursStart'
+    | 'quietHoursEnd'
+    | 'quietHoursTz'
+    | 'roles'
+    | 'deptScope'
+  >
 >;
+
+function texts(list: readonly (string | null)[] | null | undefined): string[] | undefined {
+  if (!Array.isArray(list)) return undefined;
+  return list.filter((x): x is string => typeof x === 'string' && x !== '');
+}
 
 /** Maps a member's notification fields to toast preferences (a missing member gives none). */
 export function preferencesOf(member: MemberPrefs | undefined): ToastPreferences {
@@ -36,6 +48,10 @@ export function preferencesOf(member: MemberPrefs | undefined): ToastPreferences
   if (typeof member.quietHoursStart === 'string') prefs.quietHoursStart = member.quietHoursStart;
   if (typeof member.quietHoursEnd === 'string') prefs.quietHoursEnd = member.quietHoursEnd;
   if (typeof member.quietHoursTz === 'string') prefs.quietHoursTz = member.quietHoursTz;
+  const roles = texts(member.roles);
+  if (roles) prefs.roles = roles;
+  const deptScope = texts(member.deptScope);
+  if (deptScope) prefs.deptScope = deptScope;
   return prefs;
 }
 
@@ -54,6 +70,8 @@ export async function loadToastPreferences(): Promise<ToastPreferences> {
           'quietHoursEnd',
           'quietHoursTz',
           'morningDigest',
+          'roles',
+          'deptScope',
         ],
       },
     ),

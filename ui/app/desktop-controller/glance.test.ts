@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest';
 import {
-  bumpGlance,
   emptyGlance,
   normaliseGlance,
   rollupOfItems,
@@ -50,17 +49,6 @@ describe('normaliseGlance', () => {
       ['r1', '2024-01-10'],
       ['r2', '2024-01-15'],
     ]);
-  });
-});
-
-describe('bumpGlance', () => {
-  it('moves at-risk items to overdue without going below zero', () => {
-    const s = { counts: { ok: 1, warn: 1, over: 0 }, next: [entry('x', '2024-01-01')] };
-    const once = bumpGlance(s, 'over');
-    expect(once.counts).toEqual({ ok: 1, warn: 0, over: 1 });
-    expect(bumpGlance(once, 'over').counts).toEqual({ ok: 1, warn: 0, over: 2 });
-    expect(bumpGlance(once, 'warn').counts).toEqual({ ok: 1, warn: 1, over: 1 });
-    expect(once.next).toBe(s.next);
   });
 });
 

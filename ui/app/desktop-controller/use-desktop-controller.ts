@@ -4,7 +4,7 @@ import { realtimeDeskEvents, silentDeskEvents } from '../../shared/data/realtime
 import type { DesktopBridge } from '../../shared/host/desktop-bridge';
 import { startDesktopController } from './desktop-controller';
 import { loadGlanceRollup, loadToastPreferences } from './glance-sources';
-import { preferenceChanges } from './preference-registry';
+import { preferenceChanges } from '../../shared/host/preference-registry';
 
 /**
  * Runs the desktop controller inside the host, restarting it after every

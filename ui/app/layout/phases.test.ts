@@ -18,6 +18,8 @@ describe('phaseOfPath', () => {
     ['/log', 'requests'],
     ['/responses', 'respond'],
     ['/admin/x', 'admin'],
+    ['/storage', 'admin'],
+    ['/setup', 'admin'],
     ['/', 'home'],
     ['/nowhere', 'home'],
     ['/import', 'intake'],

@@ -33,7 +33,7 @@ export const PHASES: readonly Phase[] = [
     id: 'home',
     label: 'Home',
     to: '/dashboard',
-    paths: ['/dashboard'],
+    paths: ['/dashboard', '/settings'],
     subnav: [],
     gate: null,
   },
@@ -110,8 +110,12 @@ export const PHASES: readonly Phase[] = [
     id: 'admin',
     label: 'Admin',
     to: '/admin',
-    paths: ['/admin'],
-    subnav: [{ to: '/admin', label: 'Settings' }],
+    paths: ['/admin', '/setup', '/storage'],
+    subnav: [
+      { to: '/setup', label: 'Setup' },
+      { to: '/admin', label: 'Settings' },
+      { to: '/storage', label: 'Storage' },
+    ],
     gate: 'canAdmin',
   },
 ];

@@ -188,8 +188,8 @@ export const PAGE_TIPS: Readonly<Partial<Record<PhaseId, readonly GuideTip[]>>> 
       'The home screen shows every open request and its deadline colour so you can spot what needs attention without drilling in.',
     ),
     tip(
-      'Your account menu',
-      'Open your account menu at the top right to see who is signed in and to sign out.',
+      'Choose how you are alerted',
+      'Open your account menu at the top right and choose Notification settings to tune how and when you are alerted.',
     ),
   ],
   intake: [

@@ -108,6 +108,6 @@ describe('quick guide', { timeout: 60_000 }, () => {
     render(<Workspace path="/dashboard" session={{ ...SESSION, roles: ['intake-clerk'] }} />);
     const panel = screen.getByRole('region', { name: /Quick guide for intake clerks/ });
     expect(panel.textContent).not.toMatch(/Route to the right department|Close the loop|footer/);
-    expect(panel.textContent).toContain('account menu at the top right');
+    expect(panel.textContent).toContain('Notification settings');
   });
 });

@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { Link } from 'react-router-dom';
 import { initialsOf } from './initials';
 
 export interface UserMenuProps {
@@ -7,7 +8,7 @@ export interface UserMenuProps {
   offerNotificationSettings: boolean;
 }
 
-export function UserMenu({ loginId, onSignOut }: UserMenuProps) {
+export function UserMenu({ loginId, onSignOut, offerNotificationSettings }: UserMenuProps) {
   const [open, setOpen] = useState(false);
   const rootRef = useRef<HTMLDivElement>(null);
   const triggerRef = useRef<HTMLButtonElement>(null);
@@ -77,6 +78,16 @@ export function UserMenu({ loginId, onSignOut }: UserMenuProps) {
           <div className="usermenu-who mono" role="presentation">
             {loginId}
           </div>
+          {offerNotificationSettings ? (
+            <Link
+              role="menuitem"
+              className="usermenu-item"
+              to="/settings/notifications"
+              onClick={closeToTrigger}
+            >
+              Notification settings
+            </Link>
+          ) : null}
           <button
             role="menuitem"
             type="button"

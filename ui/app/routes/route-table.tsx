@@ -76,8 +76,23 @@ export const WORKSPACE_ROUTES: readonly WorkspaceRoute[] = [
   { path: '/log', screen: lazy(() => import('../../features/desk/log/log-screen')) },
   { path: '/release', screen: lazy(() => import('../../features/release/release-queue-screen')) },
   {
+    path: '/settings/notifications',
+    screen: lazy(() => import('../../features/admin/notification-settings-screen')),
+  },
+  { path: '/settings', redirect: '/settings/notifications' },
+  {
     path: '/admin',
     screen: lazy(() => import('../../features/admin/admin-screen')),
+    adminOnly: true,
+  },
+  {
+    path: '/setup',
+    screen: lazy(() => import('../../features/admin/setup-screen')),
+    adminOnly: true,
+  },
+  {
+    path: '/storage',
+    screen: lazy(() => import('../../features/records/storage/storage-screen')),
     adminOnly: true,
   },
 ];

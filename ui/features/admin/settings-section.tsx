@@ -50,15 +50,23 @@ const ESCALATION_ROLES: readonly [string, string][] = [
 export function SettingsSection({
   messages,
   onDirtyChange,
+  initialTab,
 }: {
   messages: AdminMessages;
   onDirtyChange: (dirty: boolean) => void;
+  /** The tab shown first (the guided setup opens the one its step is about). */
+  initialTab?: 'intake' | 'routing' | 'reminders' | 'fees' | 'branding' | 'calendar';
 }) {
   const { setError, setNotice } = messages;
   const [saved, setSaved] = useState<PolicyDraft | null>(null);
   const [draft, setDraft] = useState<PolicyDraft | null>(null);
   const [saving, setSaving] = useState<PolicyDomain | null>(null);
-  const [tab, setTab] = useState(0);
+  const [tab, setTab] = useState(() =>
+    Math.max(
+      0,
+      TABS.findIndex((t) => t.id === initialTab),
+    ),
+  );
   const tabRefs = useRef<(HTMLButtonElement | null)[]>([]);
 
   const reload = useCallback(() => {

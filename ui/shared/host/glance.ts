@@ -66,16 +66,6 @@ export function normaliseGlance(
   };
 }
 
-/** A live event moved one item into `warn` or `over`. */
-export function bumpGlance(state: GlanceState, light: 'warn' | 'over'): GlanceState {
-  const { ok, warn, over } = state.counts;
-  const counts =
-    light === 'over'
-      ? { ok, warn: Math.max(0, warn - 1), over: over + 1 }
-      : { ok, warn: warn + 1, over };
-  return { counts, next: state.next };
-}
-
 export function trayTooltip(counts: LightCounts): string {
   if (counts.over > 0) {
     const atRisk = counts.warn > 0 ? `, ${counts.warn} at risk` : '';

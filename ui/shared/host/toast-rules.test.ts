@@ -121,3 +121,14 @@ describe('isToastSuppressed', () => {
     expect(isToastSuppressed('deadline.approaching', {}, noon)).toBe(false);
   });
 });
+
+describe('appeal determination alerts', () => {
+  const quiet = { quietHoursStart: '00:00', quietHoursEnd: '23:59', quietHoursTz: 'UTC' };
+  const noon = new Date('2024-01-15T12:00:00Z');
+  it('come through quiet hours when due or overdue, like the request deadlines', () => {
+    expect(isToastSuppressed('appeal.due', quiet, noon)).toBe(false);
+    expect(isToastSuppressed('appeal.overdue', quiet, noon)).toBe(false);
+    expect(isToastSuppressed('appeal.approaching', quiet, noon)).toBe(true);
+    expect(isToastSuppressed('appeal.overdue', { desktopToastsEnabled: false }, noon)).toBe(true);
+  });
+});

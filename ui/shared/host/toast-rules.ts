@@ -17,6 +17,9 @@ export interface ToastPreferences {
   quietHoursStart?: string;
   quietHoursEnd?: string;
   quietHoursTz?: string;
+  /** The member's roles and departments: who a department's news is for. */
+  roles?: readonly string[];
+  deptScope?: readonly string[];
 }
 
 interface EventRow {
@@ -67,7 +70,30 @@ export const EVENT_TABLE: Readonly<Record<string, EventRow>> = {
     light: null,
   },
   'appeal.received': { title: 'Appeal received', body: 'A new appeal was filed', light: null },
+  'appeal.approaching': {
+    title: 'Appeal determination approaching',
+    body: 'An appeal determination is due soon',
+    light: 'warn',
+  },
+  'appeal.due': {
+    title: 'Appeal determination due today',
+    body: 'An appeal determination is due today',
+    light: 'warn',
+  },
+  'appeal.overdue': {
+    title: 'Appeal determination overdue',
+    body: 'An appeal determination is OVERDUE',
+    light: 'over',
+  },
 };
+
+/** Statutory alerts: they come through quiet hours (never the desktop switch). */
+const STATUTORY_ALERTS: ReadonlySet<string> = new Set([
+  'deadline.due',
+  'deadline.overdue',
+  'appeal.due',
+  'appeal.overdue',
+]);
 
 function own(type: string): EventRow | undefined {
   return Object.prototype.hasOwnProperty.call(EVENT_TABLE, type) ? EVENT_TABLE[type] : undefined;
@@ -156,6 +182,21 @@ export function inQuietHours(prefs: ToastPreferences, now: Date): boolean {
 
 export function isToastSuppressed(type: string, prefs: ToastPreferences, now: Date): boolean {
   if (prefs.desktopToastsEnabled === false) return true;
-  if (type === 'deadline.due' || type === 'deadline.overdue') return false;
+  if (STATUTORY_ALERTS.has(type)) return false;
   return inQuietHours(prefs, now);
+}
+
+/**
+ * Whether an event is news for this member at all. A work order routed to a
+ * department is for that department's responders (a responder without a
+ * department scope answers for every department); every other event is for
+ * every desk. Before the member's roles are known, routing news is held back.
+ */
+export function isEventForMember(event: DeskEvent, prefs: ToastPreferences): boolean {
+  if (event.type !== 'workorder.transitioned') return true;
+  if (!prefs.roles?.includes('dept-responder')) return false;
+  const scope = prefs.deptScope ?? [];
+  if (scope.length === 0) return true;
+  const deptId = payloadObject(event.payloadJson)?.deptId;
+  return typeof deptId === 'string' && scope.includes(deptId);
 }

@@ -157,6 +157,7 @@ describe('deskEventOf', () => {
     expect(
       deskEventOf({
         onCreateDeskEvent: {
+          id: 'de-1',
           type: 'file.cleared',
           requestId: 'r1',
           appealId: '',
@@ -164,6 +165,7 @@ describe('deskEventOf', () => {
         },
       }),
     ).toEqual({
+      id: 'de-1',
       type: 'file.cleared',
       occurredAt: null,
       actor: null,

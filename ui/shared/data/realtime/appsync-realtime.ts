@@ -16,6 +16,8 @@ export interface RealtimeOptions {
   variables?: Record<string, unknown>;
   onData: (payload: unknown) => void;
   onError: (error: Error) => void;
+  /** Called once the subscription is acknowledged (`start_ack`). */
+  onStarted?: () => void;
   /** WebSocket constructor, replaceable in tests. */
   socketFactory?: (url: string, protocols: string[]) => WebSocket;
   /** Waiting time for `connection_ack` and `start_ack`. */
@@ -61,8 +63,8 @@ function describeErrors(payload: ProtocolMessage['payload']): string {
 /**
  * Opens the socket, subscribes once, and delivers each `data` payload.
  * Returns the function that stops the subscription and closes the socket.
- * No reconnection: a lost connection or missed keep-alive is reported once
- * through `onError`.
+ * One connection only: a lost connection or missed keep-alive is reported
+ * once through `onError` (the desk-event source reconnects on its own).
  */
 export function subscribeRealtime(options: RealtimeOptions): () => void {
   const factory = options.socketFactory ?? ((url, protocols) => new WebSocket(url, protocols));
@@ -149,7 +151,10 @@ export function subscribeRealtime(options: RealtimeOptions): () => void {
           }
           break;
         case 'start_ack':
-          if (message.id === id) clearTimeout(ackTimer);
+          if (message.id === id) {
+            clearTimeout(ackTimer);
+            options.onStarted?.();
+          }
           break;
         case 'ka':
           armKeepAlive();
