@@ -69,7 +69,13 @@ describe('workspace shapes', () => {
   it('opens with no capabilities when the session cannot be read', async () => {
     open(deps(new Error('boom')), '/admin');
     const nav = await screen.findByRole('navigation', { name: 'Primary' });
-    expect(nav.querySelectorAll('a')).toHaveLength(3);
+    // Only the phases that need no capability: nothing the session would have granted.
+    expect([...nav.querySelectorAll('a')].map((a) => a.textContent)).toEqual([
+      'Home',
+      'Appeals',
+      'Reports',
+      'Requests',
+    ]);
     expect(screen.getByRole('heading', { name: 'Not found' })).toBeTruthy();
   });
 
