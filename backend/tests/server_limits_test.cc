@@ -206,35 +206,6 @@ TEST_F(ServerLimitsTest, PastTheConnectionLimitHealthStillAnswersAndOthersHearBu
   EXPECT_EQ(TryGet(port_, "/page").body, "page");
 }
 
-TEST_F(ServerLimitsTest, AFullServerClosesItsOldestIdleConnectionInsteadOfPausing) {
-  http::ServerOptions options;
-  options.max_connections = 2;  // 2 regular slots and 16 for the health check
-  options.idle_timeout = std::chrono::minutes(10);
-  Start(options);
-  // Far more silent connections than the server holds, as a flood would open.
-  asio::io_context io;
-  std::vector<std::unique_ptr<tcp::socket>> idle;
-  for (int i = 0; i < 60; ++i) {
-    idle.push_back(std::make_unique<tcp::socket>(io));
-    idle.back()->connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port_));
-  }
-  const Reply health = TryGet(port_, "/health");
-  EXPECT_EQ(health.status, 200u) << "the health check is not stuck behind the silent crowd";
-
-  // The first connection had a regular slot and a ten-minute idle limit: only making room for
-  // newcomers closes it.
-  beast::tcp_stream first(std::move(*idle.front()));
-  first.expires_after(kStepTimeout);
-  char byte = 0;
-  beast::error_code read_ec;
-  first.async_read_some(asio::buffer(&byte, 1),
-                        [&](beast::error_code ec, std::size_t) { read_ec = ec; });
-  io.run();
-  EXPECT_NE(read_ec, beast::error::timeout) << "the oldest idle connection is still open";
-  EXPECT_TRUE(read_ec == asio::error::eof || read_ec == asio::error::connection_reset)
-      << read_ec.message();
-}
-
 TEST(ServerConnectionLimit, FitsTheDescriptorLimit) {
   struct Case {
     std::size_t wanted, descriptors, limit;

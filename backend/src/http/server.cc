@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "http/client_address.h"
-#include "http/idle_connections.h"
 
 namespace tavrimo::http {
 namespace {
@@ -109,14 +108,6 @@ struct Server::Listener : std::enable_shared_from_this<Server::Listener> {
     std::lock_guard lock(mutex);
     return active;
   }
-  /// A connection has just begun to wait for a request. When accepting paused because every
-  /// connection was busy, this one (or an older idle one) now makes room: otherwise a session
-  /// that was still starting when the server filled up would keep newcomers waiting until some
-  /// connection's idle limit ran out.
-  void NoteIdle() {
-    std::lock_guard lock(mutex);
-    if (paused) idle.CloseOldest();
-  }
 
   asio::io_context& io;
   asio::thread_pool& workers;
@@ -128,8 +119,6 @@ struct Server::Listener : std::enable_shared_from_this<Server::Listener> {
   const ServerOptions options;
   const std::size_t limit;
   std::atomic<std::size_t> queued{0};  // requests waiting for or running on a worker
-
-  IdleConnections idle;  // connections waiting for a request: the first to go when full
 
   std::mutex mutex;
   std::size_t active = 0;  // guarded by mutex
@@ -178,30 +167,12 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
                                               options().request_timeout, kOverflowHeaderTime)
                                         : options().request_timeout);
     Arm(deadline_);
-    // Waiting for a request, this connection may be closed to make room for a newcomer.
-    waiting_ = true;
-    idle_ticket_ = server_->idle.Idle([weak = weak_from_this()](std::uint64_t ticket) {
-      if (auto self = weak.lock())
-        asio::post(self->stream_.get_executor(), [self, ticket] { self->Shed(ticket); });
-    });
-    server_->NoteIdle();
     beast::http::async_read_header(
         stream_, buffer_, *parser_,
         beast::bind_front_handler(&HttpSession::OnHeader, shared_from_this()));
   }
 
-  /// Closed to make room: the pending read ends, and with it the session. A session that has
-  /// started on a request since it was picked is left alone.
-  void Shed(std::uint64_t ticket) {
-    if (!waiting_ || ticket != idle_ticket_) return;
-    beast::error_code ignored;
-    stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
-    stream_.socket().close(ignored);
-  }
-
   void OnHeader(beast::error_code ec, std::size_t) {
-    waiting_ = false;
-    server_->idle.Busy(idle_ticket_);
     if (ec == beast::http::error::end_of_stream) {
       beast::error_code ignored;
       stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
@@ -353,8 +324,6 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   std::optional<beast::http::response_serializer<beast::http::string_body>> serializer_;
   std::vector<char> scratch_;
   std::size_t drained_ = 0;
-  std::uint64_t idle_ticket_ = 0;
-  bool waiting_ = false;  // reading the header of a request (on the strand)
 };
 
 }  // namespace
@@ -378,10 +347,7 @@ void Server::Listener::OnAccept(beast::error_code ec, tcp::socket socket) {
       ->Start();
   {
     std::lock_guard lock(mutex);
-    // Full: close the connection idle longest, so that the next caller (the health check,
-    // say) is not left in the kernel's queue behind silent connections. Only when every
-    // connection is busy does accepting wait for one to close.
-    if (active >= limit + kOverflowConnections && !idle.CloseOldest()) {
+    if (active >= limit + kOverflowConnections) {
       paused = true;  // Release() resumes accepting
       return;
     }
@@ -393,15 +359,6 @@ void Server::Listener::OnAccept(beast::error_code ec, tcp::socket socket) {
 // immediate retry would fail the same way, forever. Wait, doubling the pause up to a second,
 // and say so once rather than on every attempt.
 void Server::Listener::BackOff(beast::error_code ec) {
-  // A connection that only waits gives its descriptor back at once: try again right after.
-  if (idle.CloseOldest()) {
-    ++suppressed_errors;
-    backoff.expires_after(std::chrono::milliseconds(1));
-    backoff.async_wait([self = shared_from_this()](beast::error_code wait_ec) {
-      if (!wait_ec) self->DoAccept();
-    });
-    return;
-  }
   if (backoff_delay.count() == 0) {
     std::cerr << "[http] accept: " << ec.message() << "; pausing new connections\n";
     backoff_delay = std::chrono::milliseconds(10);

@@ -4,10 +4,8 @@
 // Limits, so that no caller can take the server down for the others:
 // - connections: at most `max_connections` (lowered to fit the process's file-descriptor
 //   limit); past it a few more are accepted only to answer /health and refuse the rest with
-//   503. Beyond those, the connection that has waited longest for a request is closed to make
-//   room (http/idle_connections.h); only when none is idle does accepting pause until one
-//   closes. When the system runs out of descriptors anyway, an idle connection is closed and
-//   accepting retries at once, or, with none idle, backs off instead of spinning.
+//   503, and beyond those accepting pauses until a connection closes. When the system runs out
+//   of descriptors anyway, accepting backs off instead of spinning.
 // - bodies: each route has its own limit (413 past it), the server's default otherwise.
 // - time: a request must keep moving (`idle_timeout` without a byte read or written ends it)
 //   and finish (`request_timeout` for reading a whole request, and again for writing a whole
