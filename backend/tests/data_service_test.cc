@@ -320,9 +320,9 @@ TEST_F(DataServiceTest, ValidationErrorsAreShapedLikeTheHostedService) {
 }
 
 TEST_F(DataServiceTest, NotImplementedOperationsSaySo) {
-  auto answer = Run(alice_, "mutation { sendTestReminder }");
-  EXPECT_EQ(FirstError(answer), "sendTestReminder is not implemented yet");
-  EXPECT_TRUE(answer["data"]["sendTestReminder"].is_null());
+  auto answer = Run(alice_, "mutation { testEntraConnection }");
+  EXPECT_EQ(FirstError(answer), "testEntraConnection is not implemented yet");
+  EXPECT_TRUE(answer["data"]["testEntraConnection"].is_null());
 }
 
 TEST_F(DataServiceTest, ReadOnlyRolesCannotWrite) {

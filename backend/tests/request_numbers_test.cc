@@ -168,24 +168,31 @@ TEST_F(RequestNumbersTest, TheOperatorRenamesASlugOnlyThroughTheCheckedRename) {
       {"tenant-b", "millbrook", false},  // another agency's slug
       {"tenant-b", "MillBrook", false},  // the same slug in other case
       {"tenant-a", "millbrook", true},   // unchanged: nothing to do
-      {"tenant-a", "millbrook-town", true}, {"no-such-tenant", "spare", false},
+      {"tenant-a", "millbrook-town", true},
+      {"no-such-tenant", "spare", false},
       {"tenant-b", "birch-falls", true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(directory.SetTenantSlug(c.tenant, c.slug).ok(), c.ok) << c.tenant << " " << c.slug;
 
-  auto events = store_->With([&](store::ModelStore& models) -> Result<std::vector<json>> {
-    return models.FindAcrossTenants(*models.schema().FindModel("Event"), "type",
-                                    "tenant.slug-changed", 20);
-  });
-  ASSERT_TRUE(events.ok());
-  // millbrook (a), MILLBROOK (a) and birch-falls (b): one audit event per real change.
-  ASSERT_EQ(events->size(), 3u);
-  std::set<std::string> tos;
-  for (const auto& e : *events)
-    tos.insert(e["payload"].is_string() ? json::parse(e["payload"].get<std::string>())["to"]
-                                        : e["payload"]["to"]);
-  EXPECT_EQ(tos, (std::set<std::string>{"millbrook", "MILLBROOK", "birch-falls"}));
+  // One audit event per real change, none for the refused ones or the unchanged one.
+  std::multiset<std::string> tos;
+  for (const char* tenant : {"tenant-a", "tenant-b"}) {
+    auto page = store_->With([&](store::ModelStore& models) {
+      store::ListRequest list;
+      list.model = models.schema().FindModel("Event");
+      list.limit = 1000;
+      return models.List(tenant, list);
+    });
+    ASSERT_TRUE(page.ok());
+    for (const auto& e : page->items) {
+      if (e.value("type", "") != "tenant.slug-changed") continue;
+      const json payload = e.value("payloadJson", json());
+      tos.insert(payload.is_string() ? json::parse(payload.get<std::string>()).value("to", "")
+                                     : payload.value("to", ""));
+    }
+  }
+  EXPECT_EQ(tos, (std::multiset<std::string>{"millbrook", "millbrook-town", "birch-falls"}));
 }
 
 TEST_F(RequestNumbersTest, ArrivalMustBeAPossibleInstant) {
