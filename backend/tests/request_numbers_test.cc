@@ -168,8 +168,7 @@ TEST_F(RequestNumbersTest, TheOperatorRenamesASlugOnlyThroughTheCheckedRename) {
       {"tenant-b", "millbrook", false},  // another agency's slug
       {"tenant-b", "MillBrook", false},  // the same slug in other case
       {"tenant-a", "millbrook", true},   // unchanged: nothing to do
-      {"tenant-a", "millbrook-town", true},
-      {"no-such-tenant", "spare", false},
+      {"tenant-a", "millbrook-town", true}, {"no-such-tenant", "spare", false},
       {"tenant-b", "birch-falls", true},
   };
   for (const auto& c : cases)

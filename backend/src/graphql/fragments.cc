@@ -24,8 +24,7 @@ bool SameLiteral(const Value& a, const Value& b) {
     if (!SameLiteral(a.items[i], b.items[i])) return false;
   }
   for (std::size_t i = 0; i < a.fields.size(); ++i) {
-    if (a.fields[i].name != b.fields[i].name ||
-        !SameLiteral(a.fields[i].value, b.fields[i].value))
+    if (a.fields[i].name != b.fields[i].name || !SameLiteral(a.fields[i].value, b.fields[i].value))
       return false;
   }
   return true;
