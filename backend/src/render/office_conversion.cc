@@ -35,11 +35,13 @@ Result<int> RunConverterOnce(const std::filesystem::path& program,
       "--nolockcheck",  "--nodefault", profile,       "--convert-to", "pdf",
       "--outdir",       out_dir,       source};
   std::vector<char*> argv;
+  argv.reserve(arg_text.size() + 1);
   for (auto& a : arg_text) argv.push_back(a.data());
   argv.push_back(nullptr);
   std::array<std::string, 5> env_text = {home, tmp, "PATH=/usr/bin:/bin", "LANG=C.UTF-8",
                                          "SAL_USE_VCLPLUGIN=svp"};
   std::vector<char*> envp;
+  envp.reserve(env_text.size() + 1);
   for (auto& e : env_text) envp.push_back(e.data());
   envp.push_back(nullptr);
 
