@@ -22,6 +22,9 @@ fi
 step "build (sanitizers on)"
 bash scripts/build.sh test
 
+step "static analysis (clang-tidy)"
+bash scripts/tidy.sh
+
 step "C++ tests"
 (cd build-test && ctest --output-on-failure -j 2 --timeout 600)
 
