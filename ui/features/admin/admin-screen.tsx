@@ -18,24 +18,12 @@ const SECTIONS = [
   ['users', 'Users & roles'],
   ['departments', 'Departments'],
   ['devices', 'Devices'],
-  ['integrations', 'Integrations'],
   ['coverage', 'Coverage'],
   ['turnover', 'Turnover'],
-  ['exports', 'Exports & log'],
   ['statute', 'Law updates'],
 ] as const;
 
 type SectionId = (typeof SECTIONS)[number][0];
-
-const BUILT = new Set<SectionId>([
-  'users',
-  'devices',
-  'settings',
-  'departments',
-  'coverage',
-  'statute',
-  'turnover',
-]);
 
 export default function AdminScreen() {
   const [section, setSection] = useState<SectionId>('settings');
@@ -105,7 +93,6 @@ export default function AdminScreen() {
           {section === 'settings' ? (
             <SettingsSection messages={messages} onDirtyChange={setSettingsDirty} />
           ) : null}
-          {!BUILT.has(section) ? <p>This section is on its way.</p> : null}
         </section>
       </div>
     </div>

@@ -94,7 +94,7 @@ export function SettingsSection({
     try {
       await saveTenantPolicy(domainPayload(domain, sent));
       // The saved copy comes back from the server; unsaved edits of other domains stay, and so
-      // does a field of this domain typed again while the save was on its way.
+      // does a field of this domain typed again while the save was travelling.
       const fresh = draftFromTenant(await loadTenantRecord());
       setSaved(fresh);
       setDraft((current) => ({

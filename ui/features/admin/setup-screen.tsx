@@ -135,11 +135,6 @@ export default function SetupScreen() {
     custody: (
       <>
         <SettingsSection messages={messages} onDirtyChange={() => undefined} initialTab="routing" />
-        <p>
-          Bringing your own S3 bucket? The full BYO-S3 walkthrough — bucket, cross-account role, and
-          connection test — lives in the Integrations panel.{' '}
-          <Link to="/admin">Open Admin → Integrations →</Link>
-        </p>
       </>
     ),
     reminders: (
